@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+// Every message box, question and file or folder dialog goes through this interface.
+// The program installs QtPrompter; tests install a scripted one that records what was
+// shown and answers as told.
+class Prompter {
+public:
+    virtual ~Prompter() = default;
+
+    // A modal message with an OK button.
+    virtual void message(QWidget* parent, const QString& text) = 0;
+    // Yes / no; true for yes.
+    virtual bool askYesNo(QWidget* parent, const QString& text) = 0;
+    // OK / cancel; true for OK.
+    virtual bool askOkCancel(QWidget* parent, const QString& text) = 0;
+    // Filters are written as pairs of description and pattern separated by "|",
+    // e.g. "JPG图片|*.jpg|所有文件|*.*". An empty result means cancelled.
+    virtual QString openFile(QWidget* parent, const QString& title, const QString& filter,
+                             const QString& defaultSuffix) = 0;
+    virtual QString saveFile(QWidget* parent, const QString& title, const QString& suggestedName,
+                             const QString& filter, const QString& defaultSuffix) = 0;
+    virtual QString chooseFolder(QWidget* parent, const QString& title) = 0;
+
+    // The prompter in force; QtPrompter unless another was installed.
+    static Prompter& instance();
+    // Installs a prompter (not owned); nullptr restores the Qt one.
+    static void install(Prompter* prompter);
+};
+
+// The real dialogs.
+class QtPrompter : public Prompter {
+public:
+    void message(QWidget* parent, const QString& text) override;
+    bool askYesNo(QWidget* parent, const QString& text) override;
+    bool askOkCancel(QWidget* parent, const QString& text) override;
+    QString openFile(QWidget* parent, const QString& title, const QString& filter,
+                     const QString& defaultSuffix) override;
+    QString saveFile(QWidget* parent, const QString& title, const QString& suggestedName,
+                     const QString& filter, const QString& defaultSuffix) override;
+    QString chooseFolder(QWidget* parent, const QString& title) override;
+
+    // "JPG图片|*.jpg|所有文件|*.*" → "JPG图片 (*.jpg);;所有文件 (*.*)".
+    static QString qtFilter(const QString& filter);
+};

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "app/Status.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// The imported worksheet: the header row's column names, the data rows below it with their
+// sheet row numbers, the current row and the data-source choice ("无数据源" / "外部数据").
+class DataSheet {
+public:
+    enum class Source { None, External };
+
+    // Reads the first worksheet of an .xlsx or .xls file. headerRow is the 1-based sheet row
+    // holding the column names; data rows are the rows below it. The result has the first data
+    // row current; on failure the reason is a message fit for the user.
+    static Result<DataSheet> import(const QString& file, int headerRow);
+
+    bool isEmpty() const { return m_rows.isEmpty(); }
+    QString file() const { return m_file; }
+    int headerRow() const { return m_headerRow; }
+    int usedRows() const { return m_usedRows; }
+    int usedColumns() const { return m_usedColumns; }
+    QStringList columnNames() const { return m_columnNames; }       // at most 60, columns "a" … "bh"
+    static QString columnLetters(int index);                       // 0 → "a", 59 → "bh"
+
+    int rowCount() const { return int(m_rows.size()); }
+    int sheetRowNumber(int row) const;                             // 1-based number in the sheet
+    QString value(int row, int column) const;                      // empty when out of range
+
+    int currentRow() const { return m_current; }                   // -1 when there is none
+    bool setCurrentRow(int row);
+    bool next();                                                   // false at the last row
+    bool previous();                                               // false at the first row
+
+    Source source() const { return m_source; }
+    void setSource(Source source) { m_source = source; }
+    // True when contents take their values from the sheet: "外部数据" and a current row.
+    bool linksContents() const { return m_source == Source::External && m_current >= 0; }
+
+    // The placeholder rule: "{列名}" or "{#n}" (half- or full-width braces) becomes the row's
+    // value; "{{" and "}}" are literal braces; an unknown name stays as typed.
+    QString resolve(const QString& content, int row) const;
+    // What a rendering draws: resolve() against the current row when linksContents(),
+    // otherwise the content as stored.
+    QString resolveCurrent(const QString& content) const;
+
+    // Used by the readers.
+    struct Row {
+        int sheetRow = 0;
+        QStringList values;
+    };
+
+private:
+    friend class DataSheetBuilder;
+    QString m_file;
+    int m_headerRow = 0;
+    int m_usedRows = 0;
+    int m_usedColumns = 0;
+    QStringList m_columnNames;
+    QList<Row> m_rows;
+    int m_current = -1;
+    Source m_source = Source::None;
+};

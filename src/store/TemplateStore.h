@@ -1,0 +1,64 @@
+#pragma once
+
+#include "app/Status.h"
+#include "store/Records.h"
+
+#include <QList>
+#include <QString>
+#include <memory>
+
+// The one connection to the template database (SQLCipher, encrypted with the database
+// password) and every record operation on it. All SQL of the program lives in store/.
+// Every operation reports failure honestly; a rejected operation leaves the rows as they were.
+class TemplateStore {
+public:
+    TemplateStore();
+    ~TemplateStore();
+    TemplateStore(const TemplateStore&) = delete;
+    TemplateStore& operator=(const TemplateStore&) = delete;
+
+    // The database password: a setting whose default is the installation's password.
+    static QString defaultPassword();
+
+    // Opens an existing file; never creates one. An empty password opens a file without one.
+    Status open(const QString& file, const QString& password);
+    // Opens the program folder's data/mb.mdb with the database password.
+    Status openDefault();
+    void close();
+    bool isOpen() const;
+    QString fileName() const;
+
+    // Templates (证书模板主表).
+    Result<QList<TemplateListEntry>> listTemplates();        // table order
+    Result<TemplateRecord> loadTemplate(const QString& id);   // failure when no such row
+    Result<QString> templateName(const QString& id);
+    Result<QString> newTemplateId();
+    Status addTemplate(const TemplateRecord& record);
+    Status updateTemplate(const TemplateRecord& record);
+    // Deletes the items of all four kinds and then the row, in one transaction.
+    Status deleteTemplate(const QString& id);
+
+    // Items, by kind: the grid lists (编号, 名称, 内容/路径 in the list's own order),
+    // identifier allocation for a new item of a template, and deletion by identifier.
+    Result<QList<ItemListRow>> listItems(ItemKind kind, const QString& templateId);
+    Result<QString> newItemId(ItemKind kind, const QString& templateId);
+    Status deleteItem(ItemKind kind, const QString& id);
+
+    Result<MainTextItem> loadMainText(const QString& id);
+    Result<PositionedTextItem> loadPositionedText(const QString& id);
+    Result<PictureItem> loadPicture(const QString& id);
+    Result<QrItem> loadQr(const QString& id);
+
+    Status addItem(const MainTextItem& item);
+    Status addItem(const PositionedTextItem& item);
+    Status addItem(const PictureItem& item);
+    Status addItem(const QrItem& item);
+    Status updateItem(const MainTextItem& item);
+    Status updateItem(const PositionedTextItem& item);
+    Status updateItem(const PictureItem& item);
+    Status updateItem(const QrItem& item);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};

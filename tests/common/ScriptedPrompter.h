@@ -1,0 +1,49 @@
+#pragma once
+
+#include "app/ui/Prompter.h"
+
+#include <QQueue>
+#include <QStringList>
+
+// A Prompter for tests: records every text shown and answers from queues.
+// Unanswered questions answer "no"/"cancel"; unanswered file dialogs answer "cancelled".
+class ScriptedPrompter : public Prompter {
+public:
+    ScriptedPrompter() { Prompter::install(this); }
+    ~ScriptedPrompter() override { Prompter::install(nullptr); }
+
+    QStringList shown;             // every message and question, in order
+    QQueue<bool> answers;          // for askYesNo / askOkCancel
+    QQueue<QString> files;         // for openFile / saveFile / chooseFolder
+    QStringList dialogTitles;      // titles of file and folder dialogs
+    QStringList filters;           // filters of file dialogs
+
+    QString last() const { return shown.isEmpty() ? QString() : shown.last(); }
+    void clear() { shown.clear(); answers.clear(); files.clear(); dialogTitles.clear(); filters.clear(); }
+
+    void message(QWidget*, const QString& text) override { shown << text; }
+    bool askYesNo(QWidget*, const QString& text) override { return ask(text); }
+    bool askOkCancel(QWidget*, const QString& text) override { return ask(text); }
+    QString openFile(QWidget*, const QString& title, const QString& filter, const QString&) override
+    {
+        return file(title, filter);
+    }
+    QString saveFile(QWidget*, const QString& title, const QString&, const QString& filter, const QString&) override
+    {
+        return file(title, filter);
+    }
+    QString chooseFolder(QWidget*, const QString& title) override { return file(title, QString()); }
+
+private:
+    bool ask(const QString& text)
+    {
+        shown << text;
+        return answers.isEmpty() ? false : answers.dequeue();
+    }
+    QString file(const QString& title, const QString& filter)
+    {
+        dialogTitles << title;
+        filters << filter;
+        return files.isEmpty() ? QString() : files.dequeue();
+    }
+};

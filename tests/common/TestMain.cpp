@@ -1,0 +1,37 @@
+#include "TestRegistry.h"
+
+#include <QApplication>
+#include <QStringList>
+#include <QTest>
+#include <cstdio>
+
+std::vector<std::pair<const char*, TestRegistry::Factory>>& TestRegistry::tests()
+{
+    static std::vector<std::pair<const char*, Factory>> list;
+    return list;
+}
+
+// Runs every registered test class; "-class NAME" picks one, other arguments go to Qt Test.
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
+                                                                     : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    QStringList args = app.arguments();
+    QString only;
+    const int at = args.indexOf(QStringLiteral("-class"));
+    if (at > 0 && at + 1 < args.size()) {
+        only = args.at(at + 1);
+        args.remove(at, 2);
+    }
+    int failed = 0, ran = 0;
+    for (auto& [name, make] : TestRegistry::tests()) {
+        if (!only.isEmpty() && only != QLatin1String(name))
+            continue;
+        std::unique_ptr<QObject> test = make();
+        failed += QTest::qExec(test.get(), args) != 0 ? 1 : 0;
+        ++ran;
+    }
+    std::printf("%d test classes ran, %d failed\n", ran, failed);
+    return failed == 0 && ran > 0 ? 0 : 1;
+}
