@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr int kContentMargin = 8;
-
 QSize clientFor(QWidget* window, const QSize& outer, const QSize& frame, bool fixed)
 {
     QSize client = outer - frame;
@@ -18,8 +16,9 @@ QSize clientFor(QWidget* window, const QSize& outer, const QSize& frame, bool fi
     // minimum size instead.
     const QRect content = fixed ? window->childrenRect() : QRect();
     if (!content.isEmpty())
-        client = client.expandedTo(QSize(content.right() + 1 + kContentMargin, content.bottom() + 1 + kContentMargin));
-    return client.expandedTo(window->minimumSize());
+        client = client.expandedTo(QSize(content.right() + 1, content.bottom() + 1));
+    // A fixed window's minimum is its current size, which is what is being corrected.
+    return fixed ? client : client.expandedTo(window->minimumSize());
 }
 
 void apply(QWidget* window, const QSize& client, bool fixed)
@@ -84,9 +83,16 @@ void centre(QWidget* window)
     QScreen* screen = window->isVisible() ? window->screen() : QGuiApplication::primaryScreen();
     if (!screen)
         return;
-    const QSize outer = window->frameGeometry().size();
     const QRect area = screen->availableGeometry();
-    window->move(area.center() - QPoint(outer.width() / 2, outer.height() / 2) + QPoint(1, 1));
+    const QSize outer = window->frameGeometry().size();
+    QPoint target = area.topLeft() + QPoint((area.width() - outer.width()) / 2, (area.height() - outer.height()) / 2);
+    // On a screen smaller than the window the title bar stays reachable.
+    target = QPoint(qMax(target.x(), area.left()), qMax(target.y(), area.top()));
+    window->move(target);
+    // Some platforms place the client area rather than the frame at the given point.
+    const QPoint error = window->frameGeometry().topLeft() - target;
+    if (!error.isNull())
+        window->move(window->pos() - error);
 }
 
 } // namespace WindowPlacement
