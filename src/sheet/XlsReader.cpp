@@ -2,6 +2,7 @@
 
 #include "sheet/CellFormat.h"
 #include "sheet/SheetMessages.h"
+#include "sheet/XlsCellRecords.h"
 
 #include <QFile>
 #include <freexl.h>
@@ -103,5 +104,5 @@ Status XlsReader::readFirstSheet(const QString& file, CellSink& sink)
                 return Status::failure(sink.stopReason());
         }
     }
-    return Status::success();
+    return XlsCellRecords::read(file, sink);
 }
