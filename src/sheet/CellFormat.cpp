@@ -25,7 +25,8 @@ QString meaningfulPart(const QString& code, bool* elapsedTime)
         } else if (c == QLatin1Char('[')) {
             const qsizetype close = code.indexOf(QLatin1Char(']'), i + 1);
             const QString tag = code.mid(i + 1, close < 0 ? -1 : close - i - 1).toLower();
-            if (!tag.isEmpty() && (tag.at(0) == QLatin1Char('h') || tag.at(0) == QLatin1Char('m') || tag.at(0) == QLatin1Char('s'))
+            if (!tag.isEmpty()
+                && (tag.at(0) == QLatin1Char('h') || tag.at(0) == QLatin1Char('m') || tag.at(0) == QLatin1Char('s'))
                 && tag.count(tag.at(0)) == tag.size())
                 *elapsedTime = true;
             i = close < 0 ? code.size() : close;
@@ -40,20 +41,67 @@ QString meaningfulPart(const QString& code, bool* elapsedTime)
 CellFormat::Kind builtInKind(int id, int* decimals, bool* percent, bool* thousands, bool* seconds)
 {
     switch (id) {
-    case 1: return CellFormat::Kind::Number;
-    case 2: *decimals = 2; return CellFormat::Kind::Number;
-    case 3: case 37: case 38: *thousands = true; return CellFormat::Kind::Number;
-    case 4: case 39: case 40: *thousands = true; *decimals = 2; return CellFormat::Kind::Number;
-    case 9: *percent = true; return CellFormat::Kind::Number;
-    case 10: *percent = true; *decimals = 2; return CellFormat::Kind::Number;
-    case 14: case 15: case 16: case 17: case 27: case 28: case 29: case 30: case 31: case 36:
-    case 50: case 51: case 52: case 53: case 54: case 57: case 58:
+    case 1:
+        return CellFormat::Kind::Number;
+    case 2:
+        *decimals = 2;
+        return CellFormat::Kind::Number;
+    case 3:
+    case 37:
+    case 38:
+        *thousands = true;
+        return CellFormat::Kind::Number;
+    case 4:
+    case 39:
+    case 40:
+        *thousands = true;
+        *decimals = 2;
+        return CellFormat::Kind::Number;
+    case 9:
+        *percent = true;
+        return CellFormat::Kind::Number;
+    case 10:
+        *percent = true;
+        *decimals = 2;
+        return CellFormat::Kind::Number;
+    case 14:
+    case 15:
+    case 16:
+    case 17:
+    case 27:
+    case 28:
+    case 29:
+    case 30:
+    case 31:
+    case 36:
+    case 50:
+    case 51:
+    case 52:
+    case 53:
+    case 54:
+    case 57:
+    case 58:
         return CellFormat::Kind::Date;
-    case 19: case 21: case 33: case 35: case 45: case 46: case 47: case 55: case 56:
-        *seconds = true; return CellFormat::Kind::Time;
-    case 18: case 20: case 32: case 34: return CellFormat::Kind::Time;
-    case 22: return CellFormat::Kind::DateTime;
-    default: return CellFormat::Kind::General;
+    case 19:
+    case 21:
+    case 33:
+    case 35:
+    case 45:
+    case 46:
+    case 47:
+    case 55:
+    case 56:
+        *seconds = true;
+        return CellFormat::Kind::Time;
+    case 18:
+    case 20:
+    case 32:
+    case 34:
+        return CellFormat::Kind::Time;
+    case 22:
+        return CellFormat::Kind::DateTime;
+    default:
+        return CellFormat::Kind::General;
     }
 }
 
@@ -90,7 +138,7 @@ CellFormat CellFormat::fromCode(int id, const QString& code)
         f.m_seconds = part.contains(QLatin1Char('s'));
         return f;
     }
-    if (part.contains(QLatin1Char('e')))   // scientific: shown in full instead
+    if (part.contains(QLatin1Char('e'))) // scientific: shown in full instead
         return f;
     f.m_kind = Kind::Number;
     f.m_percent = part.contains(QLatin1Char('%'));
@@ -119,7 +167,7 @@ QString CellFormat::format(double value, bool date1904) const
     const double kept = general(shown).toDouble();
     QString text = QString::number(kept, 'f', m_decimals);
     if (text.startsWith(QLatin1Char('-')) && text.toDouble() == 0)
-        text.remove(0, 1);   // "-0.00" shows as "0.00"
+        text.remove(0, 1); // "-0.00" shows as "0.00"
     if (m_thousands)
         text = withThousands(text);
     return m_percent ? text + QLatin1Char('%') : text;
@@ -134,7 +182,7 @@ QString CellFormat::general(double value)
     if (value == 0)
         return QStringLiteral("0");
     char buf[40];
-    std::snprintf(buf, sizeof buf, "%.14e", value);   // d.dddddddddddddde±x
+    std::snprintf(buf, sizeof buf, "%.14e", value); // d.dddddddddddddde±x
     const QByteArray s(buf);
     const bool negative = s.startsWith('-');
     const qsizetype e = s.indexOf('e');
@@ -170,15 +218,18 @@ QString CellFormat::fromSerial(double serial, bool date1904, Kind kind, bool sec
     if (date1904) {
         date = QDate(1904, 1, 1).addDays(days).toString(QStringLiteral("yyyy-MM-dd"));
     } else if (days == 60) {
-        date = QStringLiteral("1900-02-29");   // the day the 1900 system counts though it never was
+        date = QStringLiteral("1900-02-29"); // the day the 1900 system counts though it never was
     } else {
         date = QDate(1899, 12, days < 60 ? 31 : 30).addDays(days).toString(QStringLiteral("yyyy-MM-dd"));
     }
-    const QString time = QTime(0, 0).addSecs(secondOfDay).toString(seconds ? QStringLiteral("HH:mm:ss")
-                                                                             : QStringLiteral("HH:mm"));
+    const QString time
+        = QTime(0, 0).addSecs(secondOfDay).toString(seconds ? QStringLiteral("HH:mm:ss") : QStringLiteral("HH:mm"));
     switch (kind) {
-    case Kind::Time: return time;
-    case Kind::DateTime: return date + QLatin1Char(' ') + time;
-    default: return date;
+    case Kind::Time:
+        return time;
+    case Kind::DateTime:
+        return date + QLatin1Char(' ') + time;
+    default:
+        return date;
     }
 }

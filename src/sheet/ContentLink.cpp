@@ -4,12 +4,17 @@ namespace {
 
 constexpr char16_t kOpen = u'{', kClose = u'}', kWideOpen = u'｛', kWideClose = u'｝';
 
-bool isOpen(QChar c) { return c == kOpen || c == kWideOpen; }
-bool isClose(QChar c) { return c == kClose || c == kWideClose; }
+bool isOpen(QChar c)
+{
+    return c == kOpen || c == kWideOpen;
+}
+bool isClose(QChar c)
+{
+    return c == kClose || c == kWideClose;
+}
 
 // Calls onText for literal runs and onPlaceholder(inner, typed) for each placeholder.
-template <class Text, class Placeholder>
-void scan(const QString& content, Text onText, Placeholder onPlaceholder)
+template <class Text, class Placeholder> void scan(const QString& content, Text onText, Placeholder onPlaceholder)
 {
     const qsizetype n = content.size();
     qsizetype i = 0;
@@ -82,8 +87,8 @@ QString ContentLink::placeholderFor(const QStringList& columnNames, int column)
     if (column < 0 || column >= columnNames.size())
         return QString();
     const QString name = columnNames.at(column).trimmed();
-    bool byName = !name.isEmpty() && columnFor(name, columnNames) == column && name.at(0) != u'#'
-        && name.at(0) != u'＃';
+    bool byName
+        = !name.isEmpty() && columnFor(name, columnNames) == column && name.at(0) != u'#' && name.at(0) != u'＃';
     for (QChar c : name)
         byName = byName && !isOpen(c) && !isClose(c);
     return QString(QChar(kOpen)) + (byName ? name : QLatin1Char('#') + QString::number(column + 1)) + QChar(kClose);
@@ -92,12 +97,14 @@ QString ContentLink::placeholderFor(const QStringList& columnNames, int column)
 bool ContentLink::hasPlaceholders(const QString& content)
 {
     bool found = false;
-    scan(content, [](QStringView) {}, [&](const QString&, QStringView) { found = true; });
+    scan(
+        content, [](QStringView) {}, [&](const QString&, QStringView) { found = true; });
     return found;
 }
 
 QString ContentLink::hint()
 {
-    return QStringLiteral("选择“外部数据”后，内容中的 {列名} 或 {#列序号}（如 {#1} 表示第一列）会替换为EXCEL当前行的值，"
-                          "全角｛｝同样可用；{{ 和 }} 表示花括号本身。");
+    return QStringLiteral(
+        "选择“外部数据”后，内容中的 {列名} 或 {#列序号}（如 {#1} 表示第一列）会替换为EXCEL当前行的值，"
+        "全角｛｝同样可用；{{ 和 }} 表示花括号本身。");
 }

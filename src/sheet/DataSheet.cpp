@@ -72,9 +72,15 @@ bool DataSheet::setCurrentRow(int row)
     return true;
 }
 
-bool DataSheet::next() { return setCurrentRow(m_current + 1); }
+bool DataSheet::next()
+{
+    return setCurrentRow(m_current + 1);
+}
 
-bool DataSheet::previous() { return m_current > 0 && setCurrentRow(m_current - 1); }
+bool DataSheet::previous()
+{
+    return m_current > 0 && setCurrentRow(m_current - 1);
+}
 
 QString DataSheet::resolve(const QString& content, int row) const
 {

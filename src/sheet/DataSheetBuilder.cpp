@@ -61,7 +61,7 @@ Result<DataSheet> DataSheetBuilder::finish()
     if (m_outOfOrder) {
         // Files normally list rows in order; one that does not still shows each value in its row.
         std::stable_sort(m_rows.begin(), m_rows.end(),
-                         [](const DataSheet::Row& a, const DataSheet::Row& b) { return a.sheetRow < b.sheetRow; });
+            [](const DataSheet::Row& a, const DataSheet::Row& b) { return a.sheetRow < b.sheetRow; });
         std::vector<DataSheet::Row> merged;
         for (DataSheet::Row& r : m_rows) {
             if (!merged.empty() && merged.back().sheetRow == r.sheetRow) {
@@ -82,7 +82,8 @@ Result<DataSheet> DataSheetBuilder::finish()
     const int columns = std::min(m_sheet.m_usedColumns, kMaxColumns);
     while (m_sheet.m_columnNames.size() < columns)
         m_sheet.m_columnNames.append(QString());
-    m_sheet.m_rows = QList<DataSheet::Row>(std::make_move_iterator(m_rows.begin()), std::make_move_iterator(m_rows.end()));
+    m_sheet.m_rows
+        = QList<DataSheet::Row>(std::make_move_iterator(m_rows.begin()), std::make_move_iterator(m_rows.end()));
     m_rows.clear();
     m_sheet.m_current = m_sheet.m_rows.isEmpty() ? -1 : 0;
     return std::move(m_sheet);

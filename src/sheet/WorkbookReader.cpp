@@ -29,8 +29,8 @@ bool WorkbookReader::isEncryptedPackage(const QString& file)
 {
     // The container's directory names its streams in UTF-16; an encrypted package always
     // holds one called "EncryptedPackage". Scanning in pieces keeps memory small.
-    static const QByteArray name = QByteArray::fromRawData(
-        reinterpret_cast<const char*>(u"EncryptedPackage"), 16 * int(sizeof(char16_t)));
+    static const QByteArray name
+        = QByteArray::fromRawData(reinterpret_cast<const char*>(u"EncryptedPackage"), 16 * int(sizeof(char16_t)));
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly))
         return false;

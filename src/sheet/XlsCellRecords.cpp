@@ -16,16 +16,31 @@
 namespace {
 
 enum : quint16 {
-    kBof = 0x0809, kEof = 0x000A, kFormula = 0x0006, kString = 0x0207, kContinue = 0x003C, kFormat = 0x041E,
-    kXf = 0x00E0, kBoundSheet = 0x0085, kDateMode = 0x0022, kFilePass = 0x002F, kNumber = 0x0203, kRk = 0x027E,
+    kBof = 0x0809,
+    kEof = 0x000A,
+    kFormula = 0x0006,
+    kString = 0x0207,
+    kContinue = 0x003C,
+    kFormat = 0x041E,
+    kXf = 0x00E0,
+    kBoundSheet = 0x0085,
+    kDateMode = 0x0022,
+    kFilePass = 0x002F,
+    kNumber = 0x0203,
+    kRk = 0x027E,
     kMulRk = 0x00BD
 };
 
-quint16 u16(const QByteArray& d, int at) { return quint16(quint8(d[at]) | quint8(d[at + 1]) << 8); }
-quint32 u32(const QByteArray& d, int at) { return quint32(u16(d, at)) | quint32(u16(d, at + 2)) << 16; }
+quint16 u16(const QByteArray& d, int at)
+{
+    return quint16(quint8(d[at]) | quint8(d[at + 1]) << 8);
+}
+quint32 u32(const QByteArray& d, int at)
+{
+    return quint32(u16(d, at)) | quint32(u16(d, at + 2)) << 16;
+}
 
-template <class T>
-struct Owned {
+template <class T> struct Owned {
     T* p = nullptr;
     ~Owned()
     {
@@ -36,7 +51,10 @@ struct Owned {
 
 class Records {
 public:
-    explicit Records(GsfInput* in) : m_in(in) {}
+    explicit Records(GsfInput* in)
+        : m_in(in)
+    {
+    }
     bool next(quint16& type, QByteArray& data)
     {
         guint8 head[4];
@@ -96,13 +114,20 @@ double rkValue(quint32 rk)
 QString errorText(quint8 code)
 {
     switch (code) {
-    case 0x00: return QStringLiteral("#NULL!");
-    case 0x07: return QStringLiteral("#DIV/0!");
-    case 0x0F: return QStringLiteral("#VALUE!");
-    case 0x17: return QStringLiteral("#REF!");
-    case 0x1D: return QStringLiteral("#NAME?");
-    case 0x24: return QStringLiteral("#NUM!");
-    default: return QStringLiteral("#N/A");
+    case 0x00:
+        return QStringLiteral("#NULL!");
+    case 0x07:
+        return QStringLiteral("#DIV/0!");
+    case 0x0F:
+        return QStringLiteral("#VALUE!");
+    case 0x17:
+        return QStringLiteral("#REF!");
+    case 0x1D:
+        return QStringLiteral("#NAME?");
+    case 0x24:
+        return QStringLiteral("#NUM!");
+    default:
+        return QStringLiteral("#N/A");
     }
 }
 
@@ -114,19 +139,19 @@ Status XlsCellRecords::read(const QString& file, CellSink& sink)
     std::call_once(initialised, [] { gsf_init(); });
 
     GError* error = nullptr;
-    Owned<GsfInput> input{gsf_input_stdio_new(QFile::encodeName(file).constData(), &error)};
+    Owned<GsfInput> input { gsf_input_stdio_new(QFile::encodeName(file).constData(), &error) };
     if (error)
         g_error_free(error), error = nullptr;
     if (!input.p)
         return Status::failure(SheetMessages::notFound(file));
-    Owned<GsfInfile> ole{gsf_infile_msole_new(input.p, &error)};
+    Owned<GsfInfile> ole { gsf_infile_msole_new(input.p, &error) };
     if (error)
         g_error_free(error);
     if (!ole.p)
         return Status::failure(SheetMessages::damaged());
-    Owned<GsfInput> stream{gsf_infile_child_by_name(ole.p, "Workbook")};
+    Owned<GsfInput> stream { gsf_infile_child_by_name(ole.p, "Workbook") };
     if (!stream.p)
-        return Status::success();   // BIFF5 and older: nothing more to add
+        return Status::success(); // BIFF5 and older: nothing more to add
 
     Records records(stream.p);
     quint16 type = 0;
@@ -177,7 +202,7 @@ Status XlsCellRecords::read(const QString& file, CellSink& sink)
                 const quint8 kind = quint8(data[6]);
                 QString text;
                 if (kind == 0)
-                    textRow = row, textColumn = column;   // the text follows in a STRING record
+                    textRow = row, textColumn = column; // the text follows in a STRING record
                 else if (kind == 1)
                     text = data[8] ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
                 else if (kind == 2)
@@ -186,7 +211,7 @@ Status XlsCellRecords::read(const QString& file, CellSink& sink)
                     return s;
             } else {
                 double number = 0;
-                std::memcpy(&number, data.constData() + 6, sizeof number);   // little-endian IEEE
+                std::memcpy(&number, data.constData() + 6, sizeof number); // little-endian IEEE
                 if (Status s = deliver(row, column, shown(xf, number)); !s)
                     return s;
             }

@@ -18,26 +18,33 @@ struct Handle {
 QString failureFor(int code, const QString& file)
 {
     switch (code) {
-    case FREEXL_FILE_NOT_FOUND: return SheetMessages::notFound(file);
-    case FREEXL_INSUFFICIENT_MEMORY: return SheetMessages::tooLarge();
+    case FREEXL_FILE_NOT_FOUND:
+        return SheetMessages::notFound(file);
+    case FREEXL_INSUFFICIENT_MEMORY:
+        return SheetMessages::tooLarge();
     case FREEXL_BIFF_WORKBOOK_NOT_FOUND:
         // An OLE container without a workbook stream: often a password-protected .xlsx.
         return WorkbookReader::isEncryptedPackage(file) ? SheetMessages::passwordProtected()
                                                         : SheetMessages::notAWorkbook();
-    case FREEXL_UNSUPPORTED_CHARSET: return SheetMessages::readerUnavailable();
-    default: return SheetMessages::damaged();
+    case FREEXL_UNSUPPORTED_CHARSET:
+        return SheetMessages::readerUnavailable();
+    default:
+        return SheetMessages::damaged();
     }
 }
 
 QString textOf(const FreeXL_CellValue& v)
 {
     switch (v.type) {
-    case FREEXL_CELL_INT: return QString::number(v.value.int_value);
-    case FREEXL_CELL_DOUBLE: return CellFormat::general(v.value.double_value);
+    case FREEXL_CELL_INT:
+        return QString::number(v.value.int_value);
+    case FREEXL_CELL_DOUBLE:
+        return CellFormat::general(v.value.double_value);
     case FREEXL_CELL_TEXT:
     case FREEXL_CELL_SST_TEXT:
     case FREEXL_CELL_DATE:
-    case FREEXL_CELL_TIME: return QString::fromUtf8(v.value.text_value);
+    case FREEXL_CELL_TIME:
+        return QString::fromUtf8(v.value.text_value);
     case FREEXL_CELL_DATETIME: {
         // "YYYY-MM-DD HH:MM:SS"; seconds of zero are shown as the spreadsheet usually does, without.
         QString text = QString::fromUtf8(v.value.text_value);
@@ -45,7 +52,8 @@ QString textOf(const FreeXL_CellValue& v)
             text.chop(3);
         return text;
     }
-    default: return QString();
+    default:
+        return QString();
     }
 }
 

@@ -34,10 +34,10 @@ Status XlsxPackage::open(const QString& file)
     if (!m_zip) {
         if (error == ZIP_ER_MEMORY)
             return Status::failure(SheetMessages::readerUnavailable());
-        return Status::failure(error == ZIP_ER_NOZIP || error == ZIP_ER_INCONS || error == ZIP_ER_READ
-                                       || error == ZIP_ER_SEEK
-                                   ? SheetMessages::damaged()
-                                   : SheetMessages::notFound(file));
+        return Status::failure(
+            error == ZIP_ER_NOZIP || error == ZIP_ER_INCONS || error == ZIP_ER_READ || error == ZIP_ER_SEEK
+                ? SheetMessages::damaged()
+                : SheetMessages::notFound(file));
     }
     if (!contains(QStringLiteral("[Content_Types].xml")))
         return Status::failure(SheetMessages::notAWorkbook());
@@ -69,7 +69,7 @@ namespace {
 struct ParseContext {
     XML_Parser parser;
     XmlHandler* handler;
-    bool refused = false;   // a document type declaration: never part of a workbook
+    bool refused = false; // a document type declaration: never part of a workbook
 };
 
 void XMLCALL onStart(void* data, const XML_Char* name, const XML_Char** attributes)
@@ -88,7 +88,10 @@ void XMLCALL onEnd(void* data, const XML_Char* name)
         XML_StopParser(c->parser, XML_FALSE);
 }
 
-void XMLCALL onText(void* data, const XML_Char* s, int len) { static_cast<ParseContext*>(data)->handler->text(s, len); }
+void XMLCALL onText(void* data, const XML_Char* s, int len)
+{
+    static_cast<ParseContext*>(data)->handler->text(s, len);
+}
 
 void XMLCALL onDoctype(void* data, const XML_Char*, const XML_Char*, const XML_Char*, int)
 {
@@ -118,15 +121,16 @@ Status XlsxPackage::parse(const QString& part, XmlHandler& handler)
     zip_file_t* f = zip_fopen_index(m_zip, zip_uint64_t(index), 0);
     if (!f) {
         const int code = zip_error_code_zip(zip_get_error(m_zip));
-        return Status::failure(code == ZIP_ER_ENCRNOTSUPP || code == ZIP_ER_NOPASSWD ? SheetMessages::passwordProtected()
-                                                                                     : SheetMessages::damaged());
+        return Status::failure(code == ZIP_ER_ENCRNOTSUPP || code == ZIP_ER_NOPASSWD
+                ? SheetMessages::passwordProtected()
+                : SheetMessages::damaged());
     }
     XML_Parser parser = XML_ParserCreate(nullptr);
     if (!parser) {
         zip_fclose(f);
         return Status::failure(SheetMessages::readerUnavailable());
     }
-    ParseContext context{parser, &handler};
+    ParseContext context { parser, &handler };
     XML_SetUserData(parser, &context);
     XML_SetElementHandler(parser, onStart, onEnd);
     XML_SetCharacterDataHandler(parser, onText);

@@ -12,8 +12,8 @@ class XmlHandler {
 public:
     virtual ~XmlHandler() = default;
     virtual void start(std::string_view name, const char** attributes) = 0;
-    virtual void end(std::string_view) {}
-    virtual void text(const char*, int) {}
+    virtual void end(std::string_view) { }
+    virtual void text(const char*, int) { }
     // Set by a handler to stop the parse with this message for the user.
     QString failure;
 
@@ -27,9 +27,9 @@ public:
 // inflates beyond its compressed size, so a zip bomb stops early.
 class XlsxPackage {
 public:
-    static constexpr qint64 kMaxPartSize = qint64(2) << 30;       // inflated bytes of one part
-    static constexpr qint64 kRatioFreeSize = qint64(16) << 20;    // below this any ratio is fine
-    static constexpr qint64 kMaxRatio = 200;                     // inflated : compressed
+    static constexpr qint64 kMaxPartSize = qint64(2) << 30; // inflated bytes of one part
+    static constexpr qint64 kRatioFreeSize = qint64(16) << 20; // below this any ratio is fine
+    static constexpr qint64 kMaxRatio = 200; // inflated : compressed
 
     XlsxPackage() = default;
     ~XlsxPackage();

@@ -5,14 +5,17 @@
 namespace XlsxParts {
 
 namespace {
-QString utf8(const char* s) { return s ? QString::fromUtf8(s) : QString(); }
+QString utf8(const char* s)
+{
+    return s ? QString::fromUtf8(s) : QString();
+}
 }
 
 void Relationships::start(std::string_view name, const char** attributes)
 {
     if (name == "Relationship")
-        list.push_back({utf8(attribute(attributes, "Id")), utf8(attribute(attributes, "Type")),
-                        utf8(attribute(attributes, "Target"))});
+        list.push_back({ utf8(attribute(attributes, "Id")), utf8(attribute(attributes, "Type")),
+            utf8(attribute(attributes, "Target")) });
 }
 
 QString Relationships::targetOfType(const QString& typeSuffix) const

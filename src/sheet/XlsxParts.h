@@ -36,7 +36,7 @@ public:
 // xl/styles.xml: the number format of every cell style.
 class Styles : public XmlHandler {
 public:
-    std::vector<CellFormat> cellFormats;   // by the cell's "s" attribute
+    std::vector<CellFormat> cellFormats; // by the cell's "s" attribute
     void start(std::string_view name, const char** attributes) override;
     void end(std::string_view name) override;
     void finish();

@@ -11,9 +11,12 @@ namespace {
 // The cells of a worksheet, delivered one at a time as their closing tags pass.
 class SheetHandler : public XmlHandler {
 public:
-    SheetHandler(const XlsxParts::SharedStrings& strings, const XlsxParts::Styles& styles, bool date1904,
-                 CellSink& sink)
-        : m_strings(strings.strings), m_styles(styles.cellFormats), m_date1904(date1904), m_sink(sink)
+    SheetHandler(
+        const XlsxParts::SharedStrings& strings, const XlsxParts::Styles& styles, bool date1904, CellSink& sink)
+        : m_strings(strings.strings)
+        , m_styles(styles.cellFormats)
+        , m_date1904(date1904)
+        , m_sink(sink)
     {
     }
 
@@ -141,13 +144,17 @@ private:
             }
             return m_strings.at(index);
         }
-        case Type::Inline: return QString::fromUtf8(m_inline);
+        case Type::Inline:
+            return QString::fromUtf8(m_inline);
         case Type::FormulaText:
-        case Type::Error: return QString::fromUtf8(m_value);
+        case Type::Error:
+            return QString::fromUtf8(m_value);
         case Type::Boolean:
             return m_value.empty() ? QString() : m_value == "0" ? QStringLiteral("FALSE") : QStringLiteral("TRUE");
-        case Type::Date: return isoDate(QString::fromUtf8(m_value));
-        case Type::Number: break;
+        case Type::Date:
+            return isoDate(QString::fromUtf8(m_value));
+        case Type::Number:
+            break;
         }
         if (m_value.empty())
             return QString();
@@ -168,7 +175,9 @@ private:
         const CellFormat::Kind kind = f && f->isDateOrTime() ? f->kind() : CellFormat::Kind::Date;
         const QString date = when.date().toString(QStringLiteral("yyyy-MM-dd"));
         const QString time = when.time().toString(QStringLiteral("HH:mm:ss"));
-        return kind == CellFormat::Kind::Time ? time : kind == CellFormat::Kind::DateTime ? date + QLatin1Char(' ') + time : date;
+        return kind == CellFormat::Kind::Time    ? time
+            : kind == CellFormat::Kind::DateTime ? date + QLatin1Char(' ') + time
+                                                 : date;
     }
 
     const QStringList& m_strings;
