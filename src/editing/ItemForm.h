@@ -13,6 +13,7 @@ class ItemForm : public QWidget {
     Q_OBJECT
 public:
     using QWidget::QWidget;
+    ~ItemForm() override;
 
     // The add dialog's checks in their order: the first failure's message, or empty.
     virtual QString firstProblem() const = 0;
