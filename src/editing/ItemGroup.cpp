@@ -3,7 +3,6 @@
 #include "app/ui/Prompter.h"
 #include "editing/EditingHost.h"
 #include "editing/EditingMessages.h"
-#include "editing/GroupToggle.h"
 #include "editing/ItemForm.h"
 #include "store/TemplateStore.h"
 
@@ -48,9 +47,6 @@ ItemGroup::ItemGroup(QWidget* window, TemplateStore& store, EditingHost* host, s
     m_form = m_kind->createForm(m_panel);
     m_form->move(0, PanelTitleHeight);
 
-    // Item groups start collapsed.
-    if (auto* b = button(window, c.toggle))
-        m_toggle = new GroupToggle(b, c.group, m_grid, host, false);
     const std::pair<const QString*, void (ItemGroup::*)()> actions[] = {
         { &c.addButton, &ItemGroup::add },
         { &c.editButton, &ItemGroup::edit },

@@ -6,15 +6,14 @@
 #include <memory>
 
 class EditingHost;
-class GroupToggle;
 class ItemForm;
 class QAbstractButton;
 class QFrame;
 class QTableWidget;
 class TemplateStore;
 
-// One item group of the properties column, the same for every kind: the toggle, the add, edit
-// and delete buttons, the grid of the selected template's items, the delete confirmation and
+// One item group of the properties column, the same for every kind: the add, edit and delete
+// buttons, the grid of the selected template's items, the delete confirmation and
 // the editor panel with the kind's form. The kind itself comes from its adapter.
 class ItemGroup : public QObject {
     Q_OBJECT
@@ -28,7 +27,6 @@ public:
     // Fills the grid again and makes `selectId` current when it is listed.
     void refill(const QString& selectId = QString());
     QString currentItemId() const;
-    GroupToggle* toggle() const { return m_toggle; }
 
 Q_SIGNALS:
     // An item was added, saved or deleted.
@@ -46,7 +44,6 @@ private:
     TemplateStore& m_store;
     EditingHost* m_host;
     std::unique_ptr<ItemKindAdapter> m_kind;
-    GroupToggle* m_toggle = nullptr;
     QTableWidget* m_grid = nullptr;
     QFrame* m_panel = nullptr;
     ItemForm* m_form = nullptr;

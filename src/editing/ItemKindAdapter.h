@@ -13,8 +13,6 @@ class TemplateStore;
 
 // Names of a kind's controls in the main window.
 struct ItemGroupControls {
-    int group = 0; // position in the properties column (EditingHost::setGroupExpanded)
-    QString toggle; // 超级按钮_…开合
     QString addButton;
     QString editButton;
     QString deleteButton;

@@ -7,8 +7,6 @@
 std::unique_ptr<ItemKindAdapter> ItemKinds::mainText()
 {
     ItemGroupControls c;
-    c.group = 1;
-    c.toggle = QStringLiteral("超级按钮_主体内容组开合");
     c.addButton = QStringLiteral("超级按钮_添加主体");
     c.editButton = QStringLiteral("超级按钮_编辑主体");
     c.deleteButton = QStringLiteral("超级按钮_删除主体");
@@ -26,8 +24,6 @@ std::unique_ptr<ItemKindAdapter> ItemKinds::mainText()
 std::unique_ptr<ItemKindAdapter> ItemKinds::positionedText()
 {
     ItemGroupControls c;
-    c.group = 2;
-    c.toggle = QStringLiteral("超级按钮_其他文本组开合");
     c.addButton = QStringLiteral("超级按钮_添加其他文本");
     c.editButton = QStringLiteral("超级按钮_编辑其他文本");
     c.deleteButton = QStringLiteral("超级按钮_删除其他文本");

@@ -2,13 +2,10 @@
 
 #include "editing/BasicPropertiesPanel.h"
 #include "editing/EditingHost.h"
-#include "editing/GroupToggle.h"
 #include "editing/ItemGroup.h"
 #include "editing/ItemKinds.h"
 #include "editing/TemplateList.h"
 
-#include <QAbstractButton>
-#include <QFrame>
 #include <QWidget>
 
 TemplateEditing::TemplateEditing(QWidget* window, TemplateStore& store, EditingHost* host)
@@ -18,9 +15,6 @@ TemplateEditing::TemplateEditing(QWidget* window, TemplateStore& store, EditingH
         host = dynamic_cast<EditingHost*>(window);
     m_list = new TemplateList(window, store);
     m_basic = new BasicPropertiesPanel(window, store);
-    if (auto* button = window->findChild<QAbstractButton*>(QStringLiteral("超级按钮_基本属性开合")))
-        m_basicToggle
-            = new GroupToggle(button, 0, window->findChild<QFrame*>(QStringLiteral("外形框_基本属性")), host, true);
     for (auto& kind : ItemKinds::available()) {
         auto* group = new ItemGroup(window, store, host, std::move(kind));
         connect(group, &ItemGroup::itemsChanged, this, [this] { Q_EMIT certificateChanged(currentTemplateId()); });

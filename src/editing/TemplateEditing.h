@@ -7,7 +7,6 @@
 
 class BasicPropertiesPanel;
 class EditingHost;
-class GroupToggle;
 class ItemGroup;
 class QWidget;
 class TemplateList;
@@ -17,7 +16,8 @@ class TemplateStore;
 // the item groups with their add dialogs and editor panels. The window creates the controls;
 // this attaches their behaviour, finding them by name:
 //     new TemplateEditing(mainWindow, store);
-// A window that implements EditingHost lays out the column and shows the editor panels itself.
+// A window that implements EditingHost places the editor panels itself; the groups' toggles
+// belong to the window.
 class TemplateEditing : public QObject {
     Q_OBJECT
 public:
@@ -45,6 +45,5 @@ private:
 
     TemplateList* m_list;
     BasicPropertiesPanel* m_basic;
-    GroupToggle* m_basicToggle = nullptr;
     std::vector<ItemGroup*> m_groups;
 };
