@@ -3,7 +3,6 @@
 #include "app/Status.h"
 #include "store/Records.h"
 
-#include <QRect>
 #include <QSize>
 #include <QString>
 
