@@ -13,7 +13,7 @@
 class GlyphSource {
 public:
     // Pixel size of the reference fonts; a glyph of a font S mm tall is scaled by S / ReferenceSize.
-    static constexpr double ReferenceSize = 100.0;
+    static constexpr double ReferenceSize = 1000.0;
 
     struct Face {
         QRawFont font;
