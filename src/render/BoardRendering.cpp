@@ -14,8 +14,8 @@ double BoardRendering::pixelsPerMm(const QSizeF& pageMm, int dpi, const QSize& f
     const double natural = Units::mmToPixels(1.0, dpi > 0 ? dpi : 96);
     if (frame.isEmpty() || pageMm.isEmpty())
         return natural;
-    const double fit = std::min({ 1.0, frame.width() / (pageMm.width() * natural),
-        frame.height() / (pageMm.height() * natural) });
+    const double fit
+        = std::min({ 1.0, frame.width() / (pageMm.width() * natural), frame.height() / (pageMm.height() * natural) });
     return natural * fit;
 }
 
@@ -62,7 +62,8 @@ void BoardRendering::log(const Certificate& certificate, const QSize& board, dou
         const double px = Units::pointsToMm(points) * pixelsPerMm;
         GlyphSource& source = GlyphSource::instance();
         const GlyphSource::Cluster c = source.cluster(source.face(font, bold, italic), QStringLiteral("中"));
-        return std::pair { px * Units::PointsPerInch / (dpi > 0 ? dpi : 96), c.advance / GlyphSource::ReferenceSize * px };
+        return std::pair { px * Units::PointsPerInch / (dpi > 0 ? dpi : 96),
+            c.advance / GlyphSource::ReferenceSize * px };
     };
 
     bool spacingLogged = false;

@@ -2,9 +2,15 @@
 
 #include "app/AppPaths.h"
 
-QString BuiltInPicture::resource() { return QStringLiteral(":/core/honour-certificate.jpg"); }
+QString BuiltInPicture::resource()
+{
+    return QStringLiteral(":/core/honour-certificate.jpg");
+}
 
-QString BuiltInPicture::installedFile() { return AppPaths::resolve(QStringLiteral("\\backgrounds\\荣誉证书.jpg")); }
+QString BuiltInPicture::installedFile()
+{
+    return AppPaths::resolve(QStringLiteral("\\backgrounds\\荣誉证书.jpg"));
+}
 
 QImage BuiltInPicture::image()
 {

@@ -8,7 +8,7 @@
 // backgrounds/荣誉证书.jpg, so that the background chooser can pick it like any file.
 class BuiltInPicture {
 public:
-    static QString resource();      // ":/core/honour-certificate.jpg"
+    static QString resource(); // ":/core/honour-certificate.jpg"
     static QString installedFile(); // program folder + "/backgrounds/荣誉证书.jpg"
     static QImage image();
 };

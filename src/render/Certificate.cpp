@@ -29,17 +29,17 @@ Result<Certificate> Certificate::load(TemplateStore& store, const QString& templ
         return page.status();
     Certificate c;
     c.page = page.value();
-    Status s = loadKind<MainTextItem>(store, ItemKind::MainText, templateId, c.mainTexts,
-        [&](const QString& id) { return store.loadMainText(id); });
+    Status s = loadKind<MainTextItem>(
+        store, ItemKind::MainText, templateId, c.mainTexts, [&](const QString& id) { return store.loadMainText(id); });
     if (s)
         s = loadKind<PositionedTextItem>(store, ItemKind::PositionedText, templateId, c.positionedTexts,
             [&](const QString& id) { return store.loadPositionedText(id); });
     if (s)
-        s = loadKind<PictureItem>(store, ItemKind::Picture, templateId, c.pictures,
-            [&](const QString& id) { return store.loadPicture(id); });
+        s = loadKind<PictureItem>(
+            store, ItemKind::Picture, templateId, c.pictures, [&](const QString& id) { return store.loadPicture(id); });
     if (s)
-        s = loadKind<QrItem>(store, ItemKind::Qr, templateId, c.qrCodes,
-            [&](const QString& id) { return store.loadQr(id); });
+        s = loadKind<QrItem>(
+            store, ItemKind::Qr, templateId, c.qrCodes, [&](const QString& id) { return store.loadQr(id); });
     if (!s)
         return s;
     return c;

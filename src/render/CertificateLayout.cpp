@@ -95,7 +95,8 @@ PageLayout CertificateLayout::build(const Certificate& certificate, const Conten
         box.symbol = std::move(symbol).value();
         const double mmPerPixel = item.displaySize / box.symbol.pixelSize;
         const double side = box.symbol.modules * box.symbol.modulePixels * mmPerPixel;
-        box.modulesArea = QRectF(item.x + box.symbol.margin * mmPerPixel, item.y + box.symbol.margin * mmPerPixel, side, side);
+        box.modulesArea
+            = QRectF(item.x + box.symbol.margin * mmPerPixel, item.y + box.symbol.margin * mmPerPixel, side, side);
         layout.qrCodes.append(box);
     }
     return layout;

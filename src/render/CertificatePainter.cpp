@@ -72,8 +72,8 @@ void paintQr(QPainter& painter, const QrBox& qr)
             const int start = column;
             while (column < s.modules && s.isDark(row, column))
                 ++column;
-            painter.fillRect(QRectF(qr.modulesArea.left() + start * m, qr.modulesArea.top() + row * m,
-                                 (column - start) * m, m),
+            painter.fillRect(
+                QRectF(qr.modulesArea.left() + start * m, qr.modulesArea.top() + row * m, (column - start) * m, m),
                 Qt::black);
         }
     }

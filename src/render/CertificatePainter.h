@@ -14,13 +14,13 @@ class CertificatePainter {
 public:
     enum class TextMode {
         Automatic, // outlines on raster pictures (exact sub-pixel placement), glyphs elsewhere
-        Outlines,  // glyph outlines filled as paths
-        Glyphs     // glyph runs: the device gets the font (selectable text in a PDF)
+        Outlines, // glyph outlines filled as paths
+        Glyphs // glyph runs: the device gets the font (selectable text in a PDF)
     };
 
     struct Options {
-        bool drawBackground = true;       // the reference background picture
-        std::optional<QColor> fill;       // page colour beneath everything; none leaves the device as it is
+        bool drawBackground = true; // the reference background picture
+        std::optional<QColor> fill; // page colour beneath everything; none leaves the device as it is
         TextMode text = TextMode::Automatic;
     };
 

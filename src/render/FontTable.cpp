@@ -14,15 +14,15 @@ const QHash<QString, QString>& table()
         QHash<QString, QString> m;
         const QString serif = FontTable::serifFamily();
         const QString sans = FontTable::sansFamily();
-        for (const char* name : { "宋体", "新宋体", "SimSun", "NSimSun", "仿宋", "仿宋_GB2312", "FangSong",
-                 "楷体", "楷体_GB2312", "KaiTi", "隶书", "LiSu", "华文宋体", "华文中宋", "华文仿宋", "华文楷体",
-                 "华文行楷", "华文隶书", "华文新魏", "方正小标宋简体", "方正小标宋_GBK", "方正舒体", "方正姚体",
-                 "STSong", "STZhongsong", "STKaiti", "STFangsong", "Times New Roman", "MingLiU", "PMingLiU",
-                 "细明体", "新细明体", "标楷体" })
+        for (const char* name :
+            { "宋体", "新宋体", "SimSun", "NSimSun", "仿宋", "仿宋_GB2312", "FangSong", "楷体", "楷体_GB2312", "KaiTi",
+                "隶书", "LiSu", "华文宋体", "华文中宋", "华文仿宋", "华文楷体", "华文行楷", "华文隶书", "华文新魏",
+                "方正小标宋简体", "方正小标宋_GBK", "方正舒体", "方正姚体", "STSong", "STZhongsong", "STKaiti",
+                "STFangsong", "Times New Roman", "MingLiU", "PMingLiU", "细明体", "新细明体", "标楷体" })
             m.insert(QString::fromUtf8(name), serif);
         for (const char* name : { "黑体", "微软雅黑", "Microsoft YaHei", "SimHei", "幼圆", "YouYuan", "等线",
-                 "DengXian", "华文细黑", "华文黑体", "方正黑体_GBK", "方正黑体简体", "STHeiti", "STXihei",
-                 "微软正黑体", "Microsoft JhengHei", "Arial", "Tahoma", "Verdana", "Segoe UI" })
+                 "DengXian", "华文细黑", "华文黑体", "方正黑体_GBK", "方正黑体简体", "STHeiti", "STXihei", "微软正黑体",
+                 "Microsoft JhengHei", "Arial", "Tahoma", "Verdana", "Segoe UI" })
             m.insert(QString::fromUtf8(name), sans);
         return m;
     }();
@@ -42,10 +42,19 @@ bool installed(const QString& family)
 
 } // namespace
 
-QString FontTable::serifFamily() { return QStringLiteral("Noto Serif CJK SC"); }
-QString FontTable::sansFamily() { return QStringLiteral("Noto Sans CJK SC"); }
+QString FontTable::serifFamily()
+{
+    return QStringLiteral("Noto Serif CJK SC");
+}
+QString FontTable::sansFamily()
+{
+    return QStringLiteral("Noto Sans CJK SC");
+}
 
-QString FontTable::substitute(const QString& windowsName) { return table().value(windowsName.trimmed()); }
+QString FontTable::substitute(const QString& windowsName)
+{
+    return table().value(windowsName.trimmed());
+}
 
 QString FontTable::family(const QString& templateFont)
 {

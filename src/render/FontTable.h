@@ -15,6 +15,6 @@ public:
     // empty for names the table does not know.
     static QString substitute(const QString& windowsName);
 
-    static QString serifFamily();   // Song/Ming style
-    static QString sansFamily();    // Hei style
+    static QString serifFamily(); // Song/Ming style
+    static QString sansFamily(); // Hei style
 };

@@ -19,7 +19,8 @@ QString GlyphSource::key(const QRawFont& font)
 
 QRawFont GlyphSource::load(const QString& family, bool bold, bool italic)
 {
-    const QString k = family + (bold ? QStringLiteral("|b") : QStringLiteral("|")) + (italic ? QStringLiteral("i") : QString());
+    const QString k
+        = family + (bold ? QStringLiteral("|b") : QStringLiteral("|")) + (italic ? QStringLiteral("i") : QString());
     auto it = m_raw.constFind(k);
     if (it != m_raw.constEnd())
         return *it;
@@ -67,7 +68,8 @@ GlyphSource::Cluster GlyphSource::cluster(const Face& face, const QString& text)
     QRawFont font = face.font;
     if (first && !font.supportsCharacter(first)) {
         const bool bold = face.font.weight() >= QFont::DemiBold;
-        for (const QString& family : { FontTable::serifFamily(), FontTable::sansFamily(), QStringLiteral("DejaVu Sans") }) {
+        for (const QString& family :
+            { FontTable::serifFamily(), FontTable::sansFamily(), QStringLiteral("DejaVu Sans") }) {
             QRawFont fallback = load(family, bold, false);
             if (fallback.isValid() && fallback.supportsCharacter(first)) {
                 font = fallback;

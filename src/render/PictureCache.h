@@ -29,6 +29,6 @@ private:
     void trim();
 
     QHash<QByteArray, QImage> m_bytes; // keyed by a digest of the bytes
-    QHash<QString, QImage> m_files;    // keyed by path, size and time of the file
+    QHash<QString, QImage> m_files; // keyed by path, size and time of the file
     qint64 m_pixels = 0;
 };

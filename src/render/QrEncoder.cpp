@@ -13,7 +13,8 @@ namespace {
 
 QString tooLongMessage()
 {
-    return QStringLiteral("二维码内容过长，当前版本和纠错级别下无法生成二维码，请减少内容、选择更高版本或降低纠错级别！");
+    return QStringLiteral(
+        "二维码内容过长，当前版本和纠错级别下无法生成二维码，请减少内容、选择更高版本或降低纠错级别！");
 }
 
 } // namespace
@@ -40,8 +41,8 @@ Result<QrSymbol> QrEncoder::encode() const
     std::unique_ptr<QRcode, decltype(&QRcode_free)> code(
         QRcode_encodeString(utf8.constData(), m_version, levels[m_level], QR_MODE_8, 1), &QRcode_free);
     if (!code)
-        return Result<QrSymbol>::failure(errno == ERANGE ? tooLongMessage()
-                                                         : QStringLiteral("二维码生成失败，请检查二维码内容！"));
+        return Result<QrSymbol>::failure(
+            errno == ERANGE ? tooLongMessage() : QStringLiteral("二维码生成失败，请检查二维码内容！"));
     // libqrencode quietly moves to a larger version when the text does not fit the one asked
     // for; a symbol of another size than the user chose is refused instead.
     if (m_version > 0 && code->version != m_version)
@@ -105,8 +106,8 @@ Result<QrSymbol> QrEncoder::saveAsBmp(const QString& file) const
     for (int row = 0; row < symbol.modules; ++row) {
         for (int column = 0; column < symbol.modules; ++column) {
             const int half = symbol.modulePixels / 2;
-            const int gray = qGray(symbol.bitmap.pixel(symbol.margin + column * symbol.modulePixels + half,
-                symbol.margin + row * symbol.modulePixels + half));
+            const int gray = qGray(symbol.bitmap.pixel(
+                symbol.margin + column * symbol.modulePixels + half, symbol.margin + row * symbol.modulePixels + half));
             const bool dark = std::abs(gray - barGray) < std::abs(gray - backGray);
             if (dark != symbol.isDark(row, column)) {
                 qWarning("QR picture %s read back with other modules", qUtf8Printable(file));
@@ -117,4 +118,7 @@ Result<QrSymbol> QrEncoder::saveAsBmp(const QString& file) const
     return symbol;
 }
 
-Result<QrSymbol> QrEncoder::generate() const { return saveAsBmp(AppPaths::qrScratch()); }
+Result<QrSymbol> QrEncoder::generate() const
+{
+    return saveAsBmp(AppPaths::qrScratch());
+}

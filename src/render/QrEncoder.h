@@ -10,14 +10,14 @@
 // One generated QR symbol: the module grid (for vector-sharp drawing) and the bitmap that
 // was written to the scratch file and read back from it.
 struct QrSymbol {
-    int version = 0;                 // the version actually used (1..40)
-    int modules = 0;                 // modules per side, without the quiet zone
+    int version = 0; // the version actually used (1..40)
+    int modules = 0; // modules per side, without the quiet zone
     std::vector<unsigned char> dark; // modules × modules, row by row; 1 = dark module
-    int quietZone = 0;               // light modules around the symbol
-    int pixelSize = 0;               // side of the bitmap in pixels
-    int modulePixels = 0;            // pixels per module in the bitmap
-    int margin = 0;                  // pixels from the bitmap's edge to the first module
-    QImage bitmap;                   // the picture read back from the BMP file
+    int quietZone = 0; // light modules around the symbol
+    int pixelSize = 0; // side of the bitmap in pixels
+    int modulePixels = 0; // pixels per module in the bitmap
+    int margin = 0; // pixels from the bitmap's edge to the first module
+    QImage bitmap; // the picture read back from the BMP file
 
     bool isDark(int row, int column) const { return dark[std::size_t(row) * modules + column] != 0; }
 };

@@ -62,12 +62,12 @@ struct Piece {
     int run = 0;
     GlyphSource::Cluster cluster;
     bool slant = false;
-    double size = 0;    // mm
+    double size = 0; // mm
     double advance = 0; // mm, horizontal
     bool word = false;
     bool space = false;
     bool turned = false;
-    double along = 0;   // extent along the line
+    double along = 0; // extent along the line
 };
 
 struct Line {
@@ -232,7 +232,8 @@ TextBlock TextLayoutEngine::lay(const QList<TextRun>& runs, const TextFrame& fra
             if (!frame.vertical) {
                 ch.box = QRectF(pen, baseline - Ascent * p.size, p.advance, p.size);
             } else if (p.turned) {
-                ch.box = QRectF(cursor + thickness / 2 - p.advance / 2, pen + p.advance / 2 - p.size / 2, p.advance, p.size);
+                ch.box = QRectF(
+                    cursor + thickness / 2 - p.advance / 2, pen + p.advance / 2 - p.size / 2, p.advance, p.size);
                 ch.rotation -= 90;
             } else {
                 ch.box = QRectF(cursor + (thickness - p.advance) / 2, pen, p.advance, p.size);
@@ -254,16 +255,17 @@ TextBlock TextLayoutEngine::lay(const QList<TextRun>& runs, const TextFrame& fra
                 const double weight = std::max(p.cluster.font.lineThickness() * scale, p.size * 0.04);
                 if (!frame.vertical) {
                     if (run.underline)
-                        block.rules.append({ QRectF(from, baseline + p.cluster.font.underlinePosition() * scale,
-                                                 end - from, weight),
-                            ch.colour });
+                        block.rules.append(
+                            { QRectF(from, baseline + p.cluster.font.underlinePosition() * scale, end - from, weight),
+                                ch.colour });
                     if (run.strikeOut)
-                        block.rules.append({ QRectF(from, baseline - 0.33 * p.size - weight / 2, end - from, weight),
-                            ch.colour });
+                        block.rules.append(
+                            { QRectF(from, baseline - 0.33 * p.size - weight / 2, end - from, weight), ch.colour });
                 } else {
                     const double centre = cursor + thickness / 2;
                     if (run.underline)
-                        block.rules.append({ QRectF(centre + p.size / 2 + weight, from, weight, end - from), ch.colour });
+                        block.rules.append(
+                            { QRectF(centre + p.size / 2 + weight, from, weight, end - from), ch.colour });
                     if (run.strikeOut)
                         block.rules.append({ QRectF(centre - weight / 2, from, weight, end - from), ch.colour });
                 }

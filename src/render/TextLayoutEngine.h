@@ -9,26 +9,26 @@
 // One stretch of text in one format: a main text item, or a positioned text item's content.
 struct TextRun {
     QString text;
-    QString font;             // the template's font name (宋体 …)
+    QString font; // the template's font name (宋体 …)
     double sizePoints = 0;
-    quint32 colour = 0;       // colour number, red in the lowest byte
+    quint32 colour = 0; // colour number, red in the lowest byte
     bool bold = false;
     bool italic = false;
     bool underline = false;
     bool strikeOut = false;
-    double angle = 0;         // degrees, counter-clockwise, each character about its own centre
+    double angle = 0; // degrees, counter-clockwise, each character about its own centre
 };
 
 // Where and how the runs are set.
 struct TextFrame {
-    QPointF origin;           // top-left corner of the first line (column), mm
-    double measure = 0;       // line length, mm: the width for 横排, the column length for 竖排; 0 = unlimited
+    QPointF origin; // top-left corner of the first line (column), mm
+    double measure = 0; // line length, mm: the width for 横排, the column length for 竖排; 0 = unlimited
     double letterSpacing = 0; // points: the gap added between neighbouring characters of a line
-    double lineSpacing = 0;   // points: the gap between neighbouring lines (columns)
-    bool vertical = false;    // 竖排: top to bottom, columns following from right to left
-    bool centred = false;     // each line centred within the measure
-    bool turnLatin = false;   // in vertical text, Latin letters and digits turned 90° clockwise
-    double blockAngle = 0;    // degrees, counter-clockwise, the whole block about origin (horizontal only)
+    double lineSpacing = 0; // points: the gap between neighbouring lines (columns)
+    bool vertical = false; // 竖排: top to bottom, columns following from right to left
+    bool centred = false; // each line centred within the measure
+    bool turnLatin = false; // in vertical text, Latin letters and digits turned 90° clockwise
+    double blockAngle = 0; // degrees, counter-clockwise, the whole block about origin (horizontal only)
 };
 
 // The one text engine of the program: breaks lines and places every character in millimetres

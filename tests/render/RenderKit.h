@@ -54,8 +54,8 @@ inline MainTextItem mainText(const QString& id, const QString& content, double p
     return m;
 }
 
-inline PositionedTextItem positioned(const QString& id, const QString& content, double x, double y, double width,
-    double points = 20, quint32 colour = 0)
+inline PositionedTextItem positioned(
+    const QString& id, const QString& content, double x, double y, double width, double points = 20, quint32 colour = 0)
 {
     PositionedTextItem p;
     p.id = id;
@@ -101,10 +101,10 @@ inline QrItem qr(const QString& id, const QString& content, int x, int y, double
 // How much of a colour lies in an area of a picture drawn on a plain background: each pixel's
 // coverage (0..1) is read from its colour, so that anti-aliased edges count by their share.
 struct Ink {
-    double area = 0;      // mm²
-    QRectF box;           // pixels with coverage above a quarter, in mm
-    QRectF edges;         // sub-pixel edges from the coverage profiles (for solid rectangles), mm
-    QPointF centroid;     // coverage-weighted, mm
+    double area = 0; // mm²
+    QRectF box; // pixels with coverage above a quarter, in mm
+    QRectF edges; // sub-pixel edges from the coverage profiles (for solid rectangles), mm
+    QPointF centroid; // coverage-weighted, mm
     bool isEmpty() const { return area <= 0; }
 };
 
@@ -116,8 +116,25 @@ inline double coverage(QRgb pixel, const QColor& ink, const QColor& back)
     return std::clamp(a, 0.0, 1.0);
 }
 
+// The share of one primary colour (red, green or blue ink) in a pixel of a picture drawn in
+// the three primaries on white, where the inks do not overlap.
+inline double primaryCoverage(QRgb pixel, int primary)
+{
+    const double missing[3] = { 1 - qRed(pixel) / 255.0, 1 - qGreen(pixel) / 255.0, 1 - qBlue(pixel) / 255.0 };
+    const double sum = (missing[0] + missing[1] + missing[2]) / 2;
+    return std::clamp(sum - missing[primary], 0.0, 1.0);
+}
+
+template <class Coverage> Ink measureWith(const QImage& image, double pxPerMm, QRectF regionMm, Coverage coverageOf);
+
 inline Ink measure(const QImage& image, double pxPerMm, QRectF regionMm = QRectF(), const QColor& ink = Qt::black,
     const QColor& back = Qt::white)
+{
+    return measureWith(image, pxPerMm, regionMm, [&](QRgb p) { return coverage(p, ink, back); });
+}
+
+template <class Coverage>
+inline Ink measureWith(const QImage& image, double pxPerMm, QRectF regionMm, Coverage coverageOf)
 {
     QRect region = image.rect();
     if (!regionMm.isNull())
@@ -130,7 +147,7 @@ inline Ink measure(const QImage& image, double pxPerMm, QRectF regionMm = QRectF
     for (int y = region.top(); y <= region.bottom(); ++y) {
         const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
         for (int x = region.left(); x <= region.right(); ++x) {
-            const double a = coverage(line[x], ink, back);
+            const double a = coverageOf(line[x]);
             if (a <= 0.02)
                 continue;
             total += a;
@@ -174,7 +191,8 @@ inline Ink measure(const QImage& image, double pxPerMm, QRectF regionMm = QRectF
 inline QString decodeQr(const QImage& picture)
 {
     const QImage gray = picture.convertToFormat(QImage::Format_Grayscale8);
-    ZXing::ImageView view(gray.constBits(), gray.width(), gray.height(), ZXing::ImageFormat::Lum, int(gray.bytesPerLine()));
+    ZXing::ImageView view(
+        gray.constBits(), gray.width(), gray.height(), ZXing::ImageFormat::Lum, int(gray.bytesPerLine()));
     ZXing::DecodeHints hints;
     hints.setFormats(ZXing::BarcodeFormat::QRCode);
     hints.setTryHarder(true);

@@ -15,7 +15,10 @@ using namespace RenderKit;
 
 namespace {
 
-double dpiScale(int dpi) { return dpi / 25.4; }
+double dpiScale(int dpi)
+{
+    return dpi / 25.4;
+}
 
 QImage board(const Certificate& c, int dpi, const ContentResolver& resolve = {}, QColor back = Qt::white)
 {
@@ -102,7 +105,8 @@ private Q_SLOTS:
             QVERIFY(std::abs(code.box.top() - modules.top()) < 0.1 + pixel / 2);
             QVERIFY(std::abs(code.box.right() - modules.right()) < 0.1 + pixel / 2);
 
-            for (const auto& [area, reference] : { std::pair { mainArea, fineMain }, std::pair { textArea, fineText } }) {
+            for (const auto& [area, reference] :
+                { std::pair { mainArea, fineMain }, std::pair { textArea, fineText } }) {
                 const Ink text = measure(b.picture, k, area);
                 QVERIFY2(QLineF(text.centroid, reference.centroid).length() < 0.1,
                     qPrintable(QStringLiteral("%1 dpi: %2,%3 vs %4,%5")
@@ -287,10 +291,10 @@ private Q_SLOTS:
         QVERIFY(text.endsWith(QStringLiteral("\r\n")));
         const QStringList lines = text.chopped(2).split(QStringLiteral("\r\n"));
         const QStringList labels { QStringLiteral("当前画板像素宽度："), QStringLiteral("当前画板像素高度："),
-            QStringLiteral("设定的内容字距："), QStringLiteral("设定的内容行距："), QStringLiteral("【主体】预置的主体字号："),
-            QStringLiteral("【主体】转换后的主体字号："), QStringLiteral("【主体】转换后的字体像素宽度："),
-            QStringLiteral("【其他】预置的其他文本字号："), QStringLiteral("【其他】转换后的其他文本字号："),
-            QStringLiteral("【其他】转换后的字体像素宽度：") };
+            QStringLiteral("设定的内容字距："), QStringLiteral("设定的内容行距："),
+            QStringLiteral("【主体】预置的主体字号："), QStringLiteral("【主体】转换后的主体字号："),
+            QStringLiteral("【主体】转换后的字体像素宽度："), QStringLiteral("【其他】预置的其他文本字号："),
+            QStringLiteral("【其他】转换后的其他文本字号："), QStringLiteral("【其他】转换后的字体像素宽度：") };
         QCOMPARE(lines.size(), labels.size());
         const QRegularExpression number(QStringLiteral("^-?\\d+(\\.\\d{1,2})?$"));
         for (int i = 0; i < lines.size(); ++i) {

@@ -84,15 +84,15 @@ private Q_SLOTS:
         QTest::addColumn<int>("level");
         QTest::addColumn<int>("size");
         QTest::addColumn<QString>("message");
-        const QString tooLong = QStringLiteral("二维码内容过长，当前版本和纠错级别下无法生成二维码，请减少内容、选择更高版本或降低纠错级别！");
+        const QString tooLong = QStringLiteral(
+            "二维码内容过长，当前版本和纠错级别下无法生成二维码，请减少内容、选择更高版本或降低纠错级别！");
         // Version 2 at level H holds 14 bytes: 30 ASCII characters do not fit.
         QTest::newRow("fixed version too small") << QString(30, QLatin1Char('A')).toLower() << 2 << 3 << 240 << tooLong;
         // 1,273 bytes is the most version 40 at level H holds; 500 ideographs are 1,500 bytes.
         QTest::newRow("beyond version 40") << QString(500, QChar(0x8BC1)) << 0 << 3 << 600 << tooLong;
         QTest::newRow("empty") << QString() << 0 << 1 << 240 << QStringLiteral("二维码内容文本不能为空!");
-        QTest::newRow("bitmap smaller than the symbol")
-            << QStringLiteral("hello") << 0 << 1 << 20
-            << QStringLiteral("二维码尺寸过小，容纳不下当前二维码，请加大二维码尺寸！");
+        QTest::newRow("bitmap smaller than the symbol") << QStringLiteral(
+            "hello") << 0 << 1 << 20 << QStringLiteral("二维码尺寸过小，容纳不下当前二维码，请加大二维码尺寸！");
     }
     void refusals()
     {

@@ -49,9 +49,15 @@ QImage DesignBoard::picture(const QSize& size) const
     return m_picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
-double DesignBoard::pointsToPixels(double points) const { return mmToPixels(Units::pointsToMm(points)); }
+double DesignBoard::pointsToPixels(double points) const
+{
+    return mmToPixels(Units::pointsToMm(points));
+}
 
-QSize DesignBoard::sizeHint() const { return m_picture.isNull() ? QSize(0, 0) : m_picture.size(); }
+QSize DesignBoard::sizeHint() const
+{
+    return m_picture.isNull() ? QSize(0, 0) : m_picture.size();
+}
 
 void DesignBoard::paintEvent(QPaintEvent* event)
 {

@@ -11,8 +11,9 @@ PreviewArea::PreviewArea(QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("预览区"));
-    m_hint = new QLabel(QStringLiteral("提示：在不同电脑上由于分辩率不一样，文字和图片左起位上起位等相关参数值可能也不一样，"
-                                       "请据实调整，直到预览显示正常为止后保存。"),
+    m_hint = new QLabel(
+        QStringLiteral("提示：在不同电脑上由于分辩率不一样，文字和图片左起位上起位等相关参数值可能也不一样，"
+                       "请据实调整，直到预览显示正常为止后保存。"),
         this);
     m_hint->setObjectName(QStringLiteral("透明标签5"));
     m_hint->setWordWrap(true);
