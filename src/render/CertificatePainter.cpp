@@ -6,6 +6,8 @@
 #include <QGlyphRun>
 #include <QPaintEngine>
 #include <QPainter>
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -53,6 +55,39 @@ void paintText(QPainter& painter, const TextBlock& block, bool outlines)
     painter.setWorldTransform(base);
 }
 
+// On a raster device a picture is first brought to about the pixel size it covers, with proper
+// averaging (drawing alone would only sample a large picture and alias it), and kept for the
+// next rendering at that size; it is then drawn into its exact rectangle.
+void paintPicture(QPainter& painter, const QRectF& rect, const QImage& image, bool raster)
+{
+    const QTransform& t = painter.worldTransform();
+    if (!raster || t.type() > QTransform::TxScale) {
+        painter.drawImage(rect, image);
+        return;
+    }
+    const QRectF device = t.mapRect(rect);
+    const QSize size(std::max(1, int(std::ceil(device.width()))), std::max(1, int(std::ceil(device.height()))));
+    if (size.width() >= image.width() && size.height() >= image.height()) {
+        painter.drawImage(rect, image);
+        return;
+    }
+    struct Key {
+        qint64 image;
+        QSize size;
+        bool operator==(const Key&) const = default;
+    };
+    static QList<std::pair<Key, QImage>> cache;
+    const Key key { image.cacheKey(), size };
+    auto it = std::find_if(cache.begin(), cache.end(), [&](const auto& entry) { return entry.first == key; });
+    if (it == cache.end()) {
+        if (cache.size() >= 16)
+            cache.removeFirst();
+        cache.append({ key, image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation) });
+        it = cache.end() - 1;
+    }
+    painter.drawImage(rect, it->second);
+}
+
 void paintQr(QPainter& painter, const QrBox& qr)
 {
     // Module edges stay sharp: no smoothing, whole device pixels.
@@ -90,11 +125,9 @@ QTransform CertificatePainter::millimetresTo(double dotsPerInch)
 
 void CertificatePainter::paint(QPainter& painter, const PageLayout& layout, const Options& options)
 {
-    bool outlines = options.text == TextMode::Outlines;
-    if (options.text == TextMode::Automatic) {
-        const QPaintEngine* engine = painter.paintEngine();
-        outlines = engine && engine->type() == QPaintEngine::Raster;
-    }
+    const QPaintEngine* engine = painter.paintEngine();
+    const bool raster = engine && engine->type() == QPaintEngine::Raster;
+    const bool outlines = options.text == TextMode::Outlines || (options.text == TextMode::Automatic && raster);
 
     painter.save();
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
@@ -104,9 +137,9 @@ void CertificatePainter::paint(QPainter& painter, const PageLayout& layout, cons
     if (options.fill)
         painter.fillRect(page, *options.fill);
     if (options.drawBackground && !layout.background.isNull())
-        painter.drawImage(page, layout.background);
+        paintPicture(painter, page, layout.background, raster);
     for (const PictureBox& picture : layout.pictures)
-        painter.drawImage(picture.rect, picture.image);
+        paintPicture(painter, picture.rect, picture.image, raster);
     paintText(painter, layout.mainText, outlines);
     for (const TextBlock& block : layout.positionedTexts)
         paintText(painter, block, outlines);

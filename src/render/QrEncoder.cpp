@@ -2,8 +2,8 @@
 
 #include "app/AppPaths.h"
 
+#include <QFile>
 #include <QImageReader>
-#include <QSaveFile>
 #include <cerrno>
 #include <cstdlib>
 #include <memory>
@@ -89,11 +89,13 @@ Result<QrSymbol> QrEncoder::saveAsBmp(const QString& file) const
     }
 
     const QString failed = QStringLiteral("二维码图片生成失败，请检查程序目录下的tmp文件夹是否存在并可写入！");
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly) || !image.save(&out, "BMP") || !out.commit()) {
+    // A scratch file that is read back at once: no need to make it survive a crash.
+    QFile out(file);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || !image.save(&out, "BMP") || !out.flush()) {
         qWarning("QR picture not written to %s: %s", qUtf8Printable(file), qUtf8Printable(out.errorString()));
         return Result<QrSymbol>::failure(failed);
     }
+    out.close();
 
     QImageReader reader(file, "BMP");
     symbol.bitmap = reader.read();
