@@ -6,6 +6,7 @@
 #include "render/CertificateLayout.h"
 #include "render/CertificatePainter.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QPainter>
 #include <QRegularExpression>
@@ -245,6 +246,37 @@ private Q_SLOTS:
         c.page.background = broken.fileName();
         picture = board(c, 96, {}, QColor(10, 200, 30));
         QCOMPARE(picture.pixelColor(picture.width() / 2, picture.height() / 2), QColor(10, 200, 30));
+    }
+
+    void badPictureItemsAreLeftOut()
+    {
+        TempProgramFolder folder;
+        // A BMP whose header claims 50,000 × 50,000 pixels (10 GB decoded) in a few bytes.
+        QByteArray bomb;
+        {
+            QBuffer buffer(&bomb);
+            buffer.open(QIODevice::WriteOnly);
+            QImage(1, 1, QImage::Format_RGB32).save(&buffer, "BMP");
+        }
+        const auto put = [&](int at, qint32 value) {
+            for (int i = 0; i < 4; ++i)
+                bomb[at + i] = char((value >> (8 * i)) & 0xFF);
+        };
+        put(18, 50000);
+        put(22, 50000);
+        const QByteArray good = picturePng(Qt::black);
+        Certificate c;
+        c.page = page(100, 80);
+        c.pictures << picture(QStringLiteral("YZ1"), bomb, 10, 10, 20, 20)
+                   << picture(QStringLiteral("YZ2"), good.left(good.size() / 2), 40, 10, 20, 20)
+                   << picture(QStringLiteral("YZ3"), QByteArray("not a picture"), 10, 40, 20, 20)
+                   << picture(QStringLiteral("YZ4"), good, 40, 40, 20, 20);
+        const PageLayout layout = CertificateLayout::build(c);
+        QCOMPARE(layout.pictures.size(), 1);
+        QCOMPARE(layout.pictures[0].itemId, QStringLiteral("YZ4"));
+        const QImage picture = board(c, 96);
+        QVERIFY(measure(picture, dpiScale(96), QRectF(0, 0, 100, 35)).isEmpty());
+        QVERIFY(std::abs(measure(picture, dpiScale(96), QRectF(35, 35, 30, 30)).area - 400) < 5);
     }
 
     void resolverGivesTheRowsValues()
