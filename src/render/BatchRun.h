@@ -3,6 +3,7 @@
 #include "app/Status.h"
 
 #include <QList>
+#include <functional>
 
 // One certificate of a batch: the data row (index into the sheet's data rows) and the number
 // the spreadsheet shows at the left edge of that row, which names its output file.
@@ -30,4 +31,14 @@ struct BatchOutcome {
     Status status = Status::success();
 
     bool complete() const { return status.ok() && !cancelled && done == total; }
+};
+
+// Runs one step per row, in row order, telling progress before each. With more than one thread
+// the steps of neighbouring rows overlap on worker threads (step must then be safe to call from
+// several threads at once); progress and cancel stay on the calling thread, and a cancel or a
+// failure lets the steps already under way finish but starts no further one.
+class BatchRun {
+public:
+    using Step = std::function<Status(const BatchRow& row)>;
+    static BatchOutcome run(const QList<BatchRow>& rows, BatchProgress* progress, const Step& step, int threads = 1);
 };

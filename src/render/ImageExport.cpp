@@ -71,23 +71,15 @@ QString ImageExport::batchFileName(const QString& folder, int sheetRow)
 }
 
 BatchOutcome ImageExport::exportBatch(const QString& folder, const OutputPage& page, QSize pixels,
-    const QColor& background, const PaintCertificate& paint, const QList<BatchRow>& rows, BatchProgress* progress)
+    const QColor& background, const PaintCertificate& paint, const QList<BatchRow>& rows, BatchProgress* progress,
+    int threads)
 {
-    BatchOutcome outcome;
-    outcome.total = int(rows.size());
-    for (int i = 0; i < rows.size(); ++i) {
-        if (progress && !progress->proceed(i, outcome.total, rows[i])) {
-            outcome.cancelled = true;
-            break;
-        }
-        Status painted = Status::success();
-        const QImage image = render(page, pixels, background, paint, rows[i].row, &painted);
-        outcome.status = painted ? writeJpeg(image, batchFileName(folder, rows[i].sheetRow)) : painted;
-        if (!outcome.status)
-            break;
-        ++outcome.done;
-    }
-    if (progress)
-        progress->finished();
-    return outcome;
+    return BatchRun::run(
+        rows, progress,
+        [&](const BatchRow& row) {
+            Status painted = Status::success();
+            const QImage image = render(page, pixels, background, paint, row.row, &painted);
+            return painted ? writeJpeg(image, batchFileName(folder, row.sheetRow)) : painted;
+        },
+        threads);
 }

@@ -25,8 +25,11 @@ public:
     static Status writeJpeg(const QImage& image, const QString& file);
 
     // folder/<sheet row>.jpg for each row, in the given order; stops at the first failure.
+    // threads > 1 paints and encodes neighbouring rows at once: paint must then be safe to
+    // call from several threads.
     static BatchOutcome exportBatch(const QString& folder, const OutputPage& page, QSize pixels,
-        const QColor& background, const PaintCertificate& paint, const QList<BatchRow>& rows, BatchProgress* progress);
+        const QColor& background, const PaintCertificate& paint, const QList<BatchRow>& rows, BatchProgress* progress,
+        int threads = 1);
 
     static QString batchFileName(const QString& folder, int sheetRow);
 };

@@ -70,24 +70,14 @@ QString PrintJob::batchFileName(const QString& chosen, int sheetRow)
 BatchOutcome PrintJob::printBatch(QPrinter& printer, const OutputPage& page, const PaintCertificate& paint,
     const QList<BatchRow>& rows, BatchProgress* progress)
 {
-    BatchOutcome outcome;
-    outcome.total = int(rows.size());
+    // Jobs go to one printer strictly one after another, in sheet order.
     const QString chosenFile = printer.outputFileName();
-    for (int i = 0; i < rows.size(); ++i) {
-        if (progress && !progress->proceed(i, outcome.total, rows[i])) {
-            outcome.cancelled = true;
-            break;
-        }
+    const BatchOutcome outcome = BatchRun::run(rows, progress, [&](const BatchRow& row) {
         if (!chosenFile.isEmpty())
-            printer.setOutputFileName(batchFileName(chosenFile, rows[i].sheetRow));
-        outcome.status = printOne(printer, page, paint, rows[i].row);
-        if (!outcome.status)
-            break;
-        ++outcome.done;
-    }
+            printer.setOutputFileName(batchFileName(chosenFile, row.sheetRow));
+        return printOne(printer, page, paint, row.row);
+    });
     if (!chosenFile.isEmpty())
         printer.setOutputFileName(chosenFile);
-    if (progress)
-        progress->finished();
     return outcome;
 }

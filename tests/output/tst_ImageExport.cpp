@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
+#include <atomic>
 
 using namespace OutputTest;
 
@@ -74,46 +75,55 @@ private Q_SLOTS:
         QCOMPARE(image.pixelColor(5, 5), QColor(10, 120, 250));
     }
 
+    void batchNamesFilesBySheetRowAndReplacesThem_data()
+    {
+        QTest::addColumn<int>("threads");
+        QTest::newRow("one thread") << 1;
+        QTest::newRow("two threads") << 2;
+    }
     void batchNamesFilesBySheetRowAndReplacesThem()
     {
+        QFETCH(int, threads);
         QTemporaryDir dir;
         const QString folder = dir.filePath(QStringLiteral("导出 图片"));
         const OutputPage page { 238, 170, true };
         const QList<BatchRow> rows { { 0, 2 }, { 1, 3 }, { 2, 4 } };
         BatchOutcome outcome = ImageExport::exportBatch(folder, page, QSize(1150, 768), Qt::white,
-            painterFor(page, { "甲-001", "乙-002", "丙-003" }), rows, nullptr);
+            painterFor(page, { "甲-001", "乙-002", "丙-003" }), rows, nullptr, threads);
         QVERIFY(outcome.complete());
         QCOMPARE(QDir(folder).entryList(QDir::Files, QDir::Name),
             QStringList({ QStringLiteral("2.jpg"), QStringLiteral("3.jpg"), QStringLiteral("4.jpg") }));
         QCOMPARE(decodeQr(QImage(folder + QStringLiteral("/3.jpg"))), QStringLiteral("乙-002"));
 
         outcome = ImageExport::exportBatch(folder, page, QSize(1150, 768), Qt::white,
-            painterFor(page, { "丁-004", "戊-005", "己-006" }), rows, nullptr);
+            painterFor(page, { "丁-004", "戊-005", "己-006" }), rows, nullptr, threads);
         QVERIFY(outcome.complete());
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 3); // no temporary left over
         QCOMPARE(decodeQr(QImage(folder + QStringLiteral("/2.jpg"))), QStringLiteral("丁-004"));
         QCOMPARE(decodeQr(QImage(folder + QStringLiteral("/4.jpg"))), QStringLiteral("己-006"));
     }
 
+    void unwritableFolderStopsTheBatchWithNoFile_data() { batchNamesFilesBySheetRowAndReplacesThem_data(); }
     void unwritableFolderStopsTheBatchWithNoFile()
     {
+        QFETCH(int, threads);
         QTemporaryDir dir;
         QFile blocker(dir.filePath(QStringLiteral("blocker")));
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
         const OutputPage page { 100, 100, false };
-        int painted = 0;
+        std::atomic<int> painted = 0;
         const BatchOutcome outcome = ImageExport::exportBatch(
             dir.filePath(QStringLiteral("blocker/sub")), page, QSize(100, 100), Qt::white,
             [&](QPainter&, int) {
                 ++painted;
                 return Status::success();
             },
-            { { 0, 2 }, { 1, 3 } }, nullptr);
+            { { 0, 2 }, { 1, 3 }, { 2, 4 }, { 3, 5 } }, nullptr, threads);
         QVERIFY(!outcome.status.ok());
         QVERIFY(!outcome.complete());
         QCOMPARE(outcome.done, 0);
-        QCOMPARE(painted, 1);
+        QVERIFY(painted <= threads); // no row is started after the failure is known
         QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
             QStringList({ QStringLiteral("blocker") }));
     }

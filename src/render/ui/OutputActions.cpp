@@ -13,7 +13,9 @@
 #include <QCheckBox>
 #include <QPrinter>
 #include <QScopeGuard>
+#include <QThread>
 #include <QWidget>
+#include <algorithm>
 
 namespace {
 const QString kNoTemplate = QStringLiteral("请先在模板列表中选中要输出的模板！");
@@ -97,6 +99,11 @@ bool OutputActions::backgroundTicked() const
 {
     const auto* box = m_window ? m_window->findChild<QCheckBox*>(QStringLiteral("选择框_背景打印")) : nullptr;
     return box && box->isChecked();
+}
+
+int OutputActions::exportThreads() const
+{
+    return m_source.paintsFromAnyThread() ? std::clamp(QThread::idealThreadCount(), 1, 4) : 1;
 }
 
 void OutputActions::say(const QString& text)
@@ -237,8 +244,8 @@ void OutputActions::exportBatch()
         return;
     }
     BatchProgressWindow progress(m_window, QStringLiteral("导出"));
-    m_outcome = ImageExport::exportBatch(
-        folderWindow.folder(), page, folderWindow.pictureSize(), m_source.boardBackground(), *paint, rows, &progress);
+    m_outcome = ImageExport::exportBatch(folderWindow.folder(), page, folderWindow.pictureSize(),
+        m_source.boardBackground(), *paint, rows, &progress, exportThreads());
     if (m_outcome.complete())
         say(kExportDone);
     else if (!m_outcome.status)
