@@ -115,11 +115,11 @@ int main(int argc, char** argv)
     timer.start();
     BatchOutcome outcome = ImageExport::exportBatch(
         dir.filePath(QStringLiteral("jpg")), page, QSize(1150, 768), Qt::white, paint, batch, nullptr);
-    report("export 1150x768 JPEG, 1 thread", outcome.done, timer.elapsed());
+    report("export 1150x768 JPEG, one thread", outcome.done, timer.elapsed());
     timer.restart();
     outcome = ImageExport::exportBatch(
-        dir.filePath(QStringLiteral("jpg2")), page, QSize(1150, 768), Qt::white, paint, batch, nullptr, 2);
-    report("export 1150x768 JPEG, 2 threads", outcome.done, timer.elapsed());
+        dir.filePath(QStringLiteral("jpg2")), page, QSize(1150, 768), Qt::white, paint, batch, nullptr, 1);
+    report("export 1150x768 JPEG, 1 encoder", outcome.done, timer.elapsed());
 
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);

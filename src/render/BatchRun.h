@@ -33,12 +33,14 @@ struct BatchOutcome {
     bool complete() const { return status.ok() && !cancelled && done == total; }
 };
 
-// Runs one step per row, in row order, telling progress before each. With more than one thread
-// the steps of neighbouring rows overlap on worker threads (step must then be safe to call from
-// several threads at once); progress and cancel stay on the calling thread, and a cancel or a
-// failure lets the steps already under way finish but starts no further one.
+// Runs a batch in row order, telling progress before each row. A step makes the certificate of
+// one row on the calling thread (the painter and the layout stay on one thread) and may hand
+// back the rest of the row's work, such as encoding and writing a picture, which then runs on
+// one of `workers` worker threads while the next row is being made. Progress and cancel stay on
+// the calling thread; a cancel or a failure lets the work under way finish and starts no more.
 class BatchRun {
 public:
-    using Step = std::function<Status(const BatchRow& row)>;
-    static BatchOutcome run(const QList<BatchRow>& rows, BatchProgress* progress, const Step& step, int threads = 1);
+    using Finish = std::function<Status()>;
+    using Step = std::function<Result<Finish>(const BatchRow& row)>;
+    static BatchOutcome run(const QList<BatchRow>& rows, BatchProgress* progress, const Step& step, int workers = 0);
 };

@@ -72,14 +72,18 @@ QString ImageExport::batchFileName(const QString& folder, int sheetRow)
 
 BatchOutcome ImageExport::exportBatch(const QString& folder, const OutputPage& page, QSize pixels,
     const QColor& background, const PaintCertificate& paint, const QList<BatchRow>& rows, BatchProgress* progress,
-    int threads)
+    int workers)
 {
     return BatchRun::run(
         rows, progress,
-        [&](const BatchRow& row) {
+        [&](const BatchRow& row) -> Result<BatchRun::Finish> {
             Status painted = Status::success();
-            const QImage image = render(page, pixels, background, paint, row.row, &painted);
-            return painted ? writeJpeg(image, batchFileName(folder, row.sheetRow)) : painted;
+            QImage image = render(page, pixels, background, paint, row.row, &painted);
+            if (!painted)
+                return painted;
+            return BatchRun::Finish([image = std::move(image), file = batchFileName(folder, row.sheetRow)] {
+                return writeJpeg(image, file);
+            });
         },
-        threads);
+        workers);
 }

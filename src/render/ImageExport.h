@@ -25,11 +25,11 @@ public:
     static Status writeJpeg(const QImage& image, const QString& file);
 
     // folder/<sheet row>.jpg for each row, in the given order; stops at the first failure.
-    // threads > 1 paints and encodes neighbouring rows at once: paint must then be safe to
-    // call from several threads.
+    // With workers > 0 the pictures are encoded and written on that many worker threads while
+    // the next rows are painted on the calling thread.
     static BatchOutcome exportBatch(const QString& folder, const OutputPage& page, QSize pixels,
         const QColor& background, const PaintCertificate& paint, const QList<BatchRow>& rows, BatchProgress* progress,
-        int threads = 1);
+        int workers = 0);
 
     static QString batchFileName(const QString& folder, int sheetRow);
 };

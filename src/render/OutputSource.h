@@ -23,7 +23,4 @@ public:
     // The colour the design board is cleared with, so that an exported picture shows what the
     // board shows.
     virtual QColor boardBackground() = 0;
-    // True when the painter may run on several threads at once, so that a batch export can
-    // paint and encode neighbouring rows side by side.
-    virtual bool paintsFromAnyThread() const { return false; }
 };

@@ -75,7 +75,8 @@ BatchOutcome PrintJob::printBatch(QPrinter& printer, const OutputPage& page, con
     const BatchOutcome outcome = BatchRun::run(rows, progress, [&](const BatchRow& row) {
         if (!chosenFile.isEmpty())
             printer.setOutputFileName(batchFileName(chosenFile, row.sheetRow));
-        return printOne(printer, page, paint, row.row);
+        const Status printed = printOne(printer, page, paint, row.row);
+        return printed ? Result<BatchRun::Finish>(BatchRun::Finish()) : Result<BatchRun::Finish>(printed);
     });
     if (!chosenFile.isEmpty())
         printer.setOutputFileName(chosenFile);

@@ -77,26 +77,26 @@ private Q_SLOTS:
 
     void batchNamesFilesBySheetRowAndReplacesThem_data()
     {
-        QTest::addColumn<int>("threads");
-        QTest::newRow("one thread") << 1;
-        QTest::newRow("two threads") << 2;
+        QTest::addColumn<int>("workers");
+        QTest::newRow("on this thread") << 0;
+        QTest::newRow("two workers") << 2;
     }
     void batchNamesFilesBySheetRowAndReplacesThem()
     {
-        QFETCH(int, threads);
+        QFETCH(int, workers);
         QTemporaryDir dir;
         const QString folder = dir.filePath(QStringLiteral("导出 图片"));
         const OutputPage page { 238, 170, true };
         const QList<BatchRow> rows { { 0, 2 }, { 1, 3 }, { 2, 4 } };
         BatchOutcome outcome = ImageExport::exportBatch(folder, page, QSize(1150, 768), Qt::white,
-            painterFor(page, { "甲-001", "乙-002", "丙-003" }), rows, nullptr, threads);
+            painterFor(page, { "甲-001", "乙-002", "丙-003" }), rows, nullptr, workers);
         QVERIFY(outcome.complete());
         QCOMPARE(QDir(folder).entryList(QDir::Files, QDir::Name),
             QStringList({ QStringLiteral("2.jpg"), QStringLiteral("3.jpg"), QStringLiteral("4.jpg") }));
         QCOMPARE(decodeQr(QImage(folder + QStringLiteral("/3.jpg"))), QStringLiteral("乙-002"));
 
         outcome = ImageExport::exportBatch(folder, page, QSize(1150, 768), Qt::white,
-            painterFor(page, { "丁-004", "戊-005", "己-006" }), rows, nullptr, threads);
+            painterFor(page, { "丁-004", "戊-005", "己-006" }), rows, nullptr, workers);
         QVERIFY(outcome.complete());
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 3); // no temporary left over
         QCOMPARE(decodeQr(QImage(folder + QStringLiteral("/2.jpg"))), QStringLiteral("丁-004"));
@@ -106,7 +106,7 @@ private Q_SLOTS:
     void unwritableFolderStopsTheBatchWithNoFile_data() { batchNamesFilesBySheetRowAndReplacesThem_data(); }
     void unwritableFolderStopsTheBatchWithNoFile()
     {
-        QFETCH(int, threads);
+        QFETCH(int, workers);
         QTemporaryDir dir;
         QFile blocker(dir.filePath(QStringLiteral("blocker")));
         QVERIFY(blocker.open(QIODevice::WriteOnly));
@@ -119,11 +119,11 @@ private Q_SLOTS:
                 ++painted;
                 return Status::success();
             },
-            { { 0, 2 }, { 1, 3 }, { 2, 4 }, { 3, 5 } }, nullptr, threads);
+            { { 0, 2 }, { 1, 3 }, { 2, 4 }, { 3, 5 } }, nullptr, workers);
         QVERIFY(!outcome.status.ok());
         QVERIFY(!outcome.complete());
         QCOMPARE(outcome.done, 0);
-        QVERIFY(painted <= threads); // no row is started after the failure is known
+        QVERIFY(painted <= workers + 1); // no row is started after the failure is known
         QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
             QStringList({ QStringLiteral("blocker") }));
     }

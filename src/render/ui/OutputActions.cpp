@@ -101,9 +101,10 @@ bool OutputActions::backgroundTicked() const
     return box && box->isChecked();
 }
 
-int OutputActions::exportThreads() const
+int OutputActions::exportWorkers() const
 {
-    return m_source.paintsFromAnyThread() ? std::clamp(QThread::idealThreadCount(), 1, 4) : 1;
+    // Painting stays on this thread; encoding and writing use the other cores.
+    return std::clamp(QThread::idealThreadCount() - 1, 1, 3);
 }
 
 void OutputActions::say(const QString& text)
@@ -245,7 +246,7 @@ void OutputActions::exportBatch()
     }
     BatchProgressWindow progress(m_window, QStringLiteral("导出"));
     m_outcome = ImageExport::exportBatch(folderWindow.folder(), page, folderWindow.pictureSize(),
-        m_source.boardBackground(), *paint, rows, &progress, exportThreads());
+        m_source.boardBackground(), *paint, rows, &progress, exportWorkers());
     if (m_outcome.complete())
         say(kExportDone);
     else if (!m_outcome.status)

@@ -42,7 +42,7 @@ private:
     bool backgroundTicked() const;
     bool checkPage(OutputPage* page);
     void say(const QString& text);
-    int exportThreads() const;
+    int exportWorkers() const;
 
     QPointer<QWidget> m_window;
     OutputSource& m_source;
