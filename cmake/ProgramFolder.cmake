@@ -2,3 +2,12 @@
 # data/mb.mdb is made by our own tool the first time; an existing database is never replaced.
 file(MAKE_DIRECTORY ${MOJIAN_PROGRAM_FOLDER}/data ${MOJIAN_PROGRAM_FOLDER}/ini ${MOJIAN_PROGRAM_FOLDER}/tmp)
 configure_file(${CMAKE_SOURCE_DIR}/resources/help.txt ${MOJIAN_PROGRAM_FOLDER}/help.txt COPYONLY)
+
+# The empty template database of a new installation, made by our own tool. It runs on every
+# build and leaves an existing data/mb.mdb alone (no OUTPUT rule, so a clean never deletes it).
+add_executable(mojian-mkdb src/tools/mkdb/main.cpp)
+target_link_libraries(mojian-mkdb PRIVATE mojian_core)
+set_target_properties(mojian-mkdb PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
+add_custom_target(mojian_database ALL
+  COMMAND mojian-mkdb ${MOJIAN_PROGRAM_FOLDER}/data/mb.mdb
+  COMMENT "Template database in the program folder")

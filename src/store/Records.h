@@ -26,6 +26,8 @@ struct TemplateRecord {
     QString background;             // 证书背景: full path of the reference picture
     double presetBoardWidth = 0;    // 预置画板宽度
     double presetBoardHeight = 0;   // 预置画板高度
+
+    bool operator==(const TemplateRecord&) const = default;
 };
 
 struct MainTextItem {
@@ -43,6 +45,8 @@ struct MainTextItem {
     bool italic = false;            // 是否倾斜
     bool visible = true;            // 是否显示
     qint64 rowId = 0;               // ID (assigned by the database, never written)
+
+    bool operator==(const MainTextItem&) const = default;
 };
 
 struct PositionedTextItem {
@@ -69,6 +73,8 @@ struct PositionedTextItem {
     bool italic = false;            // 是否倾斜
     bool visible = true;            // 是否显示
     qint64 rowId = 0;               // ID
+
+    bool operator==(const PositionedTextItem&) const = default;
 };
 
 struct PictureItem {
@@ -83,6 +89,8 @@ struct PictureItem {
     double height = 0;              // 高度 mm
     bool visible = true;            // 是否显示
     qint64 rowId = 0;               // ID
+
+    bool operator==(const PictureItem&) const = default;
 };
 
 struct QrItem {
@@ -100,6 +108,8 @@ struct QrItem {
     bool transparent = false;       // 是否背景透明
     bool visible = true;            // 是否显示
     qint64 rowId = 0;               // ID
+
+    bool operator==(const QrItem&) const = default;
 };
 
 // The four kinds of item, in store order.
@@ -109,6 +119,8 @@ enum class ItemKind { MainText, PositionedText, Picture, Qr };
 struct TemplateListEntry {
     QString id;
     QString name;
+
+    bool operator==(const TemplateListEntry&) const = default;
 };
 
 // One row of an item group's grid: 编号, 名称 and 内容 (路径 for pictures).
@@ -116,4 +128,6 @@ struct ItemListRow {
     QString id;
     QString name;
     QString content;
+
+    bool operator==(const ItemListRow&) const = default;
 };

@@ -7,6 +7,9 @@
 #include <QString>
 #include <memory>
 
+class SqlConnection;
+struct TableSpec;
+
 // The one connection to the template database (SQLCipher, encrypted with the database
 // password) and every record operation on it. All SQL of the program lives in store/.
 // Every operation reports failure honestly; a rejected operation leaves the rows as they were.
@@ -20,7 +23,9 @@ public:
     // The database password: a setting whose default is the installation's password.
     static QString defaultPassword();
 
-    // Opens an existing file; never creates one. An empty password opens a file without one.
+    // Opens an existing file that holds the five tables; never creates one. A missing,
+    // damaged or wrongly keyed file fails and leaves the store closed. An empty password
+    // opens a file without one.
     Status open(const QString& file, const QString& password);
     // Opens the program folder's data/mb.mdb with the database password.
     Status openDefault();
@@ -29,10 +34,13 @@ public:
     QString fileName() const;
 
     // Templates (证书模板主表).
-    Result<QList<TemplateListEntry>> listTemplates();        // table order
-    Result<TemplateRecord> loadTemplate(const QString& id);   // failure when no such row
+    Result<QList<TemplateListEntry>> listTemplates(); // table order
+    Result<TemplateRecord> loadTemplate(const QString& id); // failure when no such row
     Result<QString> templateName(const QString& id);
+    // A new identifier, unique in its table and after all earlier ones in text order
+    // (IdentifierRule). An item's template must exist.
     Result<QString> newTemplateId();
+    // Adding fails on an identifier already present; changing fails when no row has it.
     Status addTemplate(const TemplateRecord& record);
     Status updateTemplate(const TemplateRecord& record);
     // Deletes the items of all four kinds and then the row, in one transaction.
@@ -49,6 +57,8 @@ public:
     Result<PictureItem> loadPicture(const QString& id);
     Result<QrItem> loadQr(const QString& id);
 
+    // An item is added to an existing template only. Changing keeps its identifier and owner
+    // (both select the row) and fails when no such item of that template exists.
     Status addItem(const MainTextItem& item);
     Status addItem(const PositionedTextItem& item);
     Status addItem(const PictureItem& item);
@@ -59,6 +69,17 @@ public:
     Status updateItem(const QrItem& item);
 
 private:
+    // The whole-database operations work on the store's own connection.
+    friend class StoreBackup;
+    friend class StoreRestore;
+    friend class StoreInitialiser;
+    SqlConnection& connection();
+
+    Result<QString> newIdentifier(const TableSpec& table);
+    template <class T> Result<T> loadItem(const QString& id);
+    template <class T> Status insertItem(const T& item);
+    template <class T> Status changeItem(const T& item);
+
     struct Impl;
     std::unique_ptr<Impl> d;
 };

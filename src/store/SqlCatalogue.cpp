@@ -1,0 +1,168 @@
+#include "store/SqlCatalogue.h"
+
+#include "store/StoreSchema.h"
+
+namespace {
+
+// Names come from the schema; quoting keeps any name a name.
+QString quoted(const QString& name)
+{
+    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+}
+
+} // namespace
+
+QString SqlCatalogue::listTemplates()
+{
+    // The table's own order, which for this table is the order in which templates were added.
+    return QStringLiteral("select 编号,模板名称 from 证书模板主表 order by rowid");
+}
+
+QString SqlCatalogue::loadTemplate()
+{
+    return QStringLiteral("select * from 证书模板主表 where 编号=?");
+}
+
+QString SqlCatalogue::templateName()
+{
+    return QStringLiteral("select 模板名称 from 证书模板主表 where 编号=?");
+}
+
+QString SqlCatalogue::deleteTemplate()
+{
+    return QStringLiteral("delete from 证书模板主表 where 编号=?");
+}
+
+QString SqlCatalogue::listItems(ItemKind kind)
+{
+    switch (kind) {
+    case ItemKind::MainText:
+        return QStringLiteral("select 主体编号 as 编号,项目名称 as 名称,主体内容 as 内容 from 主体内容表 "
+                              "where 模板编号=? order by 主体编号 asc");
+    case ItemKind::PositionedText:
+        return QStringLiteral("select 文本编号 as 编号,项目名称 as 名称,文本内容 as 内容 from 其他文本表 "
+                              "where 模板编号=? order by ID asc");
+    case ItemKind::Picture:
+        return QStringLiteral("select 编号,名称,路径 from 印章图片表 where 模板编号=? order by 编号 asc");
+    case ItemKind::Qr:
+        // Insertion order, like the positioned texts: a user sees codes in the order added.
+        return QStringLiteral("select 编号,项目名称 as 名称,二维码内容 as 内容 from 二维码信息表 "
+                              "where 模板编号=? order by ID asc");
+    }
+    return {};
+}
+
+QString SqlCatalogue::loadItem(ItemKind kind)
+{
+    const TableSpec& t = StoreSchema::items(kind);
+    return QStringLiteral("select * from %1 where %2=?").arg(t.name, t.idColumn);
+}
+
+QString SqlCatalogue::deleteItem(ItemKind kind)
+{
+    const TableSpec& t = StoreSchema::items(kind);
+    return QStringLiteral("delete from %1 where %2=?").arg(t.name, t.idColumn);
+}
+
+QString SqlCatalogue::deleteItemsOfTemplate(ItemKind kind)
+{
+    return QStringLiteral("delete from %1 where 模板编号=?").arg(StoreSchema::items(kind).name);
+}
+
+QString SqlCatalogue::greatestIdentifier(const TableSpec& t)
+{
+    return QStringLiteral("select %2 from %1 where %2>=? and %2<? order by %2 desc limit 1").arg(t.name, t.idColumn);
+}
+
+QString SqlCatalogue::insertRow(const TableSpec& table)
+{
+    const QStringList columns = table.writableColumns();
+    QStringList names, parameters;
+    for (const QString& c : columns) {
+        names << quoted(c);
+        parameters << QLatin1Char(':') + c;
+    }
+    return QStringLiteral("insert into %1 (%2) values (%3)")
+        .arg(quoted(table.name), names.join(QLatin1Char(',')), parameters.join(QLatin1Char(',')));
+}
+
+QString SqlCatalogue::updateRow(const TableSpec& table)
+{
+    // The identifier and the owner stay: a row is found by both, so an item is never moved
+    // to another template (or to none) by an update.
+    const QString owner = QStringLiteral("模板编号");
+    QStringList assignments;
+    for (const QString& c : table.writableColumns())
+        if (c != table.idColumn && c != owner)
+            assignments << quoted(c) + QStringLiteral("=:") + c;
+    QString where = quoted(table.idColumn) + QStringLiteral("=:") + table.idColumn;
+    if (table.writableColumns().contains(owner))
+        where += QStringLiteral(" and ") + quoted(owner) + QStringLiteral("=:") + owner;
+    return QStringLiteral("update %1 set %2 where %3")
+        .arg(quoted(table.name), assignments.join(QLatin1Char(',')), where);
+}
+
+QString SqlCatalogue::wholeTable(const TableSpec& table)
+{
+    return QStringLiteral("select * from ") + quoted(table.name);
+}
+
+QString SqlCatalogue::emptyTable(const TableSpec& table)
+{
+    return QStringLiteral("delete from ") + quoted(table.name);
+}
+
+QString SqlCatalogue::countRows(const TableSpec& table)
+{
+    return QStringLiteral("select count(*) as 行数 from ") + quoted(table.name);
+}
+
+QStringList SqlCatalogue::createTable(const TableSpec& table)
+{
+    QStringList columns;
+    for (const ColumnSpec& c : table.columns)
+        columns << quoted(c.name) + QLatin1Char(' ') + c.type;
+    QStringList sql {
+        QStringLiteral("create table %1 (%2)").arg(quoted(table.name), columns.join(QStringLiteral(", ")))
+    };
+    // The item lists and a template's deletion select by owner.
+    for (const ColumnSpec& c : table.columns)
+        if (c.name == QStringLiteral("模板编号"))
+            sql << QStringLiteral("create index %1 on %2 (%3)")
+                       .arg(quoted(table.name + QStringLiteral("_模板编号")), quoted(table.name), quoted(c.name));
+    return sql;
+}
+
+QString SqlCatalogue::columnProbe(const QString& tableName)
+{
+    return QStringLiteral("select * from %1 limit 0").arg(quoted(tableName));
+}
+
+QString SqlCatalogue::keyProbe()
+{
+    return QStringLiteral("select count(*) from sqlite_master");
+}
+QString SqlCatalogue::beginTransaction()
+{
+    return QStringLiteral("begin immediate");
+}
+QString SqlCatalogue::commitTransaction()
+{
+    return QStringLiteral("commit");
+}
+QString SqlCatalogue::rollbackTransaction()
+{
+    return QStringLiteral("rollback");
+}
+QString SqlCatalogue::attachCopy()
+{
+    return QStringLiteral("attach database ? as copy_target key ?");
+}
+QString SqlCatalogue::exportToCopy()
+{
+    return QStringLiteral("select sqlcipher_export('copy_target')");
+}
+QString SqlCatalogue::detachCopy()
+{
+    return QStringLiteral("detach database copy_target");
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "store/Records.h"
+
+#include <QString>
+#include <QStringList>
+
+struct TableSpec;
+
+// Every SQL text of the program. Values never enter a text: they are bound to its
+// parameters ("?" in order, or ":column" for the column of that name), so a quote in a
+// template name or identifier is just a character. Table and column names that are joined
+// into a text come from the store's own schema, never from input.
+class SqlCatalogue {
+public:
+    // Templates (证书模板主表). Parameter: the template's 编号.
+    static QString listTemplates();
+    static QString loadTemplate();
+    static QString templateName();
+    static QString deleteTemplate();
+
+    // Items. Parameter: the template's 编号 (lists, deleting a template's items) or the
+    // item's identifier (loading, deleting one item).
+    static QString listItems(ItemKind kind);
+    static QString loadItem(ItemKind kind);
+    static QString deleteItem(ItemKind kind);
+    static QString deleteItemsOfTemplate(ItemKind kind);
+
+    // The greatest identifier of a table in text order among those from ? (inclusive) to
+    // ? (exclusive): the identifiers that begin with the table's code.
+    static QString greatestIdentifier(const TableSpec& table);
+
+    // Appending and changing a row: every column but ID, as ":column" parameters. An update
+    // finds its row by identifier and, for an item, its owner; it changes neither.
+    static QString insertRow(const TableSpec& table);
+    static QString updateRow(const TableSpec& table);
+
+    // Whole tables by name: reading all rows, emptying, counting.
+    static QString wholeTable(const TableSpec& table);
+    static QString emptyTable(const TableSpec& table);
+    static QString countRows(const TableSpec& table);
+
+    // Schema: creating a table with its indexes, and listing a table's columns.
+    static QStringList createTable(const TableSpec& table);
+    static QString columnProbe(const QString& tableName);
+
+    // Connection housekeeping.
+    static QString keyProbe();
+    static QString beginTransaction();
+    static QString commitTransaction();
+    static QString rollbackTransaction();
+    // Copying a database into another file: attach (parameters: file, key), export, detach.
+    static QString attachCopy();
+    static QString exportToCopy();
+    static QString detachCopy();
+};

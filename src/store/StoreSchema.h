@@ -1,0 +1,45 @@
+#pragma once
+
+#include "app/Status.h"
+#include "store/Records.h"
+
+#include <QList>
+#include <QString>
+
+class SqlConnection;
+
+// One column of a table: its name as the program uses it and its declared type.
+struct ColumnSpec {
+    QString name;
+    QString type;
+};
+
+// One of the five tables: its name, the two-letter code of its identifiers, the column that
+// holds the identifier, and every column in declaration order.
+struct TableSpec {
+    QString name;
+    QString code;
+    QString idColumn;
+    QList<ColumnSpec> columns;
+
+    // The columns a program writes: all but the counter `ID`, which the database assigns.
+    QStringList writableColumns() const;
+};
+
+// The layout of the template database. Everything that walks all tables walks them in
+// store order: 证书模板主表, 主体内容表, 其他文本表, 印章图片表, 二维码信息表.
+class StoreSchema {
+public:
+    static const QList<TableSpec>& tables();
+    static const TableSpec& templates();
+    static const TableSpec& items(ItemKind kind);
+    static QString counterColumn(); // ID
+
+    // Checks that the connection's file holds the five tables with all their columns
+    // (`ID` excepted, which nobody copies); names the first table or column missing.
+    static Status verify(SqlConnection& connection);
+
+    // Creates a new encrypted database file with the five empty tables. Never replaces an
+    // existing file: the file appears complete under its name, or not at all.
+    static Status createDatabase(const QString& file, const QString& password);
+};

@@ -1,0 +1,330 @@
+#include "store/TemplateStore.h"
+
+#include "app/AppPaths.h"
+#include "store/IdentifierRule.h"
+#include "store/RecordCodec.h"
+#include "store/SqlCatalogue.h"
+#include "store/SqlConnection.h"
+#include "store/SqlStatement.h"
+#include "store/SqlTransaction.h"
+#include "store/StoreSchema.h"
+
+#include <QtGlobal>
+
+struct TemplateStore::Impl {
+    SqlConnection db;
+};
+
+namespace {
+
+Status notOpen()
+{
+    return Status::failure(QStringLiteral("the template database is not open"));
+}
+
+template <class T> constexpr ItemKind kindOf();
+template <> constexpr ItemKind kindOf<MainTextItem>()
+{
+    return ItemKind::MainText;
+}
+template <> constexpr ItemKind kindOf<PositionedTextItem>()
+{
+    return ItemKind::PositionedText;
+}
+template <> constexpr ItemKind kindOf<PictureItem>()
+{
+    return ItemKind::Picture;
+}
+template <> constexpr ItemKind kindOf<QrItem>()
+{
+    return ItemKind::Qr;
+}
+
+// Loads the one row that a select by identifier finds.
+template <class T> Result<T> loadOne(SqlConnection& db, const QString& sql, const QString& id, const QString& what)
+{
+    if (!db.isOpen())
+        return notOpen();
+    SqlStatement st(db, sql);
+    st.bind(1, id);
+    Result<bool> row = st.next();
+    if (!row)
+        return row.status();
+    if (!*row)
+        return Result<T>::failure(QStringLiteral("no %1 with identifier %2").arg(what, id));
+    T record;
+    RecordCodec::read(st, record);
+    if (!st.status())
+        return st.status();
+    return record;
+}
+
+// Runs an insert or update of one record; an update that finds no row is a failure.
+template <class T> Status write(SqlConnection& db, const QString& sql, const T& record, bool mustChangeOne)
+{
+    if (!db.isOpen())
+        return notOpen();
+    if (record.id.isEmpty())
+        return Status::failure(QStringLiteral("a record needs its identifier"));
+    SqlStatement st(db, sql);
+    RecordCodec::bind(st, record);
+    Status done = st.run();
+    if (done && mustChangeOne && db.changes() != 1)
+        return Status::failure(QStringLiteral("no row with identifier %1 to change").arg(record.id));
+    return done;
+}
+
+} // namespace
+
+TemplateStore::TemplateStore()
+    : d(std::make_unique<Impl>())
+{
+}
+
+TemplateStore::~TemplateStore() = default;
+
+QString TemplateStore::defaultPassword()
+{
+    // An installation may set its own password; an empty value would mean an unencrypted
+    // file, so it counts as unset.
+    const QString configured = qEnvironmentVariable("MOJIAN_DB_PASSWORD");
+    return configured.isEmpty() ? QStringLiteral("lanmuqiao") : configured;
+}
+
+Status TemplateStore::open(const QString& file, const QString& password)
+{
+    Status st = d->db.open(file, password, SqlConnection::Mode::ReadWrite);
+    if (st)
+        st = StoreSchema::verify(d->db);
+    if (!st)
+        d->db.close();
+    return st;
+}
+
+Status TemplateStore::openDefault()
+{
+    return open(AppPaths::database(), defaultPassword());
+}
+
+void TemplateStore::close()
+{
+    d->db.close();
+}
+
+bool TemplateStore::isOpen() const
+{
+    return d->db.isOpen();
+}
+
+QString TemplateStore::fileName() const
+{
+    return d->db.fileName();
+}
+
+SqlConnection& TemplateStore::connection()
+{
+    return d->db;
+}
+
+Result<QList<TemplateListEntry>> TemplateStore::listTemplates()
+{
+    if (!isOpen())
+        return notOpen();
+    SqlStatement st(d->db, SqlCatalogue::listTemplates());
+    QList<TemplateListEntry> list;
+    for (;;) {
+        Result<bool> row = st.next();
+        if (!row)
+            return row.status();
+        if (!*row)
+            break;
+        list.append({ st.text(QStringLiteral("编号")), st.text(QStringLiteral("模板名称")) });
+    }
+    if (!st.status())
+        return st.status();
+    return list;
+}
+
+Result<TemplateRecord> TemplateStore::loadTemplate(const QString& id)
+{
+    return loadOne<TemplateRecord>(d->db, SqlCatalogue::loadTemplate(), id, QStringLiteral("template"));
+}
+
+Result<QString> TemplateStore::templateName(const QString& id)
+{
+    if (!isOpen())
+        return notOpen();
+    SqlStatement st(d->db, SqlCatalogue::templateName());
+    st.bind(1, id);
+    Result<bool> row = st.next();
+    if (!row)
+        return row.status();
+    if (!*row)
+        return Result<QString>::failure(QStringLiteral("no template with identifier %1").arg(id));
+    QString name = st.text(QStringLiteral("模板名称"));
+    if (!st.status())
+        return st.status();
+    return name;
+}
+
+Result<QString> TemplateStore::newIdentifier(const TableSpec& table)
+{
+    if (!isOpen())
+        return notOpen();
+    SqlStatement st(d->db, SqlCatalogue::greatestIdentifier(table));
+    st.bind(1, table.code);
+    st.bind(2, IdentifierRule::rangeEnd(table.code));
+    Result<bool> row = st.next();
+    if (!row)
+        return row.status();
+    const QString greatest = *row ? st.text(table.idColumn) : QString();
+    if (!st.status())
+        return st.status();
+    return greatest.isEmpty() ? IdentifierRule::first(table.code) : IdentifierRule::successor(table.code, greatest);
+}
+
+Result<QString> TemplateStore::newTemplateId()
+{
+    return newIdentifier(StoreSchema::templates());
+}
+
+Status TemplateStore::addTemplate(const TemplateRecord& record)
+{
+    return write(d->db, SqlCatalogue::insertRow(StoreSchema::templates()), record, false);
+}
+
+Status TemplateStore::updateTemplate(const TemplateRecord& record)
+{
+    return write(d->db, SqlCatalogue::updateRow(StoreSchema::templates()), record, true);
+}
+
+Status TemplateStore::deleteTemplate(const QString& id)
+{
+    if (!isOpen())
+        return notOpen();
+    SqlTransaction transaction(d->db);
+    if (!transaction.status())
+        return transaction.status();
+    for (ItemKind kind : { ItemKind::MainText, ItemKind::PositionedText, ItemKind::Picture, ItemKind::Qr }) {
+        SqlStatement st(d->db, SqlCatalogue::deleteItemsOfTemplate(kind));
+        st.bind(1, id);
+        if (Status done = st.run(); !done)
+            return done;
+    }
+    SqlStatement st(d->db, SqlCatalogue::deleteTemplate());
+    st.bind(1, id);
+    if (Status done = st.run(); !done)
+        return done;
+    if (d->db.changes() != 1)
+        return Status::failure(QStringLiteral("no template with identifier %1").arg(id));
+    st.finish();
+    return transaction.commit();
+}
+
+Result<QList<ItemListRow>> TemplateStore::listItems(ItemKind kind, const QString& templateId)
+{
+    if (!isOpen())
+        return notOpen();
+    const QString third = kind == ItemKind::Picture ? QStringLiteral("路径") : QStringLiteral("内容");
+    SqlStatement st(d->db, SqlCatalogue::listItems(kind));
+    st.bind(1, templateId);
+    QList<ItemListRow> list;
+    for (;;) {
+        Result<bool> row = st.next();
+        if (!row)
+            return row.status();
+        if (!*row)
+            break;
+        list.append({ st.text(QStringLiteral("编号")), st.text(QStringLiteral("名称")), st.text(third) });
+    }
+    if (!st.status())
+        return st.status();
+    return list;
+}
+
+Result<QString> TemplateStore::newItemId(ItemKind kind, const QString& templateId)
+{
+    if (Result<QString> owner = templateName(templateId); !owner)
+        return owner.status();
+    return newIdentifier(StoreSchema::items(kind));
+}
+
+Status TemplateStore::deleteItem(ItemKind kind, const QString& id)
+{
+    if (!isOpen())
+        return notOpen();
+    SqlStatement st(d->db, SqlCatalogue::deleteItem(kind));
+    st.bind(1, id);
+    Status done = st.run();
+    if (done && d->db.changes() != 1)
+        return Status::failure(QStringLiteral("no item with identifier %1").arg(id));
+    return done;
+}
+
+template <class T> Result<T> TemplateStore::loadItem(const QString& id)
+{
+    return loadOne<T>(d->db, SqlCatalogue::loadItem(kindOf<T>()), id, QStringLiteral("item"));
+}
+
+template <class T> Status TemplateStore::insertItem(const T& item)
+{
+    // Every item belongs to an existing template, so a template's deletion finds them all.
+    if (Result<QString> owner = templateName(item.templateId); !owner)
+        return owner.status();
+    return write(d->db, SqlCatalogue::insertRow(StoreSchema::items(kindOf<T>())), item, false);
+}
+
+template <class T> Status TemplateStore::changeItem(const T& item)
+{
+    return write(d->db, SqlCatalogue::updateRow(StoreSchema::items(kindOf<T>())), item, true);
+}
+
+Result<MainTextItem> TemplateStore::loadMainText(const QString& id)
+{
+    return loadItem<MainTextItem>(id);
+}
+Result<PositionedTextItem> TemplateStore::loadPositionedText(const QString& id)
+{
+    return loadItem<PositionedTextItem>(id);
+}
+Result<PictureItem> TemplateStore::loadPicture(const QString& id)
+{
+    return loadItem<PictureItem>(id);
+}
+Result<QrItem> TemplateStore::loadQr(const QString& id)
+{
+    return loadItem<QrItem>(id);
+}
+
+Status TemplateStore::addItem(const MainTextItem& item)
+{
+    return insertItem(item);
+}
+Status TemplateStore::addItem(const PositionedTextItem& item)
+{
+    return insertItem(item);
+}
+Status TemplateStore::addItem(const PictureItem& item)
+{
+    return insertItem(item);
+}
+Status TemplateStore::addItem(const QrItem& item)
+{
+    return insertItem(item);
+}
+Status TemplateStore::updateItem(const MainTextItem& item)
+{
+    return changeItem(item);
+}
+Status TemplateStore::updateItem(const PositionedTextItem& item)
+{
+    return changeItem(item);
+}
+Status TemplateStore::updateItem(const PictureItem& item)
+{
+    return changeItem(item);
+}
+Status TemplateStore::updateItem(const QrItem& item)
+{
+    return changeItem(item);
+}

@@ -1,0 +1,152 @@
+#pragma once
+
+#include "TempProgramFolder.h"
+#include "store/StoreSchema.h"
+#include "store/TemplateStore.h"
+
+#include <QFile>
+#include <QTest>
+
+// A program folder (blank and Chinese characters in its path) with a fresh data/mb.mdb made
+// the way the build makes it, and a store opened on it with the database password.
+struct StoreFixture {
+    TempProgramFolder folder;
+    TemplateStore store;
+
+    StoreFixture()
+    {
+        created = StoreSchema::createDatabase(AppPaths::database(), TemplateStore::defaultPassword());
+        if (created)
+            opened = store.openDefault();
+    }
+    bool ready() const { return created.ok() && opened.ok(); }
+
+    Status created = Status::failure(QStringLiteral("not made"));
+    Status opened = Status::failure(QStringLiteral("not opened"));
+};
+
+inline QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The identifiers of a template's item list, in the list's order.
+inline QStringList listedIds(TemplateStore& store, ItemKind kind, const QString& owner)
+{
+    const Result<QList<ItemListRow>> rows = store.listItems(kind, owner);
+    QStringList ids;
+    for (const ItemListRow& row : rows.value())
+        ids << row.id;
+    return ids;
+}
+
+// Records whose every member differs from its default, so that a column lost on the way in
+// or out shows. Texts carry quotes, which must stay characters and never become SQL.
+namespace Samples {
+
+inline QByteArray picture(int seed, int size)
+{
+    QByteArray bytes(size, '\0');
+    for (int i = 0; i < size; ++i)
+        bytes[i] = char((i * 131 + seed * 7) & 0xFF);
+    return bytes;
+}
+
+inline TemplateRecord templateRecord(const QString& id)
+{
+    TemplateRecord r;
+    r.id = id;
+    r.name = QStringLiteral("结业证书 'A' \"乙\"");
+    r.paperType = QStringLiteral("B5 257*182 mm");
+    r.printWidth = 257;
+    r.printHeight = 182;
+    r.orientation = QStringLiteral("横向");
+    r.layout = QStringLiteral("竖排");
+    r.alignment = QStringLiteral("居中");
+    r.contentWidth = 150;
+    r.lineSpacing = 12.75;
+    r.letterSpacing = -1.5;
+    r.x = -3;
+    r.y = 44;
+    r.rotateLatinInVertical = true;
+    r.background = QStringLiteral("/home/用户 甲/背景 图.jpg");
+    r.presetBoardWidth = 971.5;
+    r.presetBoardHeight = 687.25;
+    return r;
+}
+
+inline MainTextItem mainText(const QString& id, const QString& owner)
+{
+    MainTextItem r;
+    r.id = id;
+    r.templateId = owner;
+    r.name = QStringLiteral("姓名");
+    r.content = QStringLiteral("张三's\n第二行");
+    r.font = QStringLiteral("楷体");
+    r.fontSize = 16.5;
+    r.colour = 0xFFFFFF;
+    r.angle = -15.25;
+    r.underline = r.bold = r.strikeOut = r.italic = true;
+    r.visible = false;
+    return r;
+}
+
+inline PositionedTextItem positionedText(const QString& id, const QString& owner)
+{
+    PositionedTextItem r;
+    r.id = id;
+    r.templateId = owner;
+    r.name = QStringLiteral("日期");
+    r.content = QStringLiteral("二〇二四年六月");
+    r.font = QStringLiteral("黑体");
+    r.fontSize = 10.5;
+    r.colour = 0x0000FF;
+    r.angle = 90;
+    r.letterSpacing = 0.75;
+    r.lineSpacing = 3.5;
+    r.width = 80.25;
+    r.x = 120.5;
+    r.y = 160.75;
+    r.rotateWhole = r.vertical = r.rotateLatin = r.centred = true;
+    r.underline = r.bold = r.strikeOut = r.italic = true;
+    r.visible = false;
+    return r;
+}
+
+inline PictureItem picture(const QString& id, const QString& owner)
+{
+    PictureItem r;
+    r.id = id;
+    r.templateId = owner;
+    r.name = QStringLiteral("公章");
+    r.path = QStringLiteral("C:\\印章\\公章 1.png");
+    r.content = picture(id.size(), 70000);
+    r.x = 150.5;
+    r.y = 20.25;
+    r.width = 40.5;
+    r.height = 41.75;
+    r.visible = false;
+    return r;
+}
+
+inline QrItem qr(const QString& id, const QString& owner)
+{
+    QrItem r;
+    r.id = id;
+    r.templateId = owner;
+    r.name = QStringLiteral("查验码");
+    r.content = QStringLiteral("https://example.org/查?id=1&x='2'");
+    r.image = picture(3, 1234);
+    r.x = 15;
+    r.y = -2;
+    r.displaySize = 25.5;
+    r.pixelSize = 300;
+    r.version = 7;
+    r.level = 3;
+    r.transparent = true;
+    r.visible = false;
+    return r;
+}
+
+} // namespace Samples
