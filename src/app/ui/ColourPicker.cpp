@@ -5,7 +5,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-ColourPicker::ColourPicker(QWidget* parent) : QWidget(parent)
+ColourPicker::ColourPicker(QWidget* parent)
+    : QWidget(parent)
 {
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);

@@ -2,8 +2,12 @@
 
 #include <QBitmap>
 #include <QImage>
+#include <QPainter>
+#include <QStyleOptionToolButton>
+#include <QStylePainter>
 
-PictureButton::PictureButton(QWidget* parent) : QToolButton(parent)
+PictureButton::PictureButton(QWidget* parent)
+    : QToolButton(parent)
 {
     setAutoRaise(true);
     setFocusPolicy(Qt::TabFocus);
@@ -57,4 +61,27 @@ void PictureButton::showPicture(bool hot)
 {
     const QPixmap& p = hot && !m_hot.isNull() ? m_hot : m_normal;
     setIcon(p.isNull() ? QIcon() : QIcon(p));
+}
+
+void PictureButton::paintEvent(QPaintEvent* event)
+{
+    if (toolButtonStyle() != Qt::ToolButtonTextBesideIcon || text().isEmpty() || icon().isNull())
+        return QToolButton::paintEvent(event);
+
+    QStylePainter p(this);
+    QStyleOptionToolButton opt;
+    initStyleOption(&opt);
+    const QString caption = opt.text;
+    const QIcon picture = opt.icon;
+    opt.text.clear();
+    opt.icon = QIcon();
+    p.drawComplexControl(QStyle::CC_ToolButton, opt);
+
+    const int shift = isDown() ? 1 : 0;
+    const QSize size = iconSize();
+    const QRect iconRect(1 + shift, (height() - size.height()) / 2 + shift, size.width(), size.height());
+    picture.paint(&p, iconRect, Qt::AlignCenter, isEnabled() ? QIcon::Normal : QIcon::Disabled);
+    const QRect textRect = rect().adjusted(iconRect.right() + 4, 0, -1, 0).translated(shift, shift);
+    p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
+    p.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, caption);
 }

@@ -20,6 +20,9 @@ public:
     static QPixmap withTransparentColour(const QPixmap& picture, const QColor& transparent);
 
 protected:
+    // With the caption beside the picture, a caption wider than the room left of the picture
+    // wraps onto a second line instead of being elided.
+    void paintEvent(QPaintEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
 

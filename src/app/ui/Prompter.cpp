@@ -20,7 +20,10 @@ Prompter& Prompter::instance()
     return installed() ? *installed() : qt;
 }
 
-void Prompter::install(Prompter* prompter) { installed() = prompter; }
+void Prompter::install(Prompter* prompter)
+{
+    installed() = prompter;
+}
 
 void QtPrompter::message(QWidget* parent, const QString& text)
 {
@@ -60,7 +63,7 @@ QString QtPrompter::openFile(QWidget* parent, const QString& title, const QStrin
 }
 
 QString QtPrompter::saveFile(QWidget* parent, const QString& title, const QString& suggestedName, const QString& filter,
-                             const QString& defaultSuffix)
+    const QString& defaultSuffix)
 {
     QFileDialog dialog(parent, title, suggestedName, qtFilter(filter));
     dialog.setAcceptMode(QFileDialog::AcceptSave);

@@ -19,10 +19,11 @@ public:
     virtual bool askOkCancel(QWidget* parent, const QString& text) = 0;
     // Filters are written as pairs of description and pattern separated by "|",
     // e.g. "JPG图片|*.jpg|所有文件|*.*". An empty result means cancelled.
-    virtual QString openFile(QWidget* parent, const QString& title, const QString& filter,
-                             const QString& defaultSuffix) = 0;
-    virtual QString saveFile(QWidget* parent, const QString& title, const QString& suggestedName,
-                             const QString& filter, const QString& defaultSuffix) = 0;
+    virtual QString openFile(QWidget* parent, const QString& title, const QString& filter, const QString& defaultSuffix)
+        = 0;
+    virtual QString saveFile(QWidget* parent, const QString& title, const QString& suggestedName, const QString& filter,
+        const QString& defaultSuffix)
+        = 0;
     virtual QString chooseFolder(QWidget* parent, const QString& title) = 0;
 
     // The prompter in force; QtPrompter unless another was installed.
@@ -37,10 +38,10 @@ public:
     void message(QWidget* parent, const QString& text) override;
     bool askYesNo(QWidget* parent, const QString& text) override;
     bool askOkCancel(QWidget* parent, const QString& text) override;
-    QString openFile(QWidget* parent, const QString& title, const QString& filter,
-                     const QString& defaultSuffix) override;
-    QString saveFile(QWidget* parent, const QString& title, const QString& suggestedName,
-                     const QString& filter, const QString& defaultSuffix) override;
+    QString openFile(
+        QWidget* parent, const QString& title, const QString& filter, const QString& defaultSuffix) override;
+    QString saveFile(QWidget* parent, const QString& title, const QString& suggestedName, const QString& filter,
+        const QString& defaultSuffix) override;
     QString chooseFolder(QWidget* parent, const QString& title) override;
 
     // "JPG图片|*.jpg|所有文件|*.*" → "JPG图片 (*.jpg);;所有文件 (*.*)".
