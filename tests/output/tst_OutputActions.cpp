@@ -1,6 +1,7 @@
 #include "OutputTestSupport.h"
 #include "ScriptedPrompter.h"
 #include "TestRegistry.h"
+#include "app/ui/MainWindow.h"
 #include "app/ui/PictureButton.h"
 #include "render/ui/ExportSizeDialog.h"
 #include "render/ui/OutputActions.h"
@@ -254,6 +255,44 @@ private Q_SLOTS:
         QCOMPARE(prompter.shown.size(), 2);
         QVERIFY(prompter.last().startsWith(QStringLiteral("图片文件无法写入")));
         QVERIFY(!actions.lastOutcome().complete());
+    }
+
+    void attachesToTheMainWindow()
+    {
+        ScriptedPrompter prompter;
+        QTemporaryDir dir;
+        MainWindow window;
+        TestSource source;
+        PdfChooser chooser(dir.filePath(QStringLiteral("主窗口.pdf")), 300);
+        OutputActions actions(&window, source, &chooser);
+        const auto click
+            = [&](const char* name) { window.findChild<QAbstractButton*>(QString::fromUtf8(name))->click(); };
+        click("超级按钮_批量导图");
+        window.findChild<QAction*>(QStringLiteral("批量图片导出"))->trigger();
+        click("超级按钮_批量打印");
+        QCOMPARE(prompter.shown.size(), 3);
+        QVERIFY(prompter.shown[0].startsWith(QStringLiteral("批量导出图片前需先导入EXCEL")));
+        QCOMPARE(prompter.shown[1], prompter.shown[0]);
+        QVERIFY(prompter.shown[2].startsWith(QStringLiteral("批量打印前需先导入EXCEL")));
+
+        window.findChild<QCheckBox*>(QStringLiteral("选择框_背景打印"))->setChecked(true);
+        click("超级按钮_打印当前");
+        QVERIFY(source.lastBackground);
+        QCOMPARE(pdfInfo(dir.filePath(QStringLiteral("主窗口.pdf"))).pages, 1);
+
+        int opened = 0;
+        for (const auto& start : { std::function<void()>([&] { click("超级按钮_导单图"); }), std::function<void()>([&] {
+                                      window.findChild<QAction*>(QStringLiteral("当前图片导出"))->trigger();
+                                  }) }) {
+            whenDialogOpens<ExportSizeDialog>([&](ExportSizeDialog* d) {
+                ++opened;
+                QCOMPARE(d->windowTitle(), QStringLiteral("设置图像像素"));
+                d->findChild<QPushButton*>(QStringLiteral("按钮_取消"))->click();
+            });
+            start();
+        }
+        QCOMPARE(opened, 2);
+        QVERIFY(prompter.filters.isEmpty()); // cancelled before the save dialog
     }
 };
 
