@@ -12,7 +12,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QPrinter>
-#include <QScopeGuard>
+#include <QScopedValueRollback>
 #include <QThread>
 #include <QWidget>
 #include <algorithm>
@@ -123,25 +123,37 @@ bool OutputActions::checkPage(OutputPage* page)
     return true;
 }
 
+std::optional<PaintCertificate> OutputActions::painter(bool background)
+{
+    Result<PaintCertificate> paint = m_source.painter(background);
+    if (!paint) {
+        say(kPaintFailed);
+        return std::nullopt;
+    }
+    return std::move(paint).value();
+}
+
+bool OutputActions::choosePrinter(const OutputPage& page)
+{
+    // The dialog shows the certificate's own paper; each job sets it again in case the user
+    // picked another one in the dialog.
+    (void)PrintJob::preparePrinter(printer(), page);
+    return m_chooser->choose(printer(), m_window);
+}
+
 void OutputActions::printCurrent()
 {
     if (m_busy)
         return;
-    m_busy = true;
-    const auto done = qScopeGuard([this] { m_busy = false; });
+    const QScopedValueRollback busy(m_busy, true);
     OutputPage page;
     if (!checkPage(&page))
         return;
     const bool background = backgroundTicked();
-    const Result<PaintCertificate> paint = m_source.painter(background);
-    if (!paint) {
-        say(kPaintFailed);
+    const std::optional<PaintCertificate> paint = painter(background);
+    if (!paint)
         return;
-    }
-    // The dialog shows the certificate's own paper; the job sets it again in case the user
-    // picked another one in the dialog.
-    (void)PrintJob::preparePrinter(printer(), page);
-    if (!m_chooser->choose(printer(), m_window))
+    if (!choosePrinter(page))
         return;
     m_outcome = BatchOutcome();
     m_outcome.total = 1;
@@ -157,8 +169,7 @@ void OutputActions::printBatch()
 {
     if (m_busy)
         return;
-    m_busy = true;
-    const auto done = qScopeGuard([this] { m_busy = false; });
+    const QScopedValueRollback busy(m_busy, true);
     const QList<BatchRow> rows = m_source.dataRows();
     if (rows.isEmpty()) {
         say(kNoPrintData);
@@ -170,13 +181,10 @@ void OutputActions::printBatch()
     const bool background = backgroundTicked();
     if (!Prompter::instance().askOkCancel(m_window, batchPrintQuestion(int(rows.size()))))
         return;
-    const Result<PaintCertificate> paint = m_source.painter(background);
-    if (!paint) {
-        say(kPaintFailed);
+    const std::optional<PaintCertificate> paint = painter(background);
+    if (!paint)
         return;
-    }
-    (void)PrintJob::preparePrinter(printer(), page);
-    if (!m_chooser->choose(printer(), m_window))
+    if (!choosePrinter(page))
         return;
     BatchProgressWindow progress(m_window, QStringLiteral("打印"));
     m_outcome = PrintJob::printBatch(printer(), page, *paint, rows, &progress);
@@ -188,8 +196,7 @@ void OutputActions::exportCurrent()
 {
     if (m_busy)
         return;
-    m_busy = true;
-    const auto done = qScopeGuard([this] { m_busy = false; });
+    const QScopedValueRollback busy(m_busy, true);
     OutputPage page;
     if (!checkPage(&page))
         return;
@@ -200,11 +207,12 @@ void OutputActions::exportCurrent()
         m_window, QStringLiteral("导出当前图片"), QString(), QStringLiteral("JPG图片|*.jpg"), QStringLiteral("jpg"));
     if (file.isEmpty())
         return;
-    const Result<PaintCertificate> paint = m_source.painter(true);
-    Status status = paint.status();
-    QImage image;
-    if (status)
-        image = ImageExport::render(page, sizeWindow.pictureSize(), m_source.boardBackground(), *paint, -1, &status);
+    const std::optional<PaintCertificate> paint = painter(true);
+    if (!paint)
+        return;
+    Status status = Status::success();
+    const QImage image
+        = ImageExport::render(page, sizeWindow.pictureSize(), m_source.boardBackground(), *paint, -1, &status);
     if (!status) {
         say(kPaintFailed);
         return;
@@ -220,8 +228,7 @@ void OutputActions::exportBatch()
 {
     if (m_busy)
         return;
-    m_busy = true;
-    const auto done = qScopeGuard([this] { m_busy = false; });
+    const QScopedValueRollback busy(m_busy, true);
     const QList<BatchRow> rows = m_source.dataRows();
     if (rows.isEmpty()) {
         say(kNoExportData);
@@ -239,11 +246,9 @@ void OutputActions::exportBatch()
         say(kNoFolder);
         return;
     }
-    const Result<PaintCertificate> paint = m_source.painter(true);
-    if (!paint) {
-        say(kPaintFailed);
+    const std::optional<PaintCertificate> paint = painter(true);
+    if (!paint)
         return;
-    }
     BatchProgressWindow progress(m_window, QStringLiteral("导出"));
     m_outcome = ImageExport::exportBatch(folderWindow.folder(), page, folderWindow.pictureSize(),
         m_source.boardBackground(), *paint, rows, &progress, exportWorkers());

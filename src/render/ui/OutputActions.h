@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPointer>
 #include <memory>
+#include <optional>
 
 class OutputSource;
 class PrinterChooser;
@@ -41,6 +42,8 @@ private:
     void attach();
     bool backgroundTicked() const;
     bool checkPage(OutputPage* page);
+    std::optional<PaintCertificate> painter(bool background);
+    bool choosePrinter(const OutputPage& page);
     void say(const QString& text);
     int exportWorkers() const;
 
