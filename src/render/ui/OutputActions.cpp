@@ -123,6 +123,16 @@ bool OutputActions::checkPage(OutputPage* page)
     return true;
 }
 
+bool OutputActions::checkBatch(const QString& noData, QList<BatchRow>* rows, OutputPage* page)
+{
+    *rows = m_source.dataRows();
+    if (rows->isEmpty()) {
+        say(noData);
+        return false;
+    }
+    return checkPage(page);
+}
+
 std::optional<PaintCertificate> OutputActions::painter(bool background)
 {
     Result<PaintCertificate> paint = m_source.painter(background);
@@ -170,13 +180,9 @@ void OutputActions::printBatch()
     if (m_busy)
         return;
     const QScopedValueRollback busy(m_busy, true);
-    const QList<BatchRow> rows = m_source.dataRows();
-    if (rows.isEmpty()) {
-        say(kNoPrintData);
-        return;
-    }
+    QList<BatchRow> rows;
     OutputPage page;
-    if (!checkPage(&page))
+    if (!checkBatch(kNoPrintData, &rows, &page))
         return;
     const bool background = backgroundTicked();
     if (!Prompter::instance().askOkCancel(m_window, batchPrintQuestion(int(rows.size()))))
@@ -229,13 +235,9 @@ void OutputActions::exportBatch()
     if (m_busy)
         return;
     const QScopedValueRollback busy(m_busy, true);
-    const QList<BatchRow> rows = m_source.dataRows();
-    if (rows.isEmpty()) {
-        say(kNoExportData);
-        return;
-    }
+    QList<BatchRow> rows;
     OutputPage page;
-    if (!checkPage(&page))
+    if (!checkBatch(kNoExportData, &rows, &page))
         return;
     if (!Prompter::instance().askYesNo(m_window, kExportQuestion))
         return;

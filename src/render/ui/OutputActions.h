@@ -42,6 +42,8 @@ private:
     void attach();
     bool backgroundTicked() const;
     bool checkPage(OutputPage* page);
+    // The sheet's rows and the page, or the no-data message (nothing else asked).
+    bool checkBatch(const QString& noData, QList<BatchRow>* rows, OutputPage* page);
     std::optional<PaintCertificate> painter(bool background);
     bool choosePrinter(const OutputPage& page);
     void say(const QString& text);
