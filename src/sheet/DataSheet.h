@@ -13,8 +13,10 @@ public:
     enum class Source { None, External };
 
     // Reads the first worksheet of an .xlsx or .xls file. headerRow is the 1-based sheet row
-    // holding the column names; data rows are the rows below it. The result has the first data
-    // row current; on failure the reason is a message fit for the user.
+    // holding the column names; data rows are the rows below it that hold at least one value
+    // in columns "a" … "bh" (blank rows are skipped; every row keeps its sheet row number).
+    // The result has the first data row current and the source "无数据源"; it may be empty
+    // (no data rows). On failure the reason is a message fit for the user.
     static Result<DataSheet> import(const QString& file, int headerRow);
 
     bool isEmpty() const { return m_rows.isEmpty(); }
@@ -22,17 +24,23 @@ public:
     int headerRow() const { return m_headerRow; }
     int usedRows() const { return m_usedRows; }
     int usedColumns() const { return m_usedColumns; }
-    QStringList columnNames() const { return m_columnNames; }       // at most 60, columns "a" … "bh"
-    static QString columnLetters(int index);                       // 0 → "a", 59 → "bh"
+    QStringList columnNames() const { return m_columnNames; } // at most 60, columns "a" … "bh"
+    int columnCount() const { return int(m_columnNames.size()); }
+    static QString columnLetters(int index); // 0 → "a", 59 → "bh"
+    // The column named by a placeholder's inner text ("姓名" or "#3"), or -1.
+    int columnIndex(const QString& nameOrPosition) const;
 
     int rowCount() const { return int(m_rows.size()); }
-    int sheetRowNumber(int row) const;                             // 1-based number in the sheet
-    QString value(int row, int column) const;                      // empty when out of range
+    int sheetRowNumber(int row) const; // 1-based number in the sheet
+    QString value(int row, int column) const; // empty when out of range
+    QStringList rowValues(int row) const; // one per column
+    int rowForSheetRow(int sheetRow) const; // -1 when no data row has it
 
-    int currentRow() const { return m_current; }                   // -1 when there is none
+    int currentRow() const { return m_current; } // -1 when there is none
+    QStringList currentValues() const { return rowValues(m_current); }
     bool setCurrentRow(int row);
-    bool next();                                                   // false at the last row
-    bool previous();                                               // false at the first row
+    bool next(); // false at the last row
+    bool previous(); // false at the first row
 
     Source source() const { return m_source; }
     void setSource(Source source) { m_source = source; }

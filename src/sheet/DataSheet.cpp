@@ -1,0 +1,100 @@
+#include "sheet/DataSheet.h"
+
+#include "sheet/ContentLink.h"
+#include "sheet/DataSheetBuilder.h"
+#include "sheet/SheetMessages.h"
+#include "sheet/WorkbookReader.h"
+
+Result<DataSheet> DataSheet::import(const QString& file, int headerRow)
+{
+    if (headerRow < 1)
+        return Result<DataSheet>::failure(SheetMessages::badHeaderRow());
+    if (headerRow > WorkbookReader::kMaxRows)
+        return Result<DataSheet>::failure(SheetMessages::headerRowBeyondSheet(headerRow, WorkbookReader::kMaxRows));
+    auto reader = WorkbookReader::forFile(file);
+    if (!reader)
+        return Result<DataSheet>::failure(reader.error());
+    DataSheetBuilder builder(file, headerRow);
+    if (Status s = reader.value()->readFirstSheet(file, builder); !s)
+        return Result<DataSheet>::failure(s.error());
+    return builder.finish();
+}
+
+QString DataSheet::columnLetters(int index)
+{
+    if (index < 0)
+        return QString();
+    QString letters;
+    for (int n = index + 1; n > 0; n = (n - 1) / 26)
+        letters.prepend(QChar(u'a' + (n - 1) % 26));
+    return letters;
+}
+
+int DataSheet::sheetRowNumber(int row) const
+{
+    return row >= 0 && row < m_rows.size() ? m_rows.at(row).sheetRow : 0;
+}
+
+int DataSheet::rowForSheetRow(int sheetRow) const
+{
+    for (qsizetype i = 0; i < m_rows.size(); ++i)
+        if (m_rows.at(i).sheetRow == sheetRow)
+            return int(i);
+    return -1;
+}
+
+QString DataSheet::value(int row, int column) const
+{
+    if (row < 0 || row >= m_rows.size())
+        return QString();
+    const QStringList& values = m_rows.at(row).values;
+    return column >= 0 && column < values.size() ? values.at(column) : QString();
+}
+
+QStringList DataSheet::rowValues(int row) const
+{
+    QStringList values;
+    for (int c = 0; c < columnCount(); ++c)
+        values << value(row, c);
+    return values;
+}
+
+int DataSheet::columnIndex(const QString& nameOrPosition) const
+{
+    return ContentLink::columnFor(nameOrPosition, m_columnNames);
+}
+
+bool DataSheet::setCurrentRow(int row)
+{
+    if (row < 0 || row >= m_rows.size())
+        return false;
+    m_current = row;
+    return true;
+}
+
+bool DataSheet::next()
+{
+    return setCurrentRow(m_current + 1);
+}
+
+bool DataSheet::previous()
+{
+    return m_current > 0 && setCurrentRow(m_current - 1);
+}
+
+QString DataSheet::resolve(const QString& content, int row) const
+{
+    if (row < 0 || row >= m_rows.size())
+        return content;
+    return ContentLink::resolve(content, [&](const QString& key) -> std::optional<QString> {
+        const int column = ContentLink::columnFor(key, m_columnNames);
+        if (column < 0)
+            return std::nullopt;
+        return value(row, column);
+    });
+}
+
+QString DataSheet::resolveCurrent(const QString& content) const
+{
+    return linksContents() ? resolve(content, m_current) : content;
+}

@@ -1,0 +1,90 @@
+#include "sheet/DataSheetBuilder.h"
+
+#include "sheet/SheetMessages.h"
+
+#include <algorithm>
+
+DataSheetBuilder::DataSheetBuilder(const QString& file, int headerRow, qint64 memoryBudget)
+    : m_budget(memoryBudget)
+{
+    m_sheet.m_file = file;
+    m_sheet.m_headerRow = headerRow;
+}
+
+bool DataSheetBuilder::cell(int row, int column, const QString& text)
+{
+    if (text.isEmpty())
+        return true;
+    if (row < 1 || column < 0 || row > WorkbookReader::kMaxRows || column >= WorkbookReader::kMaxColumns) {
+        m_stopReason = SheetMessages::beyondLimits();
+        return false;
+    }
+    m_sheet.m_usedRows = std::max(m_sheet.m_usedRows, row);
+    m_sheet.m_usedColumns = std::max(m_sheet.m_usedColumns, column + 1);
+    if (column >= kMaxColumns || row < m_sheet.m_headerRow)
+        return true;
+    if (row == m_sheet.m_headerRow) {
+        while (m_sheet.m_columnNames.size() <= column)
+            m_sheet.m_columnNames.append(QString());
+        m_sheet.m_columnNames[column] = text;
+        return true;
+    }
+    // A value costs its characters plus the list slot and string header around it.
+    m_spent += qint64(text.size()) * 2 + 48;
+    if (m_spent > m_budget) {
+        m_stopReason = SheetMessages::tooLarge();
+        return false;
+    }
+    if (row != m_pending.sheetRow) {
+        flush();
+        m_pending.sheetRow = row;
+    }
+    while (m_pending.values.size() <= column)
+        m_pending.values.append(QString());
+    m_pending.values[column] = text;
+    return true;
+}
+
+void DataSheetBuilder::flush()
+{
+    if (m_pending.sheetRow == 0)
+        return;
+    if (!m_rows.empty() && m_rows.back().sheetRow >= m_pending.sheetRow)
+        m_outOfOrder = true;
+    m_rows.push_back(std::move(m_pending));
+    m_pending = DataSheet::Row();
+}
+
+Result<DataSheet> DataSheetBuilder::finish()
+{
+    flush();
+    if (m_outOfOrder) {
+        // Files normally list rows in order; one that does not still shows each value in its row.
+        std::stable_sort(m_rows.begin(), m_rows.end(),
+            [](const DataSheet::Row& a, const DataSheet::Row& b) { return a.sheetRow < b.sheetRow; });
+        std::vector<DataSheet::Row> merged;
+        for (DataSheet::Row& r : m_rows) {
+            if (!merged.empty() && merged.back().sheetRow == r.sheetRow) {
+                DataSheet::Row& into = merged.back();
+                while (into.values.size() < r.values.size())
+                    into.values.append(QString());
+                for (qsizetype i = 0; i < r.values.size(); ++i)
+                    if (!r.values[i].isEmpty())
+                        into.values[i] = r.values[i];
+            } else {
+                merged.push_back(std::move(r));
+            }
+        }
+        m_rows.swap(merged);
+    }
+    if (m_sheet.m_usedRows > 0 && m_sheet.m_headerRow > m_sheet.m_usedRows)
+        return Result<DataSheet>::failure(SheetMessages::headerRowBeyondSheet(m_sheet.m_headerRow, m_sheet.m_usedRows));
+    const int columns = std::min(m_sheet.m_usedColumns, kMaxColumns);
+    while (m_sheet.m_columnNames.size() < columns)
+        m_sheet.m_columnNames.append(QString());
+    m_sheet.m_rows
+        = QList<DataSheet::Row>(std::make_move_iterator(m_rows.begin()), std::make_move_iterator(m_rows.end()));
+    m_rows.clear();
+    m_sheet.m_current = m_sheet.m_rows.isEmpty() ? -1 : 0;
+    return std::move(m_sheet);
+}

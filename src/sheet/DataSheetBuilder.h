@@ -1,0 +1,33 @@
+#pragma once
+
+#include "sheet/DataSheet.h"
+#include "sheet/WorkbookReader.h"
+
+#include <vector>
+
+// Collects the cells a reader delivers into a DataSheet: the header row's names, the rows
+// below it (columns "a" … "bh" only) with their sheet row numbers, and the used size.
+// Holds the memory it spends on values within a budget, so a huge sheet is refused cleanly.
+class DataSheetBuilder : public CellSink {
+public:
+    static constexpr int kMaxColumns = 60;
+
+    DataSheetBuilder(const QString& file, int headerRow, qint64 memoryBudget = qint64(1) << 30);
+
+    bool cell(int row, int column, const QString& text) override;
+    QString stopReason() const override { return m_stopReason; }
+
+    // The finished sheet; an empty one (no data rows) when nothing lies below the header.
+    Result<DataSheet> finish();
+
+private:
+    void flush();
+
+    DataSheet m_sheet;
+    std::vector<DataSheet::Row> m_rows;
+    DataSheet::Row m_pending;
+    bool m_outOfOrder = false;
+    qint64 m_budget;
+    qint64 m_spent = 0;
+    QString m_stopReason;
+};

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "app/Status.h"
+
+#include <QString>
+#include <memory>
+
+// Receives the non-empty cells of a worksheet as the reader meets them.
+class CellSink {
+public:
+    virtual ~CellSink() = default;
+    // row is the 1-based sheet row number, column the 0-based column ("a" is 0).
+    // Returning false stops the reading; the sink then says why in stopReason().
+    virtual bool cell(int row, int column, const QString& text) = 0;
+    virtual QString stopReason() const = 0;
+};
+
+// Reads the first worksheet of a workbook, cell values as the spreadsheet shows them.
+class WorkbookReader {
+public:
+    // What a worksheet can hold at most (Excel's own limits).
+    static constexpr int kMaxRows = 1048576;
+    static constexpr int kMaxColumns = 16384;
+
+    virtual ~WorkbookReader() = default;
+    // Failure reasons are messages fit for the user.
+    virtual Status readFirstSheet(const QString& file, CellSink& sink) = 0;
+
+    // The reader for the file's format, judged by its first bytes, not by its name.
+    static Result<std::unique_ptr<WorkbookReader>> forFile(const QString& file);
+    // True when the file is an OLE container holding an encrypted Office package
+    // (a password-protected .xlsx).
+    static bool isEncryptedPackage(const QString& file);
+};

@@ -1,0 +1,116 @@
+#include "sheet/XlsReader.h"
+
+#include "sheet/CellFormat.h"
+#include "sheet/SheetMessages.h"
+#include "sheet/XlsCellRecords.h"
+
+#include <QFile>
+#include <freexl.h>
+
+namespace {
+
+// Closes the handle however the reading ends; FreeXL wants this even after a failed open.
+struct Handle {
+    const void* h = nullptr;
+    ~Handle() { freexl_close(h); }
+};
+
+QString failureFor(int code, const QString& file)
+{
+    switch (code) {
+    case FREEXL_FILE_NOT_FOUND:
+        return SheetMessages::notFound(file);
+    case FREEXL_INSUFFICIENT_MEMORY:
+        return SheetMessages::tooLarge();
+    case FREEXL_BIFF_WORKBOOK_NOT_FOUND:
+        // An OLE container without a workbook stream: often a password-protected .xlsx.
+        return WorkbookReader::isEncryptedPackage(file) ? SheetMessages::passwordProtected()
+                                                        : SheetMessages::notAWorkbook();
+    case FREEXL_UNSUPPORTED_CHARSET:
+        return SheetMessages::readerUnavailable();
+    default:
+        return SheetMessages::damaged();
+    }
+}
+
+QString textOf(const FreeXL_CellValue& v)
+{
+    switch (v.type) {
+    case FREEXL_CELL_INT:
+        return QString::number(v.value.int_value);
+    case FREEXL_CELL_DOUBLE:
+        return CellFormat::general(v.value.double_value);
+    case FREEXL_CELL_TEXT:
+    case FREEXL_CELL_SST_TEXT:
+    case FREEXL_CELL_DATE:
+    case FREEXL_CELL_TIME:
+        return QString::fromUtf8(v.value.text_value);
+    case FREEXL_CELL_DATETIME: {
+        // "YYYY-MM-DD HH:MM:SS"; seconds of zero are shown as the spreadsheet usually does, without.
+        QString text = QString::fromUtf8(v.value.text_value);
+        if (text.size() == 19 && text.endsWith(QLatin1String(":00")))
+            text.chop(3);
+        return text;
+    }
+    default:
+        return QString();
+    }
+}
+
+} // namespace
+
+Status XlsReader::readFirstSheet(const QString& file, CellSink& sink)
+{
+    const QByteArray path = QFile::encodeName(file);
+    Handle handle;
+    // The full open sizes its cell table from the sheet's own claims; check those claims first
+    // with the light open, which reads no cells.
+    {
+        Handle info;
+        const int opened = freexl_open_info(path.constData(), &info.h);
+        // FreeXL answers an encrypted (password-protected) workbook with success and no handle.
+        if (opened == FREEXL_OK && !info.h)
+            return Status::failure(SheetMessages::passwordProtected());
+        if (opened != FREEXL_OK)
+            return Status::failure(failureFor(opened, file));
+        unsigned int protection = 0;
+        if (freexl_get_info(info.h, FREEXL_BIFF_PASSWORD, &protection) == FREEXL_OK
+            && protection == FREEXL_BIFF_OBFUSCATED)
+            return Status::failure(SheetMessages::passwordProtected());
+        unsigned int sheets = 0;
+        if (freexl_get_info(info.h, FREEXL_BIFF_SHEET_COUNT, &sheets) != FREEXL_OK || sheets == 0
+            || freexl_select_active_worksheet(info.h, 0) != FREEXL_OK)
+            return Status::failure(SheetMessages::damaged());
+        unsigned int rows = 0;
+        unsigned short columns = 0;
+        if (freexl_worksheet_dimensions(info.h, &rows, &columns) != FREEXL_OK)
+            return Status::failure(SheetMessages::damaged());
+        if (rows > unsigned(kMaxRows) || columns > kMaxColumns)
+            return Status::failure(SheetMessages::beyondLimits());
+    }
+    const int opened = freexl_open(path.constData(), &handle.h);
+    if (opened != FREEXL_OK || !handle.h)
+        return Status::failure(failureFor(opened, file));
+    unsigned int protection = 0;
+    if (freexl_get_info(handle.h, FREEXL_BIFF_PASSWORD, &protection) == FREEXL_OK
+        && protection == FREEXL_BIFF_OBFUSCATED)
+        return Status::failure(SheetMessages::passwordProtected());
+    if (freexl_select_active_worksheet(handle.h, 0) != FREEXL_OK)
+        return Status::failure(SheetMessages::damaged());
+    unsigned int rows = 0;
+    unsigned short columns = 0;
+    if (freexl_worksheet_dimensions(handle.h, &rows, &columns) != FREEXL_OK)
+        return Status::failure(SheetMessages::damaged());
+
+    for (unsigned int r = 0; r < rows; ++r) {
+        for (unsigned short c = 0; c < columns; ++c) {
+            FreeXL_CellValue value;
+            if (freexl_get_cell_value(handle.h, r, c, &value) != FREEXL_OK)
+                return Status::failure(SheetMessages::damaged());
+            const QString text = textOf(value);
+            if (!text.isEmpty() && !sink.cell(int(r) + 1, int(c), text))
+                return Status::failure(sink.stopReason());
+        }
+    }
+    return XlsCellRecords::read(file, sink);
+}

@@ -1,0 +1,170 @@
+#include "sheet/XlsxPackage.h"
+
+#include "sheet/SheetMessages.h"
+
+#include <QFile>
+#include <cstring>
+#include <expat.h>
+#include <zip.h>
+
+std::string_view XmlHandler::localName(const char* name)
+{
+    const char* colon = std::strrchr(name, ':');
+    return colon ? std::string_view(colon + 1) : std::string_view(name);
+}
+
+const char* XmlHandler::attribute(const char** attributes, std::string_view name)
+{
+    for (const char** a = attributes; a && *a; a += 2)
+        if (localName(a[0]) == name)
+            return a[1];
+    return nullptr;
+}
+
+XlsxPackage::~XlsxPackage()
+{
+    if (m_zip)
+        zip_discard(m_zip);
+}
+
+Status XlsxPackage::open(const QString& file)
+{
+    int error = 0;
+    m_zip = zip_open(QFile::encodeName(file).constData(), ZIP_RDONLY, &error);
+    if (!m_zip) {
+        if (error == ZIP_ER_MEMORY)
+            return Status::failure(SheetMessages::readerUnavailable());
+        return Status::failure(
+            error == ZIP_ER_NOZIP || error == ZIP_ER_INCONS || error == ZIP_ER_READ || error == ZIP_ER_SEEK
+                ? SheetMessages::damaged()
+                : SheetMessages::notFound(file));
+    }
+    if (!contains(QStringLiteral("[Content_Types].xml")))
+        return Status::failure(SheetMessages::notAWorkbook());
+    return Status::success();
+}
+
+bool XlsxPackage::contains(const QString& part) const
+{
+    return m_zip && zip_name_locate(m_zip, part.toUtf8().constData(), ZIP_FL_ENC_GUESS) >= 0;
+}
+
+QString XlsxPackage::resolve(const QString& fromPart, const QString& target)
+{
+    if (target.startsWith(QLatin1Char('/')))
+        return target.mid(1);
+    QStringList path = fromPart.split(QLatin1Char('/'));
+    path.removeLast();
+    for (const QString& piece : target.split(QLatin1Char('/'))) {
+        if (piece == QLatin1String(".."))
+            path.isEmpty() ? void() : path.removeLast();
+        else if (!piece.isEmpty() && piece != QLatin1String("."))
+            path << piece;
+    }
+    return path.join(QLatin1Char('/'));
+}
+
+namespace {
+
+struct ParseContext {
+    XML_Parser parser;
+    XmlHandler* handler;
+    bool refused = false; // a document type declaration: never part of a workbook
+};
+
+void XMLCALL onStart(void* data, const XML_Char* name, const XML_Char** attributes)
+{
+    auto* c = static_cast<ParseContext*>(data);
+    c->handler->start(XmlHandler::localName(name), attributes);
+    if (!c->handler->failure.isEmpty())
+        XML_StopParser(c->parser, XML_FALSE);
+}
+
+void XMLCALL onEnd(void* data, const XML_Char* name)
+{
+    auto* c = static_cast<ParseContext*>(data);
+    c->handler->end(XmlHandler::localName(name));
+    if (!c->handler->failure.isEmpty())
+        XML_StopParser(c->parser, XML_FALSE);
+}
+
+void XMLCALL onText(void* data, const XML_Char* s, int len)
+{
+    static_cast<ParseContext*>(data)->handler->text(s, len);
+}
+
+void XMLCALL onDoctype(void* data, const XML_Char*, const XML_Char*, const XML_Char*, int)
+{
+    auto* c = static_cast<ParseContext*>(data);
+    c->refused = true;
+    XML_StopParser(c->parser, XML_FALSE);
+}
+
+} // namespace
+
+Status XlsxPackage::parse(const QString& part, XmlHandler& handler)
+{
+    const zip_int64_t index = zip_name_locate(m_zip, part.toUtf8().constData(), ZIP_FL_ENC_GUESS);
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (index < 0 || zip_stat_index(m_zip, zip_uint64_t(index), 0, &st) != 0)
+        return Status::failure(SheetMessages::damaged());
+    const qint64 compressed = (st.valid & ZIP_STAT_COMP_SIZE) ? qint64(st.comp_size) : 0;
+    const qint64 declared = (st.valid & ZIP_STAT_SIZE) ? qint64(st.size) : 0;
+    // The declared size may lie; the same limits are checked again on what actually inflates.
+    auto beyondLimits = [compressed](qint64 size) {
+        return size > kMaxPartSize || (size > kRatioFreeSize && size > compressed * kMaxRatio);
+    };
+    if (beyondLimits(declared))
+        return Status::failure(SheetMessages::tooLarge());
+
+    zip_file_t* f = zip_fopen_index(m_zip, zip_uint64_t(index), 0);
+    if (!f) {
+        const int code = zip_error_code_zip(zip_get_error(m_zip));
+        return Status::failure(code == ZIP_ER_ENCRNOTSUPP || code == ZIP_ER_NOPASSWD
+                ? SheetMessages::passwordProtected()
+                : SheetMessages::damaged());
+    }
+    XML_Parser parser = XML_ParserCreate(nullptr);
+    if (!parser) {
+        zip_fclose(f);
+        return Status::failure(SheetMessages::readerUnavailable());
+    }
+    ParseContext context { parser, &handler };
+    XML_SetUserData(parser, &context);
+    XML_SetElementHandler(parser, onStart, onEnd);
+    XML_SetCharacterDataHandler(parser, onText);
+    XML_SetStartDoctypeDeclHandler(parser, onDoctype);
+
+    Status result = Status::success();
+    qint64 inflated = 0;
+    for (;;) {
+        constexpr int kChunk = 1 << 16;
+        void* buffer = XML_GetBuffer(parser, kChunk);
+        if (!buffer) {
+            result = Status::failure(SheetMessages::tooLarge());
+            break;
+        }
+        const zip_int64_t got = zip_fread(f, buffer, kChunk);
+        if (got < 0) {
+            result = Status::failure(SheetMessages::damaged());
+            break;
+        }
+        inflated += got;
+        if (beyondLimits(inflated)) {
+            result = Status::failure(SheetMessages::tooLarge());
+            break;
+        }
+        if (XML_ParseBuffer(parser, int(got), got == 0) != XML_STATUS_OK) {
+            result = Status::failure(!handler.failure.isEmpty() ? handler.failure : SheetMessages::damaged());
+            break;
+        }
+        if (got == 0)
+            break;
+    }
+    if (result.ok() && context.refused)
+        result = Status::failure(SheetMessages::damaged());
+    XML_ParserFree(parser);
+    zip_fclose(f);
+    return result;
+}

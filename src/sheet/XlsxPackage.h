@@ -1,0 +1,48 @@
+#pragma once
+
+#include "app/Status.h"
+
+#include <QString>
+#include <string_view>
+
+struct zip;
+
+// Receives the elements of one XML part; names come without their namespace prefix.
+class XmlHandler {
+public:
+    virtual ~XmlHandler() = default;
+    virtual void start(std::string_view name, const char** attributes) = 0;
+    virtual void end(std::string_view) { }
+    virtual void text(const char*, int) { }
+    // Set by a handler to stop the parse with this message for the user.
+    QString failure;
+
+    static std::string_view localName(const char* name);
+    // The value of the attribute with this local name, or nullptr.
+    static const char* attribute(const char** attributes, std::string_view localName);
+};
+
+// An .xlsx file opened as a zip archive whose XML parts are streamed through expat, never
+// held whole. Every part is read within limits on its inflated size and on how far it
+// inflates beyond its compressed size, so a zip bomb stops early.
+class XlsxPackage {
+public:
+    static constexpr qint64 kMaxPartSize = qint64(2) << 30; // inflated bytes of one part
+    static constexpr qint64 kRatioFreeSize = qint64(16) << 20; // below this any ratio is fine
+    static constexpr qint64 kMaxRatio = 200; // inflated : compressed
+
+    XlsxPackage() = default;
+    ~XlsxPackage();
+    XlsxPackage(const XlsxPackage&) = delete;
+    XlsxPackage& operator=(const XlsxPackage&) = delete;
+
+    Status open(const QString& file);
+    bool contains(const QString& part) const;
+    Status parse(const QString& part, XmlHandler& handler);
+
+    // "xl/worksheets/sheet1.xml" from the folder of the part that names it and the target.
+    static QString resolve(const QString& fromPart, const QString& target);
+
+private:
+    zip* m_zip = nullptr;
+};

@@ -1,0 +1,122 @@
+#include "sheet/ui/DataSourcePanel.h"
+
+#include "app/ui/Prompter.h"
+#include "sheet/ui/ImportDialog.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+
+DataSourcePanel::DataSourcePanel(QWidget* container)
+    : QObject(container)
+    , m_container(container)
+{
+    m_none = container->findChild<QRadioButton*>(QStringLiteral("单选框_本地"));
+    m_external = container->findChild<QRadioButton*>(QStringLiteral("单选框_外部"));
+    showSource();
+    if (m_none)
+        connect(m_none, &QRadioButton::toggled, this, [this](bool on) {
+            if (on)
+                setSource(DataSheet::Source::None);
+        });
+    if (m_external)
+        connect(m_external, &QRadioButton::toggled, this, [this](bool on) {
+            if (on)
+                setSource(DataSheet::Source::External);
+        });
+    if (auto* b = container->findChild<QPushButton*>(QStringLiteral("按钮_导入EXCLE")))
+        connect(b, &QPushButton::clicked, this, &DataSourcePanel::openImportDialog);
+    if (auto* b = container->findChild<QPushButton*>(QStringLiteral("按钮_上一条")))
+        connect(b, &QPushButton::clicked, this, &DataSourcePanel::previous);
+    if (auto* b = container->findChild<QPushButton*>(QStringLiteral("按钮_下一条")))
+        connect(b, &QPushButton::clicked, this, &DataSourcePanel::next);
+}
+
+void DataSourcePanel::showSource()
+{
+    QRadioButton* on = m_sheet.source() == DataSheet::Source::External ? m_external : m_none;
+    if (on && !on->isChecked()) {
+        const QSignalBlocker block(on);
+        on->setChecked(true);
+    }
+}
+
+void DataSourcePanel::setSource(DataSheet::Source source)
+{
+    if (source == m_sheet.source())
+        return;
+    m_sheet.setSource(source);
+    showSource();
+    emit sourceChanged(source);
+    emit contentsChanged();
+}
+
+void DataSourcePanel::message(const QString& text)
+{
+    Prompter::instance().message(m_container ? m_container->window() : nullptr, text);
+}
+
+bool DataSourcePanel::importWorkbook(const QString& file, int headerRow)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    Result<DataSheet> imported = DataSheet::import(file, headerRow);
+    QApplication::restoreOverrideCursor();
+    if (!imported) {
+        message(imported.error());
+        return false;
+    }
+    if (imported->isEmpty()) {
+        message(QStringLiteral("没有获取到有效的EXCEL数据值"));
+        return false;
+    }
+    const DataSheet::Source before = m_sheet.source();
+    m_sheet = std::move(imported.value());
+    m_sheet.setSource(DataSheet::Source::External);
+    showSource();
+    emit sheetChanged();
+    emit currentRowChanged(m_sheet.currentRow());
+    if (before != DataSheet::Source::External)
+        emit sourceChanged(DataSheet::Source::External);
+    emit contentsChanged();
+    message(QStringLiteral("EXCEL导入完成"));
+    return true;
+}
+
+void DataSourcePanel::openImportDialog()
+{
+    ImportDialog dialog(m_container ? m_container->window() : nullptr);
+    dialog.setPath(m_sheet.file());
+    dialog.setHeaderRow(m_sheet.headerRow());
+    if (dialog.exec() == QDialog::Accepted)
+        importWorkbook(dialog.path(), dialog.headerRow());
+}
+
+void DataSourcePanel::moved()
+{
+    emit currentRowChanged(m_sheet.currentRow());
+    if (m_sheet.linksContents())
+        emit contentsChanged();
+}
+
+void DataSourcePanel::previous()
+{
+    if (m_sheet.isEmpty()) {
+        message(QStringLiteral("当前没有EXCEL数据，请先从EXCEL导入。"));
+    } else if (!m_sheet.previous()) {
+        message(QStringLiteral("已到最前面一条数据"));
+    } else {
+        moved();
+    }
+}
+
+void DataSourcePanel::next()
+{
+    if (m_sheet.isEmpty()) {
+        message(QStringLiteral("当前没有EXCEL数据，请先从EXCEL导入。"));
+    } else if (!m_sheet.next()) {
+        message(QStringLiteral("已到最后一条数据"));
+    } else {
+        moved();
+    }
+}
