@@ -243,5 +243,5 @@ Status XlsxReader::readFirstSheet(const QString& file, CellSink& sink)
     }
 
     SheetHandler sheet(strings, styles, workbook.date1904, sink);
-    return package.parse(sheetPart, sheet);
+    return package.parse(sheetPart, sheet, &sink);
 }

@@ -1,8 +1,10 @@
 #include "TestRegistry.h"
 #include "sheet/CellFormat.h"
 #include "sheet/DataSheet.h"
+#include "sheet/DataSheetBuilder.h"
 
 #include <QTest>
+#include <algorithm>
 
 namespace {
 QString fixture(const QString& name)
@@ -172,6 +174,40 @@ private Q_SLOTS:
         const Result<DataSheet> sheet = DataSheet::import(fixture(file), headerRow);
         QVERIFY(!sheet.ok());
         QVERIFY2(sheet.error().contains(cause), qPrintable(sheet.error()));
+    }
+
+    void progressAndCancel_data() { formats(); }
+    void progressAndCancel()
+    {
+        QFETCH(QString, ext);
+        const QString file = fixture(QStringLiteral("basic.") + ext);
+        QList<int> heard;
+        const Result<DataSheet> read = DataSheet::import(file, 1, [&](int percent) {
+            heard << percent;
+            return true;
+        });
+        QVERIFY(read.ok());
+        QVERIFY(!heard.isEmpty());
+        QVERIFY(std::is_sorted(heard.begin(), heard.end()));
+        QVERIFY(heard.first() >= 0 && heard.last() <= 100);
+
+        const Result<DataSheet> cancelled = DataSheet::import(file, 1, [](int) { return false; });
+        QVERIFY(!cancelled.ok());
+        QVERIFY2(cancelled.error().contains(QStringLiteral("取消")), qPrintable(cancelled.error()));
+    }
+
+    // The values kept are held within a budget, so a sheet too big for memory is refused.
+    void memoryBudgetStopsTheReading_data() { formats(); }
+    void memoryBudgetStopsTheReading()
+    {
+        QFETCH(QString, ext);
+        const QString file = fixture(QStringLiteral("basic.") + ext);
+        DataSheetBuilder builder(file, 1, {}, 300);
+        auto reader = WorkbookReader::forFile(file);
+        QVERIFY(reader.ok());
+        const Status read = reader.value()->readFirstSheet(file, builder);
+        QVERIFY(!read.ok());
+        QVERIFY2(read.error().contains(QStringLiteral("安全上限")), qPrintable(read.error()));
     }
 
     void navigationStopsAtBothEnds()
