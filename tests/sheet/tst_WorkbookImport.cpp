@@ -71,6 +71,23 @@ private Q_SLOTS:
         QCOMPARE(sheet->value(row, column), expected);
     }
 
+    // Written by hand in forms other writers use: inline rich strings, rows and cells without
+    // references, an ISO date cell, a phonetic run, the 1904 date system, absolute part paths.
+    void formsOtherWritersUse()
+    {
+        const Result<DataSheet> sheet = DataSheet::import(fixture(QStringLiteral("handmade.xlsx")), 1);
+        QVERIFY2(sheet.ok(), qPrintable(sheet.error()));
+        QCOMPARE(sheet->columnNames(),
+            (QStringList {
+                QStringLiteral("姓名"), QStringLiteral("日期"), QStringLiteral("读音"), QStringLiteral("1904") }));
+        QCOMPARE(sheet->rowValues(0),
+            (QStringList { QStringLiteral("张三 "), QStringLiteral("2026-12-13"), QStringLiteral("漢字"),
+                QStringLiteral("1904-01-01") }));
+        QCOMPARE(sheet->sheetRowNumber(1), 5);
+        QCOMPARE(sheet->value(1, 3), QStringLiteral("7"));
+        QCOMPARE(sheet->value(1, 0), QString());
+    }
+
     void headerRowOneSkipsBlankRowsWithoutShifting_data() { formats(); }
     void headerRowOneSkipsBlankRowsWithoutShifting()
     {
@@ -154,6 +171,7 @@ private Q_SLOTS:
         QTest::newRow("truncated xlsx") << "truncated.xlsx" << 1 << "损坏";
         QTest::newRow("truncated xls") << "truncated.xls" << 1 << "损坏";
         QTest::newRow("damaged sheet xml") << "damaged.xlsx" << 1 << "损坏";
+        QTest::newRow("entity declarations") << "doctype.xlsx" << 1 << "损坏";
         QTest::newRow("fake xlsx") << "fake.xlsx" << 1 << "不是EXCEL表格";
         QTest::newRow("fake xls") << "fake.xls" << 1 << "不是EXCEL表格";
         QTest::newRow("password xlsx") << "password.xlsx" << 1 << "密码";
