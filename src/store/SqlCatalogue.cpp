@@ -54,13 +54,13 @@ QString SqlCatalogue::listItems(ItemKind kind)
 
 QString SqlCatalogue::loadItem(ItemKind kind)
 {
-    const TableSpec& t = StoreSchema::items(kind);
+    const TableDef& t = StoreSchema::items(kind);
     return QStringLiteral("select * from %1 where %2=?").arg(t.name, t.idColumn);
 }
 
 QString SqlCatalogue::deleteItem(ItemKind kind)
 {
-    const TableSpec& t = StoreSchema::items(kind);
+    const TableDef& t = StoreSchema::items(kind);
     return QStringLiteral("delete from %1 where %2=?").arg(t.name, t.idColumn);
 }
 
@@ -69,12 +69,12 @@ QString SqlCatalogue::deleteItemsOfTemplate(ItemKind kind)
     return QStringLiteral("delete from %1 where 模板编号=?").arg(StoreSchema::items(kind).name);
 }
 
-QString SqlCatalogue::greatestIdentifier(const TableSpec& t)
+QString SqlCatalogue::greatestIdentifier(const TableDef& t)
 {
     return QStringLiteral("select %2 from %1 where %2>=? and %2<? order by %2 desc limit 1").arg(t.name, t.idColumn);
 }
 
-QString SqlCatalogue::insertRow(const TableSpec& table)
+QString SqlCatalogue::insertRow(const TableDef& table)
 {
     const QStringList columns = table.writableColumns();
     QStringList names, parameters;
@@ -86,7 +86,7 @@ QString SqlCatalogue::insertRow(const TableSpec& table)
         .arg(quoted(table.name), names.join(QLatin1Char(',')), parameters.join(QLatin1Char(',')));
 }
 
-QString SqlCatalogue::updateRow(const TableSpec& table)
+QString SqlCatalogue::updateRow(const TableDef& table)
 {
     // The identifier and the owner stay: a row is found by both, so an item is never moved
     // to another template (or to none) by an update.
@@ -102,31 +102,31 @@ QString SqlCatalogue::updateRow(const TableSpec& table)
         .arg(quoted(table.name), assignments.join(QLatin1Char(',')), where);
 }
 
-QString SqlCatalogue::wholeTable(const TableSpec& table)
+QString SqlCatalogue::wholeTable(const TableDef& table)
 {
     return QStringLiteral("select * from ") + quoted(table.name);
 }
 
-QString SqlCatalogue::emptyTable(const TableSpec& table)
+QString SqlCatalogue::emptyTable(const TableDef& table)
 {
     return QStringLiteral("delete from ") + quoted(table.name);
 }
 
-QString SqlCatalogue::countRows(const TableSpec& table)
+QString SqlCatalogue::countRows(const TableDef& table)
 {
     return QStringLiteral("select count(*) as 行数 from ") + quoted(table.name);
 }
 
-QStringList SqlCatalogue::createTable(const TableSpec& table)
+QStringList SqlCatalogue::createTable(const TableDef& table)
 {
     QStringList columns;
-    for (const ColumnSpec& c : table.columns)
+    for (const ColumnDef& c : table.columns)
         columns << quoted(c.name) + QLatin1Char(' ') + c.type;
     QStringList sql {
         QStringLiteral("create table %1 (%2)").arg(quoted(table.name), columns.join(QStringLiteral(", ")))
     };
     // The item lists and a template's deletion select by owner.
-    for (const ColumnSpec& c : table.columns)
+    for (const ColumnDef& c : table.columns)
         if (c.name == QStringLiteral("模板编号"))
             sql << QStringLiteral("create index %1 on %2 (%3)")
                        .arg(quoted(table.name + QStringLiteral("_模板编号")), quoted(table.name), quoted(c.name));

@@ -5,7 +5,7 @@
 #include <QString>
 #include <QStringList>
 
-struct TableSpec;
+struct TableDef;
 
 // Every SQL text of the program. Values never enter a text: they are bound to its
 // parameters ("?" in order, or ":column" for the column of that name), so a quote in a
@@ -28,20 +28,20 @@ public:
 
     // The greatest identifier of a table in text order among those from ? (inclusive) to
     // ? (exclusive): the identifiers that begin with the table's code.
-    static QString greatestIdentifier(const TableSpec& table);
+    static QString greatestIdentifier(const TableDef& table);
 
     // Appending and changing a row: every column but ID, as ":column" parameters. An update
     // finds its row by identifier and, for an item, its owner; it changes neither.
-    static QString insertRow(const TableSpec& table);
-    static QString updateRow(const TableSpec& table);
+    static QString insertRow(const TableDef& table);
+    static QString updateRow(const TableDef& table);
 
     // Whole tables by name: reading all rows, emptying, counting.
-    static QString wholeTable(const TableSpec& table);
-    static QString emptyTable(const TableSpec& table);
-    static QString countRows(const TableSpec& table);
+    static QString wholeTable(const TableDef& table);
+    static QString emptyTable(const TableDef& table);
+    static QString countRows(const TableDef& table);
 
     // Schema: creating a table with its indexes, and listing a table's columns.
-    static QStringList createTable(const TableSpec& table);
+    static QStringList createTable(const TableDef& table);
     static QString columnProbe(const QString& tableName);
 
     // Connection housekeeping.

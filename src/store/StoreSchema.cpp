@@ -23,9 +23,9 @@ const QString kOwner = QStringLiteral("TEXT NOT NULL");
 // AUTOINCREMENT keeps a deleted row's counter from ever being handed out again.
 const QString kCounter = QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
 
-QList<TableSpec> makeTables()
+QList<TableDef> makeTables()
 {
-    const TableSpec templates { QStringLiteral("证书模板主表"), QStringLiteral("MB"), QStringLiteral("编号"),
+    const TableDef templates { QStringLiteral("证书模板主表"), QStringLiteral("MB"), QStringLiteral("编号"),
         {
             { QStringLiteral("编号"), kIdentifier },
             { QStringLiteral("模板名称"), kText },
@@ -45,7 +45,7 @@ QList<TableSpec> makeTables()
             { QStringLiteral("预置画板宽度"), kReal },
             { QStringLiteral("预置画板高度"), kReal },
         } };
-    const TableSpec mainText { QStringLiteral("主体内容表"), QStringLiteral("ZT"), QStringLiteral("主体编号"),
+    const TableDef mainText { QStringLiteral("主体内容表"), QStringLiteral("ZT"), QStringLiteral("主体编号"),
         {
             { QStringLiteral("主体编号"), kIdentifier },
             { QStringLiteral("模板编号"), kOwner },
@@ -62,7 +62,7 @@ QList<TableSpec> makeTables()
             { QStringLiteral("是否显示"), kFlag },
             { QStringLiteral("ID"), kCounter },
         } };
-    const TableSpec positionedText { QStringLiteral("其他文本表"), QStringLiteral("QT"), QStringLiteral("文本编号"),
+    const TableDef positionedText { QStringLiteral("其他文本表"), QStringLiteral("QT"), QStringLiteral("文本编号"),
         {
             { QStringLiteral("文本编号"), kIdentifier },
             { QStringLiteral("模板编号"), kOwner },
@@ -88,7 +88,7 @@ QList<TableSpec> makeTables()
             { QStringLiteral("是否显示"), kFlag },
             { QStringLiteral("ID"), kCounter },
         } };
-    const TableSpec pictures { QStringLiteral("印章图片表"), QStringLiteral("YZ"), QStringLiteral("编号"),
+    const TableDef pictures { QStringLiteral("印章图片表"), QStringLiteral("YZ"), QStringLiteral("编号"),
         {
             { QStringLiteral("编号"), kIdentifier },
             { QStringLiteral("模板编号"), kOwner },
@@ -102,7 +102,7 @@ QList<TableSpec> makeTables()
             { QStringLiteral("是否显示"), kFlag },
             { QStringLiteral("ID"), kCounter },
         } };
-    const TableSpec qr { QStringLiteral("二维码信息表"), QStringLiteral("EW"), QStringLiteral("编号"),
+    const TableDef qr { QStringLiteral("二维码信息表"), QStringLiteral("EW"), QStringLiteral("编号"),
         {
             { QStringLiteral("编号"), kIdentifier },
             { QStringLiteral("模板编号"), kOwner },
@@ -124,27 +124,27 @@ QList<TableSpec> makeTables()
 
 } // namespace
 
-QStringList TableSpec::writableColumns() const
+QStringList TableDef::writableColumns() const
 {
     QStringList names;
-    for (const ColumnSpec& c : columns)
+    for (const ColumnDef& c : columns)
         if (c.name != StoreSchema::counterColumn())
             names << c.name;
     return names;
 }
 
-const QList<TableSpec>& StoreSchema::tables()
+const QList<TableDef>& StoreSchema::tables()
 {
-    static const QList<TableSpec> list = makeTables();
+    static const QList<TableDef> list = makeTables();
     return list;
 }
 
-const TableSpec& StoreSchema::templates()
+const TableDef& StoreSchema::templates()
 {
     return tables().at(0);
 }
 
-const TableSpec& StoreSchema::items(ItemKind kind)
+const TableDef& StoreSchema::items(ItemKind kind)
 {
     return tables().at(1 + static_cast<int>(kind));
 }
@@ -156,7 +156,7 @@ QString StoreSchema::counterColumn()
 
 Status StoreSchema::verify(SqlConnection& connection)
 {
-    for (const TableSpec& table : tables()) {
+    for (const TableDef& table : tables()) {
         SqlStatement probe(connection, SqlCatalogue::columnProbe(table.name));
         if (!probe.status())
             return Status::failure(QStringLiteral("table %1 is missing: %2").arg(table.name, probe.status().error()));
@@ -187,7 +187,7 @@ Status StoreSchema::createDatabase(const QString& file, const QString& password)
         SqlTransaction transaction(connection);
         if (!transaction.status())
             return transaction.status();
-        for (const TableSpec& table : tables()) {
+        for (const TableDef& table : tables()) {
             for (const QString& sql : SqlCatalogue::createTable(table)) {
                 st = connection.exec(sql);
                 if (!st)

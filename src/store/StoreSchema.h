@@ -9,18 +9,18 @@
 class SqlConnection;
 
 // One column of a table: its name as the program uses it and its declared type.
-struct ColumnSpec {
+struct ColumnDef {
     QString name;
     QString type;
 };
 
 // One of the five tables: its name, the two-letter code of its identifiers, the column that
 // holds the identifier, and every column in declaration order.
-struct TableSpec {
+struct TableDef {
     QString name;
     QString code;
     QString idColumn;
-    QList<ColumnSpec> columns;
+    QList<ColumnDef> columns;
 
     // The columns a program writes: all but the counter `ID`, which the database assigns.
     QStringList writableColumns() const;
@@ -30,9 +30,9 @@ struct TableSpec {
 // store order: 证书模板主表, 主体内容表, 其他文本表, 印章图片表, 二维码信息表.
 class StoreSchema {
 public:
-    static const QList<TableSpec>& tables();
-    static const TableSpec& templates();
-    static const TableSpec& items(ItemKind kind);
+    static const QList<TableDef>& tables();
+    static const TableDef& templates();
+    static const TableDef& items(ItemKind kind);
     static QString counterColumn(); // ID
 
     // Checks that the connection's file holds the five tables with all their columns

@@ -13,6 +13,7 @@
 
 struct TemplateStore::Impl {
     SqlConnection db;
+    QString password;
 };
 
 namespace {
@@ -98,6 +99,7 @@ Status TemplateStore::open(const QString& file, const QString& password)
         st = StoreSchema::verify(d->db);
     if (!st)
         d->db.close();
+    d->password = st ? password : QString();
     return st;
 }
 
@@ -109,6 +111,7 @@ Status TemplateStore::openDefault()
 void TemplateStore::close()
 {
     d->db.close();
+    d->password.clear();
 }
 
 bool TemplateStore::isOpen() const
@@ -124,6 +127,11 @@ QString TemplateStore::fileName() const
 SqlConnection& TemplateStore::connection()
 {
     return d->db;
+}
+
+QString TemplateStore::password() const
+{
+    return d->password;
 }
 
 Result<QList<TemplateListEntry>> TemplateStore::listTemplates()
@@ -167,7 +175,7 @@ Result<QString> TemplateStore::templateName(const QString& id)
     return name;
 }
 
-Result<QString> TemplateStore::newIdentifier(const TableSpec& table)
+Result<QString> TemplateStore::newIdentifier(const TableDef& table)
 {
     if (!isOpen())
         return notOpen();

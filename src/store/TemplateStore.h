@@ -8,7 +8,7 @@
 #include <memory>
 
 class SqlConnection;
-struct TableSpec;
+struct TableDef;
 
 // The one connection to the template database (SQLCipher, encrypted with the database
 // password) and every record operation on it. All SQL of the program lives in store/.
@@ -74,8 +74,10 @@ private:
     friend class StoreRestore;
     friend class StoreInitialiser;
     SqlConnection& connection();
+    // The password the store was opened with, for copies that must carry it.
+    QString password() const;
 
-    Result<QString> newIdentifier(const TableSpec& table);
+    Result<QString> newIdentifier(const TableDef& table);
     template <class T> Result<T> loadItem(const QString& id);
     template <class T> Status insertItem(const T& item);
     template <class T> Status changeItem(const T& item);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TempProgramFolder.h"
+#include "store/SqlConnection.h"
 #include "store/StoreSchema.h"
 #include "store/TemplateStore.h"
 
@@ -24,6 +25,24 @@ struct StoreFixture {
     Status created = Status::failure(QStringLiteral("not made"));
     Status opened = Status::failure(QStringLiteral("not opened"));
 };
+
+// Runs SQL on a database file through a connection of its own, as another program would.
+inline Status runSql(
+    const QString& file, const QString& sql, const QString& password = TemplateStore::defaultPassword())
+{
+    SqlConnection raw;
+    Status st = raw.open(file, password, SqlConnection::Mode::ReadWrite);
+    return st ? raw.exec(sql) : st;
+}
+
+// Makes the engine refuse every deletion from a table, as a failing disk or lock would.
+inline Status refuseDeletes(const QString& table)
+{
+    return runSql(AppPaths::database(),
+        QStringLiteral("create trigger 拒绝 before delete on %1 "
+                       "begin select raise(abort, 'refused'); end")
+            .arg(table));
+}
 
 inline QByteArray fileBytes(const QString& path)
 {
@@ -150,3 +169,86 @@ inline QrItem qr(const QString& id, const QString& owner)
 }
 
 } // namespace Samples
+
+// Everything the store holds, read back through its own operations. Without row ids it is
+// what a restore must reproduce; with them, what a failed operation must leave untouched.
+struct Snapshot {
+    QList<TemplateRecord> templates;
+    QList<MainTextItem> mainTexts;
+    QList<PositionedTextItem> positionedTexts;
+    QList<PictureItem> pictures;
+    QList<QrItem> qrs;
+    bool readable = true;
+
+    bool operator==(const Snapshot&) const = default;
+    int itemCount() const { return int(mainTexts.size() + positionedTexts.size() + pictures.size() + qrs.size()); }
+
+    static Snapshot take(TemplateStore& store, bool withRowIds)
+    {
+        Snapshot s;
+        const Result<QList<TemplateListEntry>> list = store.listTemplates();
+        if (!list)
+            return s.unreadable();
+        for (const TemplateListEntry& t : list.value()) {
+            const Result<TemplateRecord> r = store.loadTemplate(t.id);
+            if (!r)
+                return s.unreadable();
+            s.templates << r.value();
+            for (ItemKind kind : { ItemKind::MainText, ItemKind::PositionedText, ItemKind::Picture, ItemKind::Qr })
+                for (const QString& id : listedIds(store, kind, t.id))
+                    if (!s.load(store, kind, id, withRowIds))
+                        return s.unreadable();
+        }
+        return s;
+    }
+
+private:
+    Snapshot unreadable()
+    {
+        readable = false;
+        return *this;
+    }
+    template <class T> static bool keep(QList<T>& into, Result<T> r, bool withRowIds)
+    {
+        if (!r)
+            return false;
+        T item = r.value();
+        if (!withRowIds)
+            item.rowId = 0;
+        into << item;
+        return true;
+    }
+    bool load(TemplateStore& store, ItemKind kind, const QString& id, bool withRowIds)
+    {
+        switch (kind) {
+        case ItemKind::MainText:
+            return keep(mainTexts, store.loadMainText(id), withRowIds);
+        case ItemKind::PositionedText:
+            return keep(positionedTexts, store.loadPositionedText(id), withRowIds);
+        case ItemKind::Picture:
+            return keep(pictures, store.loadPicture(id), withRowIds);
+        case ItemKind::Qr:
+            return keep(qrs, store.loadQr(id), withRowIds);
+        }
+        return false;
+    }
+};
+
+// Two templates with items of every kind (two positioned texts each), and one without items.
+inline void fillSample(TemplateStore& store)
+{
+    for (const char* n : { "000001", "000002" }) {
+        const QString t = QStringLiteral("MB") + QString::fromLatin1(n);
+        QVERIFY(store.addTemplate(Samples::templateRecord(t)).ok());
+        QVERIFY(store.addItem(Samples::mainText(QStringLiteral("ZT") + QString::fromLatin1(n), t)).ok());
+        QVERIFY(store.addItem(Samples::positionedText(QStringLiteral("QT") + QString::fromLatin1(n) + "b", t)).ok());
+        QVERIFY(store.addItem(Samples::positionedText(QStringLiteral("QT") + QString::fromLatin1(n) + "a", t)).ok());
+        PictureItem seal = Samples::picture(QStringLiteral("YZ") + QString::fromLatin1(n), t);
+        seal.content = Samples::picture(n[5], 200000);
+        QVERIFY(store.addItem(seal).ok());
+        QVERIFY(store.addItem(Samples::qr(QStringLiteral("EW") + QString::fromLatin1(n), t)).ok());
+    }
+    TemplateRecord bare = Samples::templateRecord(QStringLiteral("MB000003"));
+    bare.name = QStringLiteral("空模板");
+    QVERIFY(store.addTemplate(bare).ok());
+}

@@ -115,6 +115,14 @@ private Q_SLOTS:
         QCOMPARE(QFile::exists(db), damage != QStringLiteral("missing"));
     }
 
+    void theBuildMadeTheProgramFoldersDatabase()
+    {
+        const QString made = QStringLiteral(MOJIAN_PROGRAM_FOLDER "/data/mb.mdb");
+        SqlConnection connection;
+        QVERIFY(connection.open(made, TemplateStore::defaultPassword(), SqlConnection::Mode::ReadOnly).ok());
+        QVERIFY(StoreSchema::verify(connection).ok());
+    }
+
     void theBuildToolMakesTheEmptyDatabaseOnce()
     {
         TempProgramFolder folder;

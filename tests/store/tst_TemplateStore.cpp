@@ -175,15 +175,8 @@ private Q_SLOTS:
         StoreFixture f;
         QVERIFY(f.ready());
         addTemplateWithItems(f.store, QStringLiteral("MB000001"), QStringLiteral("000001"));
-        {
-            // The engine refuses the third table's deletion, after two tables were emptied.
-            SqlConnection raw;
-            QVERIFY(
-                raw.open(AppPaths::database(), TemplateStore::defaultPassword(), SqlConnection::Mode::ReadWrite).ok());
-            QVERIFY(raw.exec(QStringLiteral("create trigger 拒绝 before delete on 印章图片表 "
-                                            "begin select raise(abort, 'refused'); end"))
-                        .ok());
-        }
+        // The engine refuses the deletion of 印章图片表 rows.
+        QVERIFY(refuseDeletes(QStringLiteral("印章图片表")).ok());
         const Status st = f.store.deleteTemplate(QStringLiteral("MB000001"));
         QVERIFY(!st.ok());
         QVERIFY(st.error().contains(QStringLiteral("refused")));

@@ -3,6 +3,7 @@
 #include "app/AppPaths.h"
 #include "app/ui/MainWindow.h"
 #include "app/ui/StartUp.h"
+#include "store/TemplateStore.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -28,14 +29,14 @@ int Application::run(int argc, char** argv)
     if (const QString folder = option(args, QStringLiteral("--program-folder")); !folder.isEmpty())
         AppPaths::setProgramFolder(folder);
 
+    // The one connection to the template database lives as long as the main window.
+    TemplateStore store;
     MainWindow window;
-    // 2. The scale ratio, from the resolution that step 5 logs.
-    const int dpi = StartUp::measureDpi();
-    StartUp::logScale(dpi);
-    // 3. and 4. The template database: opened by the store once it is part of the program.
-    // 5. to 7. Resolution, title, stored colour.
-    StartUp::finishWindow(window, dpi);
-    // 8. The template list is filled by its own code, attached here.
+    // 2. to 7. Scale ratio, database, resolution, title, stored colour.
+    StartUp::run(window, store);
+    // 8. The code behind the controls (template list, item groups, data source, preview and
+    // output, menus) is attached here to the window and the store; the template list fills
+    // itself from the store, which may be closed after a failed start.
 
     window.show();
     if (const QString shot = option(args, QStringLiteral("--screenshot")); !shot.isEmpty()) {

@@ -38,8 +38,10 @@ LeftColumn::LeftColumn(QWidget* parent)
 
 void LeftColumn::buildTemplateList()
 {
+    // The list's bar and frame reach the right edge of the properties column below them (the
+    // design leaves them 16 pixels short), and the list sits evenly inside its frame.
     auto* bar = new LineFrame(this, kLine);
-    WidgetKit::place(bar, QStringLiteral("外形框_模板列表菜单框"), QRect(8, 14, 296, 34));
+    WidgetKit::place(bar, QStringLiteral("外形框_模板列表菜单框"), QRect(8, 14, 312, 34));
     WidgetKit::label(bar, QStringLiteral("标签1"), QStringLiteral("模板列表"), QRect(8, 6, 72, 24));
     WidgetKit::pictureButton(bar, QStringLiteral("超级按钮_刷新模板"), QRect(133, 6, 24, 24),
         QStringLiteral("刷新模板列表"), Artwork::picture("refresh"));
@@ -51,9 +53,9 @@ void LeftColumn::buildTemplateList()
         QStringLiteral("删除当前选中模板"), Artwork::picture("template-delete"));
 
     auto* frame = new LineFrame(this, kLine);
-    WidgetKit::place(frame, QStringLiteral("外形框_模板列表外框"), QRect(8, 48, 296, 168));
+    WidgetKit::place(frame, QStringLiteral("外形框_模板列表外框"), QRect(8, 48, 312, 168));
     m_list = new QListWidget(frame);
-    WidgetKit::place(m_list, QStringLiteral("列表框1"), QRect(0, 8, 288, 152));
+    WidgetKit::place(m_list, QStringLiteral("列表框1"), QRect(4, 4, 304, 160));
 }
 
 void LeftColumn::buildDataSource()

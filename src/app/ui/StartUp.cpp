@@ -4,11 +4,32 @@
 #include "app/Log.h"
 #include "app/ScreenResolution.h"
 #include "app/ui/MainWindow.h"
+#include "app/ui/Prompter.h"
 #include "render/Units.h"
+#include "store/TemplateStore.h"
 
 #include <QGuiApplication>
 #include <QScreen>
 #include <cmath>
+
+bool StartUp::run(MainWindow& window, TemplateStore& store)
+{
+    // The ratio is logged before the database is opened, the resolution after it, as the
+    // steps are ordered; both come from the one measurement.
+    const int dpi = measureDpi();
+    logScale(dpi);
+    const bool opened = openStore(store, window);
+    finishWindow(window, dpi);
+    return opened;
+}
+
+bool StartUp::openStore(TemplateStore& store, MainWindow& window)
+{
+    if (store.openDefault())
+        return true;
+    Prompter::instance().message(&window, QStringLiteral("数据库连接失败！请确定数据库是否被误删！"));
+    return false;
+}
 
 int StartUp::measureDpi()
 {

@@ -1,12 +1,22 @@
 #pragma once
 
 class MainWindow;
+class TemplateStore;
 
 // The start-up steps that run while the main window is created, before the user can act:
-// program folder, scale ratio, template database (Application), screen resolution, title,
-// stored colour. Filling the template list belongs to the template list's own code.
+// program folder (AppPaths, set before), scale ratio, template database, screen resolution,
+// title, stored colour. Filling the template list belongs to the template list's own code,
+// which runs after these.
 class StartUp {
 public:
+    // Steps 2 to 7 on a created window. A database that cannot be opened is reported with
+    // "数据库连接失败！请确定数据库是否被误删！"; the program goes on with the store closed, so
+    // the template list stays empty and every database operation fails with its own message.
+    // The list of the five tables for the maintenance operations is the store's own.
+    static bool run(MainWindow& window, TemplateStore& store);
+
+    // Opens the program folder's database; false after telling the user it could not be opened.
+    static bool openStore(TemplateStore& store, MainWindow& window);
     // The screen's logical resolution, measured once and kept in ScreenResolution.
     static int measureDpi();
     // The scale of this screen against the 96 dots per inch at which the windows are drawn,

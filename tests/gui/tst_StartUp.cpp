@@ -1,0 +1,76 @@
+#include "ScriptedPrompter.h"
+#include "TempProgramFolder.h"
+#include "TestRegistry.h"
+#include "app/IniFile.h"
+#include "app/Log.h"
+#include "app/ui/ColourPicker.h"
+#include "app/ui/MainWindow.h"
+#include "app/ui/StartUp.h"
+#include "store/StoreSchema.h"
+#include "store/TemplateStore.h"
+
+#include <QFile>
+#include <QTest>
+
+class TestStartUp : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void missingDatabaseIsReportedAndTheProgramGoesOn()
+    {
+        TempProgramFolder folder;
+        ScriptedPrompter prompter;
+        Log::instance().clear();
+        TemplateStore store;
+        MainWindow window;
+        QVERIFY(!StartUp::run(window, store));
+        QCOMPARE(prompter.shown, QStringList { QStringLiteral("数据库连接失败！请确定数据库是否被误删！") });
+        QVERIFY(!store.isOpen());
+        // The rest of the start-up still ran.
+        QCOMPARE(window.windowTitle(), QStringLiteral("墨笺V2.5.1"));
+        QVERIFY(Log::instance().text().contains(QStringLiteral("本机DPI：")));
+        // The closed store answers with failures, not crashes.
+        QVERIFY(!store.listTemplates().ok());
+        Log::instance().clear();
+    }
+
+    void damagedDatabaseIsReported()
+    {
+        TempProgramFolder folder;
+        QFile junk(folder.file(QStringLiteral("data/mb.mdb")));
+        QVERIFY(junk.open(QIODevice::WriteOnly));
+        junk.write(QByteArray(4096, 'x'));
+        junk.close();
+        ScriptedPrompter prompter;
+        TemplateStore store;
+        MainWindow window;
+        QVERIFY(!StartUp::run(window, store));
+        QCOMPARE(prompter.last(), QStringLiteral("数据库连接失败！请确定数据库是否被误删！"));
+        Log::instance().clear();
+    }
+
+    void goodDatabaseOpensSilentlyAndStoredColourApplies()
+    {
+        TempProgramFolder folder;
+        QVERIFY(
+            StoreSchema::createDatabase(folder.file(QStringLiteral("data/mb.mdb")), TemplateStore::defaultPassword()));
+        QVERIFY(Config::setPreviewBackground(16711680));
+        ScriptedPrompter prompter;
+        Log::instance().clear();
+        TemplateStore store;
+        MainWindow window;
+        QVERIFY(StartUp::run(window, store));
+        QVERIFY(prompter.shown.isEmpty());
+        QVERIFY(store.isOpen());
+        QCOMPARE(window.findChild<ColourPicker*>(QStringLiteral("颜色选择器_预览背景色"))->colour(), QColor(0, 0, 255));
+        // The three start-up lines, ratio first.
+        const QStringList lines = Log::instance().text().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 3);
+        QVERIFY(lines[0].startsWith(QStringLiteral("比例计算动态值：")));
+        QVERIFY(lines[1].startsWith(QStringLiteral("变化比例值：")));
+        QVERIFY(lines[2].startsWith(QStringLiteral("本机DPI：")));
+        Log::instance().clear();
+    }
+};
+
+MOJIAN_TEST(TestStartUp)
+#include "tst_StartUp.moc"
