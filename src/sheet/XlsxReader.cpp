@@ -220,6 +220,8 @@ Status XlsxReader::readFirstSheet(const QString& file, CellSink& sink)
     XlsxParts::Relationships workbookRels;
     if (Status s = package.parse(workbookPart, workbook); !s)
         return s;
+    if (workbook.firstSheetId.isEmpty())   // another kind of Office file, or a workbook without sheets
+        return Status::failure(SheetMessages::notAWorkbook());
     if (Status s = package.parse(relsOf(workbookPart), workbookRels); !s)
         return s;
     const QString sheetTarget = workbookRels.targetOfId(workbook.firstSheetId);
