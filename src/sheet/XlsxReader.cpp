@@ -220,7 +220,7 @@ Status XlsxReader::readFirstSheet(const QString& file, CellSink& sink)
     XlsxParts::Relationships workbookRels;
     if (Status s = package.parse(workbookPart, workbook); !s)
         return s;
-    if (workbook.firstSheetId.isEmpty())   // another kind of Office file, or a workbook without sheets
+    if (workbook.firstSheetId.isEmpty()) // another kind of Office file, or a workbook without sheets
         return Status::failure(SheetMessages::notAWorkbook());
     if (Status s = package.parse(relsOf(workbookPart), workbookRels); !s)
         return s;

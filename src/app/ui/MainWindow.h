@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editing/EditingHost.h"
 #include "store/Records.h"
 
 #include <QMainWindow>
@@ -23,7 +24,7 @@ class TopBar;
 // the extra height), the top bar stretches to the right, and the preview frame takes all the
 // remaining width and height. Editor panels keep their places and are pushed back inside
 // when the window gets smaller than they need.
-class MainWindow : public QMainWindow {
+class MainWindow : public QMainWindow, public EditingHost {
     Q_OBJECT
 public:
     explicit MainWindow(QWidget* parent = nullptr);
@@ -32,8 +33,8 @@ public:
     static constexpr int DesignWidth = 1099;
     static constexpr int DesignHeight = 814;
 
-    void showEditorPanel(ItemKind kind);
-    void hideEditorPanel(ItemKind kind);
+    void showEditorPanel(ItemKind kind) override;
+    void hideEditorPanel(ItemKind kind) override;
     EditorPanel* editorPanel(ItemKind kind) const { return m_panels.at(int(kind)); }
 
     // Groups of the properties column: 0 basic properties, 1..4 the item kinds in store order.

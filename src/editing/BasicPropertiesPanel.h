@@ -1,0 +1,34 @@
+#pragma once
+
+#include "store/Records.h"
+
+#include <QObject>
+
+class BasicPropertiesForm;
+class QWidget;
+class TemplateStore;
+
+// The basic-properties panel of the main window: the form placed in the empty frame
+// 外形框_基本属性 and its save button. It shows the selected template's stored values, and
+// nothing while no template is selected.
+class BasicPropertiesPanel : public QObject {
+    Q_OBJECT
+public:
+    BasicPropertiesPanel(QWidget* window, TemplateStore& store);
+
+    // Reads the template's row and shows it, dropping unsaved edits; empty shows nothing.
+    void showTemplate(const QString& templateId);
+    QString templateId() const { return m_record.id; }
+    QString templateName() const { return m_record.name; }
+
+Q_SIGNALS:
+    void saved(const QString& templateId);
+
+private:
+    void save();
+
+    QWidget* m_window;
+    TemplateStore& m_store;
+    BasicPropertiesForm* m_form = nullptr;
+    TemplateRecord m_record;
+};

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "store/Records.h"
+
+// What the editing behaviour asks of the window it is attached to. The main window floats the
+// editor panels and keeps them inside its client area; a window that does not implement this
+// gets its panels plainly shown and hidden. The groups' "+"/"-" toggles are the window's own.
+class EditingHost {
+public:
+    virtual ~EditingHost() = default;
+
+    virtual void showEditorPanel(ItemKind kind) = 0;
+    virtual void hideEditorPanel(ItemKind kind) = 0;
+};

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "app/Status.h"
+#include "store/Records.h"
+
+#include <QSize>
+#include <QString>
+
+class ItemForm;
+class QWidget;
+class TemplateStore;
+
+// Names of a kind's controls in the main window.
+struct ItemGroupControls {
+    QString addButton;
+    QString editButton;
+    QString deleteButton;
+    QString grid; // 高级表格_…组列表
+    QString panel; // 外形框_…属性编辑
+    QString panelSave;
+    QString panelClose;
+    QString panelSavedMessage;
+};
+
+// How a kind's add dialog is laid out around its form.
+struct AddDialogLayout {
+    QString title;
+    QSize size;
+    QString frame; // the frame that holds the form; named like the editor panel
+    QString saveButton; // 按钮_保存…
+    bool ownerInsideFrame; // 编辑框_所属模板 sits at the frame's top rather than above it
+};
+
+// What one item kind contributes to the shared group mechanism (ItemGroup).
+// TypedItemKind implements it for a record type and its form; a kind whose add dialog needs
+// more than ItemAddDialog gives may override addThroughDialog.
+class ItemKindAdapter {
+public:
+    virtual ~ItemKindAdapter() = default;
+
+    virtual ItemKind kind() const = 0;
+    virtual const ItemGroupControls& controls() const = 0;
+    // A fresh form for the editor panel.
+    virtual ItemForm* createForm(QWidget* parent) const = 0;
+    // Runs the modal add dialog for a new item; true when its row was written.
+    virtual bool addThroughDialog(QWidget* parent, TemplateStore& store, const QString& templateId,
+        const QString& templateName, const QString& newId)
+        = 0;
+    // Reads a stored item into a form this adapter made.
+    virtual Status load(ItemForm* form, TemplateStore& store, const QString& id) = 0;
+    // Writes a form's item over its stored row.
+    virtual Status save(ItemForm* form, TemplateStore& store) = 0;
+};

@@ -1,0 +1,47 @@
+#include "editing/ItemKinds.h"
+
+#include "editing/MainTextForm.h"
+#include "editing/PositionedTextForm.h"
+#include "editing/TypedItemKind.h"
+
+std::unique_ptr<ItemKindAdapter> ItemKinds::mainText()
+{
+    ItemGroupControls c;
+    c.addButton = QStringLiteral("超级按钮_添加主体");
+    c.editButton = QStringLiteral("超级按钮_编辑主体");
+    c.deleteButton = QStringLiteral("超级按钮_删除主体");
+    c.grid = QStringLiteral("高级表格_主体内容组列表");
+    c.panel = QStringLiteral("外形框_主体项目属性编辑");
+    c.panelSave = QStringLiteral("超级按钮_保存主体内容属性");
+    c.panelClose = QStringLiteral("超级按钮_关闭主体内容属性面板");
+    c.panelSavedMessage = QStringLiteral("主体项目信息保存完毕！");
+    const AddDialogLayout dialog { QStringLiteral("添加主体项目"), QSize(228, 430),
+        QStringLiteral("外形框_主体项目属性编辑"), QStringLiteral("按钮_保存主体项目"), false };
+    return std::make_unique<TypedItemKind<MainTextItem, MainTextForm>>(
+        ItemKind::MainText, c, dialog, &TemplateStore::loadMainText);
+}
+
+std::unique_ptr<ItemKindAdapter> ItemKinds::positionedText()
+{
+    ItemGroupControls c;
+    c.addButton = QStringLiteral("超级按钮_添加其他文本");
+    c.editButton = QStringLiteral("超级按钮_编辑其他文本");
+    c.deleteButton = QStringLiteral("超级按钮_删除其他文本");
+    c.grid = QStringLiteral("高级表格_其他文本组列表");
+    c.panel = QStringLiteral("外形框_其他文本属性编辑");
+    c.panelSave = QStringLiteral("超级按钮_保存其他文本属性");
+    c.panelClose = QStringLiteral("超级按钮_关闭其他文本属性面板");
+    c.panelSavedMessage = QStringLiteral("其他文本项目属性保存完毕！");
+    const AddDialogLayout dialog { QStringLiteral("添加定位文本项目"), QSize(278, 511),
+        QStringLiteral("外形框_其他文本属性编辑"), QStringLiteral("按钮_保存其他文本"), true };
+    return std::make_unique<TypedItemKind<PositionedTextItem, PositionedTextForm>>(
+        ItemKind::PositionedText, c, dialog, &TemplateStore::loadPositionedText);
+}
+
+std::vector<std::unique_ptr<ItemKindAdapter>> ItemKinds::available()
+{
+    std::vector<std::unique_ptr<ItemKindAdapter>> kinds;
+    kinds.push_back(mainText());
+    kinds.push_back(positionedText());
+    return kinds;
+}

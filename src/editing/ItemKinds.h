@@ -1,0 +1,18 @@
+#pragma once
+
+#include "editing/ItemKindAdapter.h"
+
+#include <memory>
+#include <vector>
+
+// The item kinds the properties column offers, each with its control names, add dialog and
+// form. A new kind adds its factory here and to available().
+namespace ItemKinds {
+
+std::unique_ptr<ItemKindAdapter> mainText();
+std::unique_ptr<ItemKindAdapter> positionedText();
+
+// Every kind, in store order.
+std::vector<std::unique_ptr<ItemKindAdapter>> available();
+
+} // namespace ItemKinds

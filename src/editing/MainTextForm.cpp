@@ -1,0 +1,94 @@
+#include "editing/MainTextForm.h"
+
+#include "app/ui/ColourPicker.h"
+#include "editing/FontCombo.h"
+#include "editing/FormBuilder.h"
+#include "editing/NumberInput.h"
+#include "render/Units.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+MainTextForm::MainTextForm(QWidget* parent)
+    : ItemForm(parent)
+{
+    setFixedSize(200, 276);
+    FormBuilder f(this);
+    f.label(QStringLiteral("编号"), 4, 4, 40);
+    m_id = f.lineEdit("编辑框_主体项目编号", 46, 4, 148);
+    m_id->setReadOnly(true);
+    f.label(QStringLiteral("名称"), 4, 28, 40);
+    m_name = f.lineEdit("编辑框_主体项目名称", 46, 28, 148);
+    f.label(QStringLiteral("内容"), 4, 52, 40);
+    m_content = f.textEdit("编辑框_主体项目内容", 46, 52, 148, 72);
+    f.label(QStringLiteral("字体"), 4, 129, 40);
+    m_font = f.fontCombo("组合框_主体项目字体", 46, 128, 148);
+    f.label(QStringLiteral("字号"), 4, 154, 40);
+    m_size = f.integerEdit("编辑框_主体项目字号", 46, 154, 50);
+    f.label(QStringLiteral("磅"), 98, 154, 16);
+    f.label(QStringLiteral("字色"), 118, 154, 28);
+    m_colour = f.colourPicker("颜色选择器_主体项目字色", 148, 154, 46);
+    f.label(QStringLiteral("角度"), 4, 178, 40);
+    m_angle = f.integerEdit("编辑框_主体项目角度", 46, 178, 50);
+    m_bold = f.checkBox("选择框_主体项目加粗", QStringLiteral("加粗"), 4, 204, 58);
+    m_italic = f.checkBox("选择框_主体项目倾斜", QStringLiteral("倾斜"), 66, 204, 58);
+    m_strikeOut = f.checkBox("选择框_主体项目删除线", QStringLiteral("删除线"), 128, 204, 68);
+    m_underline = f.checkBox("选择框_主体项目下划线", QStringLiteral("下划线"), 4, 228, 68);
+    m_visible = f.checkBox("选择框_主体项目是否显示", QStringLiteral("是否显示"), 4, 252, 100);
+}
+
+void MainTextForm::startNew(const QString& id, const QString& templateId)
+{
+    MainTextItem item;
+    item.id = id;
+    item.templateId = templateId;
+    setItem(item);
+    // A new item's size and angle boxes start empty rather than showing 0.
+    m_size->clear();
+    m_angle->clear();
+}
+
+void MainTextForm::setItem(const MainTextItem& item)
+{
+    m_item = item;
+    m_id->setText(item.id);
+    m_name->setText(item.name);
+    m_content->setPlainText(item.content);
+    m_font->setFontName(item.font);
+    m_size->setText(NumberInput::show(item.fontSize));
+    m_colour->setColour(Units::colourFromNumber(item.colour));
+    m_angle->setText(NumberInput::show(item.angle));
+    m_bold->setChecked(item.bold);
+    m_italic->setChecked(item.italic);
+    m_strikeOut->setChecked(item.strikeOut);
+    m_underline->setChecked(item.underline);
+    m_visible->setChecked(item.visible);
+}
+
+MainTextItem MainTextForm::item() const
+{
+    MainTextItem item = m_item;
+    item.name = m_name->text();
+    item.content = m_content->toPlainText();
+    item.font = m_font->fontName();
+    // Read as decimals so that a stored 10.5 survives a save; typing takes whole numbers only.
+    item.fontSize = NumberInput::readDouble(m_size->text());
+    item.colour = Units::numberFromColour(m_colour->colour());
+    item.angle = NumberInput::readDouble(m_angle->text());
+    item.bold = m_bold->isChecked();
+    item.italic = m_italic->isChecked();
+    item.strikeOut = m_strikeOut->isChecked();
+    item.underline = m_underline->isChecked();
+    item.visible = m_visible->isChecked();
+    return item;
+}
+
+QString MainTextForm::firstProblem() const
+{
+    if (m_name->text().isEmpty())
+        return QStringLiteral("为便于识别，请给当前主体项目输入名称！");
+    if (m_content->toPlainText().isEmpty())
+        return QStringLiteral("主体项目内容不能为空！");
+    return QString();
+}

@@ -1,0 +1,132 @@
+#include "editing/PositionedTextForm.h"
+
+#include "app/ui/ColourPicker.h"
+#include "editing/FontCombo.h"
+#include "editing/FormBuilder.h"
+#include "editing/NumberInput.h"
+#include "render/Units.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+PositionedTextForm::PositionedTextForm(QWidget* parent)
+    : ItemForm(parent)
+{
+    setFixedSize(248, 372);
+    FormBuilder f(this);
+    f.label(QStringLiteral("编号"), 4, 4, 36);
+    m_id = f.lineEdit("编辑框_其他文本编号", 42, 4, 200);
+    m_id->setReadOnly(true);
+    f.label(QStringLiteral("名称"), 4, 28, 36);
+    m_name = f.lineEdit("编辑框_其他文本名称", 42, 28, 200);
+    f.label(QStringLiteral("内容"), 4, 52, 36);
+    m_content = f.textEdit("编辑框_其他文本内容", 42, 52, 200, 72);
+    f.label(QStringLiteral("字体"), 4, 129, 36);
+    m_font = f.fontCombo("组合框_其他文本字体", 42, 128, 200);
+    f.label(QStringLiteral("字号"), 4, 154, 36);
+    m_size = f.decimalEdit("编辑框_其他文本字号", 42, 154, 50);
+    f.label(QStringLiteral("磅"), 94, 154, 16);
+    f.label(QStringLiteral("字色"), 124, 154, 30);
+    m_colour = f.colourPicker("颜色选择器_其他文本字色", 160, 154, 46);
+    f.label(QStringLiteral("角度"), 4, 178, 36);
+    m_angle = f.decimalEdit("编辑框_其他文本角度", 42, 178, 50);
+    m_rotateWhole = f.checkBox("选择框_横排整体角度偏转", QStringLiteral("横排整体角度偏转"), 100, 178, 144);
+    f.label(QStringLiteral("横位"), 4, 202, 36);
+    m_x = f.decimalEdit("编辑框_其他文本横位", 42, 202, 50);
+    f.label(QStringLiteral("mm"), 94, 202, 22);
+    f.label(QStringLiteral("竖位"), 124, 202, 30);
+    m_y = f.decimalEdit("编辑框_其他文本竖位", 160, 202, 50);
+    f.label(QStringLiteral("mm"), 212, 202, 22);
+    f.label(QStringLiteral("宽度"), 4, 226, 36);
+    m_width = f.decimalEdit("编辑框_其他文本宽度", 42, 226, 50);
+    f.label(QStringLiteral("mm"), 94, 226, 22);
+    f.label(QStringLiteral("字距"), 4, 250, 36);
+    m_letterSpacing = f.decimalEdit("编辑框_其他文本字距", 42, 250, 50);
+    f.label(QStringLiteral("磅"), 94, 250, 16);
+    f.label(QStringLiteral("行距"), 124, 250, 30);
+    m_lineSpacing = f.decimalEdit("编辑框_其他文本行距", 160, 250, 50);
+    f.label(QStringLiteral("磅"), 212, 250, 16);
+    m_vertical = f.checkBox("选择框_其他文本竖排", QStringLiteral("竖排"), 4, 276, 62);
+    m_rotateLatin = f.checkBox("选择框_其他文本字母数字翻转90度", QStringLiteral("字母数字翻转90度"), 70, 276, 170);
+    m_centred = f.checkBox("选择框_其他文本居中", QStringLiteral("居中"), 4, 300, 62);
+    m_bold = f.checkBox("选择框_其他文本加粗", QStringLiteral("加粗"), 70, 300, 58);
+    m_italic = f.checkBox("选择框_其他文本倾斜", QStringLiteral("倾斜"), 132, 300, 58);
+    m_strikeOut = f.checkBox("选择框_其他文本删除线", QStringLiteral("删除线"), 4, 324, 62);
+    m_underline = f.checkBox("选择框_其他文本下划线", QStringLiteral("下划线"), 70, 324, 70);
+    m_visible = f.checkBox("选择框_其他文本是否显示", QStringLiteral("文本是否显示"), 4, 348, 120);
+}
+
+QList<QLineEdit*> PositionedTextForm::numberBoxes() const
+{
+    return { m_size, m_angle, m_x, m_y, m_width, m_letterSpacing, m_lineSpacing };
+}
+
+void PositionedTextForm::startNew(const QString& id, const QString& templateId)
+{
+    PositionedTextItem item;
+    item.id = id;
+    item.templateId = templateId;
+    setItem(item);
+    for (QLineEdit* box : numberBoxes())
+        box->clear();
+}
+
+void PositionedTextForm::setItem(const PositionedTextItem& item)
+{
+    m_item = item;
+    m_id->setText(item.id);
+    m_name->setText(item.name);
+    m_content->setPlainText(item.content);
+    m_font->setFontName(item.font);
+    m_colour->setColour(Units::colourFromNumber(item.colour));
+    const double numbers[]
+        = { item.fontSize, item.angle, item.x, item.y, item.width, item.letterSpacing, item.lineSpacing };
+    const QList<QLineEdit*> boxes = numberBoxes();
+    for (int i = 0; i < boxes.size(); ++i)
+        boxes[i]->setText(NumberInput::show(numbers[i]));
+    m_rotateWhole->setChecked(item.rotateWhole);
+    m_vertical->setChecked(item.vertical);
+    m_rotateLatin->setChecked(item.rotateLatin);
+    m_centred->setChecked(item.centred);
+    m_bold->setChecked(item.bold);
+    m_italic->setChecked(item.italic);
+    m_strikeOut->setChecked(item.strikeOut);
+    m_underline->setChecked(item.underline);
+    m_visible->setChecked(item.visible);
+}
+
+PositionedTextItem PositionedTextForm::item() const
+{
+    PositionedTextItem item = m_item;
+    item.name = m_name->text();
+    item.content = m_content->toPlainText();
+    item.font = m_font->fontName();
+    item.colour = Units::numberFromColour(m_colour->colour());
+    item.fontSize = NumberInput::readDouble(m_size->text());
+    item.angle = NumberInput::readDouble(m_angle->text());
+    item.x = NumberInput::readDouble(m_x->text());
+    item.y = NumberInput::readDouble(m_y->text());
+    item.width = NumberInput::readDouble(m_width->text());
+    item.letterSpacing = NumberInput::readDouble(m_letterSpacing->text());
+    item.lineSpacing = NumberInput::readDouble(m_lineSpacing->text());
+    item.rotateWhole = m_rotateWhole->isChecked();
+    item.vertical = m_vertical->isChecked();
+    item.rotateLatin = m_rotateLatin->isChecked();
+    item.centred = m_centred->isChecked();
+    item.bold = m_bold->isChecked();
+    item.italic = m_italic->isChecked();
+    item.strikeOut = m_strikeOut->isChecked();
+    item.underline = m_underline->isChecked();
+    item.visible = m_visible->isChecked();
+    return item;
+}
+
+QString PositionedTextForm::firstProblem() const
+{
+    if (m_name->text().isEmpty())
+        return QStringLiteral("为便于识别，请给当前文本项目输入名称！");
+    if (m_content->toPlainText().isEmpty())
+        return QStringLiteral("内容不能为空！");
+    return QString();
+}

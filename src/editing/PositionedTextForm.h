@@ -1,0 +1,48 @@
+#pragma once
+
+#include "editing/ItemForm.h"
+#include "store/Records.h"
+
+class ColourPicker;
+class FontCombo;
+class QCheckBox;
+class QLineEdit;
+class QPlainTextEdit;
+
+// The fields of a positioned text item, in the add dialog and in the editor panel.
+class PositionedTextForm : public ItemForm {
+    Q_OBJECT
+public:
+    explicit PositionedTextForm(QWidget* parent = nullptr);
+
+    void startNew(const QString& id, const QString& templateId);
+    void setItem(const PositionedTextItem& item);
+    PositionedTextItem item() const;
+    QString firstProblem() const override;
+
+private:
+    QList<QLineEdit*> numberBoxes() const;
+
+    PositionedTextItem m_item;
+    QLineEdit* m_id;
+    QLineEdit* m_name;
+    QPlainTextEdit* m_content;
+    FontCombo* m_font;
+    QLineEdit* m_size;
+    ColourPicker* m_colour;
+    QLineEdit* m_angle;
+    QCheckBox* m_rotateWhole;
+    QLineEdit* m_x;
+    QLineEdit* m_y;
+    QLineEdit* m_width;
+    QLineEdit* m_letterSpacing;
+    QLineEdit* m_lineSpacing;
+    QCheckBox* m_vertical;
+    QCheckBox* m_rotateLatin;
+    QCheckBox* m_centred;
+    QCheckBox* m_bold;
+    QCheckBox* m_italic;
+    QCheckBox* m_strikeOut;
+    QCheckBox* m_underline;
+    QCheckBox* m_visible;
+};

@@ -1,0 +1,57 @@
+#include "editing/TemplateEditing.h"
+
+#include "editing/BasicPropertiesPanel.h"
+#include "editing/EditingHost.h"
+#include "editing/ItemGroup.h"
+#include "editing/ItemKinds.h"
+#include "editing/TemplateList.h"
+
+#include <QWidget>
+
+TemplateEditing::TemplateEditing(QWidget* window, TemplateStore& store, EditingHost* host)
+    : QObject(window)
+{
+    if (!host)
+        host = dynamic_cast<EditingHost*>(window);
+    m_list = new TemplateList(window, store);
+    m_basic = new BasicPropertiesPanel(window, store);
+    for (auto& kind : ItemKinds::available()) {
+        auto* group = new ItemGroup(window, store, host, std::move(kind));
+        connect(group, &ItemGroup::itemsChanged, this, [this] { Q_EMIT certificateChanged(currentTemplateId()); });
+        connect(group, &ItemGroup::currentItemChanged, this, &TemplateEditing::itemSelected);
+        m_groups.push_back(group);
+    }
+    connect(m_list, &TemplateList::currentChanged, this, &TemplateEditing::templateSelected);
+    connect(m_basic, &BasicPropertiesPanel::saved, this, &TemplateEditing::certificateChanged);
+    m_list->refill();
+}
+
+TemplateEditing::~TemplateEditing() = default;
+
+QString TemplateEditing::currentTemplateId() const
+{
+    return m_list->currentId();
+}
+
+void TemplateEditing::refresh()
+{
+    m_list->refill(m_list->currentId());
+}
+
+ItemGroup* TemplateEditing::group(ItemKind kind) const
+{
+    for (ItemGroup* g : m_groups)
+        if (g->kind() == kind)
+            return g;
+    return nullptr;
+}
+
+void TemplateEditing::templateSelected(const QString& templateId)
+{
+    m_basic->showTemplate(templateId);
+    // A template that could not be read shows nothing, its items included.
+    const QString shown = m_basic->templateId();
+    for (ItemGroup* g : m_groups)
+        g->setTemplate(shown, m_basic->templateName());
+    Q_EMIT certificateChanged(shown);
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "store/Records.h"
+
+#include <QObject>
+#include <vector>
+
+class BasicPropertiesPanel;
+class EditingHost;
+class ItemGroup;
+class QWidget;
+class TemplateList;
+class TemplateStore;
+
+// All template editing of the main window: the template list, the basic-properties panel and
+// the item groups with their add dialogs and editor panels. The window creates the controls;
+// this attaches their behaviour, finding them by name:
+//     new TemplateEditing(mainWindow, store);
+// A window that implements EditingHost places the editor panels itself; the groups' toggles
+// belong to the window.
+class TemplateEditing : public QObject {
+    Q_OBJECT
+public:
+    // `host` defaults to `window` when the window implements EditingHost. Fills the list.
+    TemplateEditing(QWidget* window, TemplateStore& store, EditingHost* host = nullptr);
+    ~TemplateEditing() override;
+
+    QString currentTemplateId() const;
+    // Fills the template list again, keeping the selected template.
+    void refresh();
+
+    TemplateList* templateList() const { return m_list; }
+    BasicPropertiesPanel* basicProperties() const { return m_basic; }
+    ItemGroup* group(ItemKind kind) const;
+
+Q_SIGNALS:
+    // What the certificate shows has changed: another template was selected (empty: none), or
+    // the template or one of its items was saved, added or deleted.
+    void certificateChanged(const QString& templateId);
+    // The current row of an item group's grid; empty when none.
+    void itemSelected(ItemKind kind, const QString& itemId);
+
+private:
+    void templateSelected(const QString& templateId);
+
+    TemplateList* m_list;
+    BasicPropertiesPanel* m_basic;
+    std::vector<ItemGroup*> m_groups;
+};

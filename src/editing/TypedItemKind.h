@@ -1,0 +1,56 @@
+#pragma once
+
+#include "editing/ItemAddDialog.h"
+#include "editing/ItemForm.h"
+#include "editing/ItemKindAdapter.h"
+#include "store/TemplateStore.h"
+
+// The adapter of a kind whose record is `Record` and whose form is `Form` (see ItemForm for
+// the three members a form offers). The store's addItem/updateItem overloads write it; `load`
+// names the store's reader for one item.
+template <class Record, class Form> class TypedItemKind : public ItemKindAdapter {
+public:
+    using Loader = Result<Record> (TemplateStore::*)(const QString&);
+
+    TypedItemKind(ItemKind kind, ItemGroupControls controls, AddDialogLayout dialog, Loader loader)
+        : m_kind(kind)
+        , m_controls(std::move(controls))
+        , m_dialog(std::move(dialog))
+        , m_loader(loader)
+    {
+    }
+
+    ItemKind kind() const override { return m_kind; }
+    const ItemGroupControls& controls() const override { return m_controls; }
+    ItemForm* createForm(QWidget* parent) const override { return new Form(parent); }
+
+    bool addThroughDialog(QWidget* parent, TemplateStore& store, const QString& templateId, const QString& templateName,
+        const QString& newId) override
+    {
+        auto* form = new Form;
+        form->startNew(newId, templateId);
+        ItemAddDialog dialog(
+            parent, m_dialog, form, templateName, [form, &store] { return store.addItem(form->item()); });
+        return dialog.exec() == QDialog::Accepted;
+    }
+
+    Status load(ItemForm* form, TemplateStore& store, const QString& id) override
+    {
+        const Result<Record> item = (store.*m_loader)(id);
+        if (!item)
+            return item.status();
+        static_cast<Form*>(form)->setItem(*item);
+        return Status::success();
+    }
+
+    Status save(ItemForm* form, TemplateStore& store) override
+    {
+        return store.updateItem(static_cast<const Form*>(form)->item());
+    }
+
+private:
+    ItemKind m_kind;
+    ItemGroupControls m_controls;
+    AddDialogLayout m_dialog;
+    Loader m_loader;
+};

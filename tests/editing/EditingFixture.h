@@ -1,0 +1,83 @@
+#pragma once
+
+#include "DialogDriver.h"
+#include "FakeMainWindow.h"
+#include "ScriptedPrompter.h"
+#include "TempProgramFolder.h"
+#include "editing/TemplateEditing.h"
+#include "store/StoreSchema.h"
+#include "store/TemplateStore.h"
+
+#include <QAbstractButton>
+#include <QListWidget>
+#include <QTableWidget>
+#include <memory>
+
+// A real store in a temporary program folder, the scripted prompter, a fake main window and
+// the editing behaviour attached to it.
+struct EditingFixture {
+    TempProgramFolder folder;
+    ScriptedPrompter prompter;
+    TemplateStore store;
+    std::unique_ptr<FakeMainWindow> window;
+    TemplateEditing* editing = nullptr;
+
+    EditingFixture()
+    {
+        opened = StoreSchema::createDatabase(AppPaths::database(), TemplateStore::defaultPassword()).ok()
+            && store.openDefault().ok();
+    }
+
+    // Attaches after the test has put what it needs into the store.
+    void attach()
+    {
+        window = std::make_unique<FakeMainWindow>();
+        editing = new TemplateEditing(window.get(), store);
+        window->show();
+    }
+
+    template <class T> T* find(const char* name) const { return window->findChild<T*>(QString::fromUtf8(name)); }
+    template <class T> static T* in(QWidget* parent, const char* name)
+    {
+        return parent->findChild<T*>(QString::fromUtf8(name));
+    }
+    void click(const char* name) const { find<QAbstractButton>(name)->click(); }
+    static void click(QWidget* parent, const char* name) { in<QAbstractButton>(parent, name)->click(); }
+
+    QListWidget* list() const { return find<QListWidget>("列表框1"); }
+    QStringList listNames() const
+    {
+        QStringList names;
+        for (int i = 0; i < list()->count(); ++i)
+            names << list()->item(i)->text();
+        return names;
+    }
+    // Selects the list entry at `row`, as a click on it does.
+    void selectRow(int row) const { list()->setCurrentRow(row); }
+    void selectName(const QString& name) const { selectRow(int(listNames().indexOf(name))); }
+
+    QString storeTemplate(const QString& name, int width = 238, int height = 170)
+    {
+        TemplateRecord r;
+        r.id = store.newTemplateId().value();
+        r.name = name;
+        r.paperType = QStringLiteral("大20开 238*170 mm");
+        r.printWidth = width;
+        r.printHeight = height;
+        r.orientation = QStringLiteral("横向");
+        r.layout = QStringLiteral("横排");
+        r.alignment = QStringLiteral("左对齐");
+        r.background = QStringLiteral("/背景/证书.jpg");
+        return store.addTemplate(r).ok() ? r.id : QString();
+    }
+
+    static QStringList column(QTableWidget* grid, int c)
+    {
+        QStringList cells;
+        for (int r = 0; r < grid->rowCount(); ++r)
+            cells << (grid->item(r, c) ? grid->item(r, c)->text() : QString());
+        return cells;
+    }
+
+    bool opened = false;
+};
