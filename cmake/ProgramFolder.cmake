@@ -2,6 +2,10 @@
 # data/mb.mdb is made by our own tool the first time; an existing database is never replaced.
 file(MAKE_DIRECTORY ${MOJIAN_PROGRAM_FOLDER}/data ${MOJIAN_PROGRAM_FOLDER}/ini ${MOJIAN_PROGRAM_FOLDER}/tmp)
 configure_file(${CMAKE_SOURCE_DIR}/resources/help.txt ${MOJIAN_PROGRAM_FOLDER}/help.txt COPYONLY)
+# The built-in reference picture, where the background chooser can reach it.
+file(MAKE_DIRECTORY ${MOJIAN_PROGRAM_FOLDER}/backgrounds)
+configure_file(${CMAKE_SOURCE_DIR}/resources/honour-certificate.jpg
+  "${MOJIAN_PROGRAM_FOLDER}/backgrounds/荣誉证书.jpg" COPYONLY)
 
 # The empty template database of a new installation, made by our own tool. It runs on every
 # build and leaves an existing data/mb.mdb alone (no OUTPUT rule, so a clean never deletes it).

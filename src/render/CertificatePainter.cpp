@@ -1,0 +1,149 @@
+#include "render/CertificatePainter.h"
+
+#include "render/GlyphSource.h"
+#include "render/Units.h"
+
+#include <QGlyphRun>
+#include <QPaintEngine>
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+QTransform turnedAbout(const QPointF& centre, double degrees)
+{
+    QTransform t;
+    if (degrees == 0)
+        return t;
+    t.translate(centre.x(), centre.y());
+    t.rotate(-degrees);
+    t.translate(-centre.x(), -centre.y());
+    return t;
+}
+
+void paintText(QPainter& painter, const TextBlock& block, bool outlines)
+{
+    if (block.isEmpty())
+        return;
+    GlyphSource& source = GlyphSource::instance();
+    const QTransform base = painter.worldTransform();
+    for (const LaidChar& ch : block.chars) {
+        if (ch.glyphs.isEmpty())
+            continue;
+        const double k = ch.sizeMm / GlyphSource::ReferenceSize;
+        // Glyph space (reference units, baseline at y = 0) → page → device.
+        QTransform glyph(k, 0, ch.slant ? -0.2 * k : 0, k, ch.origin.x(), ch.origin.y());
+        painter.setWorldTransform(glyph * turnedAbout(ch.box.center(), ch.rotation) * block.transform * base);
+        if (outlines) {
+            QPainterPath path;
+            for (qsizetype i = 0; i < ch.glyphs.size(); ++i)
+                path.addPath(source.path(ch.font, ch.glyphs.at(i)).translated(ch.offsets.value(i)));
+            painter.fillPath(path, ch.colour);
+        } else {
+            QGlyphRun run;
+            run.setRawFont(ch.font);
+            run.setGlyphIndexes(ch.glyphs);
+            run.setPositions(ch.offsets);
+            painter.setPen(ch.colour);
+            painter.drawGlyphRun(QPointF(0, 0), run);
+        }
+    }
+    painter.setWorldTransform(block.transform * base);
+    for (const LaidRule& rule : block.rules)
+        painter.fillRect(rule.rect, rule.colour);
+    painter.setWorldTransform(base);
+}
+
+// On a raster device a picture is first brought to about the pixel size it covers, with proper
+// averaging (drawing alone would only sample a large picture and alias it), and kept for the
+// next rendering at that size; it is then drawn into its exact rectangle.
+void paintPicture(QPainter& painter, const QRectF& rect, const QImage& image, bool raster)
+{
+    const QTransform& t = painter.worldTransform();
+    if (!raster || t.type() > QTransform::TxScale) {
+        painter.drawImage(rect, image);
+        return;
+    }
+    const QRectF device = t.mapRect(rect);
+    const QSize size(std::max(1, int(std::ceil(device.width()))), std::max(1, int(std::ceil(device.height()))));
+    if (size.width() >= image.width() && size.height() >= image.height()) {
+        painter.drawImage(rect, image);
+        return;
+    }
+    struct Key {
+        qint64 image;
+        QSize size;
+        bool operator==(const Key&) const = default;
+    };
+    static QList<std::pair<Key, QImage>> cache;
+    const Key key { image.cacheKey(), size };
+    auto it = std::find_if(cache.begin(), cache.end(), [&](const auto& entry) { return entry.first == key; });
+    if (it == cache.end()) {
+        if (cache.size() >= 16)
+            cache.removeFirst();
+        cache.append({ key, image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation) });
+        it = cache.end() - 1;
+    }
+    painter.drawImage(rect, it->second);
+}
+
+void paintQr(QPainter& painter, const QrBox& qr)
+{
+    // Module edges stay sharp: no smoothing, whole device pixels.
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    if (!qr.transparent)
+        painter.fillRect(qr.rect, Qt::white);
+    const QrSymbol& s = qr.symbol;
+    const double m = qr.modulesArea.width() / s.modules;
+    for (int row = 0; row < s.modules; ++row) {
+        int column = 0;
+        while (column < s.modules) {
+            if (!s.isDark(row, column)) {
+                ++column;
+                continue;
+            }
+            const int start = column;
+            while (column < s.modules && s.isDark(row, column))
+                ++column;
+            painter.fillRect(
+                QRectF(qr.modulesArea.left() + start * m, qr.modulesArea.top() + row * m, (column - start) * m, m),
+                Qt::black);
+        }
+    }
+    painter.restore();
+}
+
+} // namespace
+
+QTransform CertificatePainter::millimetresTo(double dotsPerInch)
+{
+    const double k = Units::mmToPixels(1.0, dotsPerInch);
+    return QTransform::fromScale(k, k);
+}
+
+void CertificatePainter::paint(QPainter& painter, const PageLayout& layout, const Options& options)
+{
+    const QPaintEngine* engine = painter.paintEngine();
+    const bool raster = engine && engine->type() == QPaintEngine::Raster;
+    const bool outlines = options.text == TextMode::Outlines || (options.text == TextMode::Automatic && raster);
+
+    painter.save();
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
+    const QRectF page(QPointF(0, 0), layout.page);
+    // Whatever reaches beyond the page is cut off at its edge, on every device.
+    painter.setClipRect(page, Qt::IntersectClip);
+    if (options.fill)
+        painter.fillRect(page, *options.fill);
+    if (options.drawBackground && !layout.background.isNull())
+        paintPicture(painter, page, layout.background, raster);
+    for (const PictureBox& picture : layout.pictures)
+        paintPicture(painter, picture.rect, picture.image, raster);
+    paintText(painter, layout.mainText, outlines);
+    for (const TextBlock& block : layout.positionedTexts)
+        paintText(painter, block, outlines);
+    for (const QrBox& qr : layout.qrCodes)
+        paintQr(painter, qr);
+    painter.restore();
+}

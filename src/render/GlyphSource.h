@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QPainterPath>
+#include <QPointF>
+#include <QRawFont>
+#include <QString>
+
+// Fonts and glyph metrics for the layout, shared by every rendering of the run so that a
+// batch loads each face and measures each character once. All metrics are unhinted design
+// metrics at one reference size, so they do not depend on any device.
+class GlyphSource {
+public:
+    // Pixel size of the reference fonts; a glyph of a font S mm tall is scaled by S / ReferenceSize.
+    static constexpr double ReferenceSize = 1000.0;
+
+    struct Face {
+        QRawFont font;
+        bool slant = false; // italic asked for, but the family has no italic face: sheared instead
+    };
+
+    // One grapheme cluster: its glyphs (from the face or a fallback that has them), their
+    // offsets from the pen position and the advance, in reference units.
+    struct Cluster {
+        QRawFont font;
+        QList<quint32> glyphs;
+        QList<QPointF> offsets;
+        double advance = 0;
+    };
+
+    static GlyphSource& instance();
+
+    // The face for a template font name (substituted through FontTable).
+    Face face(const QString& templateFont, bool bold, bool italic);
+    Cluster cluster(const Face& face, const QString& text);
+    // The outline of a glyph in reference units, baseline at y = 0.
+    QPainterPath path(const QRawFont& font, quint32 glyph);
+
+private:
+    GlyphSource() = default;
+    QRawFont load(const QString& family, bool bold, bool italic);
+    static QString key(const QRawFont& font);
+
+    QHash<QString, Face> m_faces;
+    QHash<QString, QRawFont> m_raw;
+    QHash<QString, Cluster> m_clusters;
+    QHash<QString, QPainterPath> m_paths;
+};

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "app/Status.h"
+
+#include <QColor>
+#include <QImage>
+#include <QString>
+#include <vector>
+
+// One generated QR symbol: the module grid (for vector-sharp drawing) and the bitmap that
+// was written to the scratch file and read back from it.
+struct QrSymbol {
+    int version = 0; // the version actually used (1..40)
+    int modules = 0; // modules per side, without the quiet zone
+    std::vector<unsigned char> dark; // modules × modules, row by row; 1 = dark module
+    int quietZone = 0; // light modules around the symbol
+    int pixelSize = 0; // side of the bitmap in pixels
+    int modulePixels = 0; // pixels per module in the bitmap
+    int margin = 0; // pixels from the bitmap's edge to the first module
+    QImage bitmap; // the picture read back from the BMP file
+
+    bool isDark(int row, int column) const { return dark[std::size_t(row) * modules + column] != 0; }
+};
+
+// Makes QR symbols with libqrencode and writes them as BMP pictures. The operations mirror
+// the encoder the templates were designed for: message, size, version and level,
+// appearance, colours, save as BMP.
+class QrEncoder {
+public:
+    static constexpr int HighestVersion = 40;
+
+    void setMessage(const QString& text) { m_message = text; }
+    // Side of the bitmap in pixels; the whole symbol, quiet zone included, fits inside.
+    void setSize(int pixels) { m_size = pixels; }
+    // version 0 lets the encoder choose the smallest version that holds the message;
+    // level 0..3 is L, M, Q, H.
+    void configure(int version, int level)
+    {
+        m_version = version;
+        m_level = level;
+    }
+    // The light border around the symbol, in modules (the standard asks for at least 4).
+    void setAppearance(int quietZoneModules) { m_quietZone = quietZoneModules; }
+    void setBackColour(const QColor& colour) { m_back = colour; }
+    void setBarColour(const QColor& colour) { m_bar = colour; }
+
+    // Encodes the message, writes the bitmap to the file and reads it back. Failures carry a
+    // message fit for the user (empty text, text too long, size too small, file not written).
+    Result<QrSymbol> saveAsBmp(const QString& file) const;
+    // saveAsBmp() to the program folder's QR scratch picture (tmp/tmp.bmp).
+    Result<QrSymbol> generate() const;
+
+    // Only the module grid; no file is written.
+    Result<QrSymbol> encode() const;
+
+    // The label of a version in the version lists: "21×21" for version 1.
+    static QString versionLabel(int version);
+
+private:
+    QString m_message;
+    int m_size = 240;
+    int m_version = 0;
+    int m_level = 1;
+    int m_quietZone = 4;
+    QColor m_back = Qt::white;
+    QColor m_bar = Qt::black;
+};

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QFrame>
+
+class DesignBoard;
+
+// The picture box 图片框1 that the preview frame (分组框2) shows below its hint: white, with the
+// design board centred in it. The board's fit area follows the box's size, so that the next
+// rendering shows the whole page.
+class PreviewArea : public QFrame {
+    Q_OBJECT
+public:
+    explicit PreviewArea(QWidget* parent = nullptr);
+
+    DesignBoard* board() const { return m_board; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void place();
+
+    DesignBoard* m_board = nullptr;
+};

@@ -1,0 +1,387 @@
+#include "RenderKit.h"
+#include "TempProgramFolder.h"
+#include "TestRegistry.h"
+#include "app/Log.h"
+#include "render/BoardRendering.h"
+#include "render/CertificateLayout.h"
+#include "render/CertificatePainter.h"
+#include "sheet/DataSheet.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QTest>
+
+using namespace RenderKit;
+
+namespace {
+
+double dpiScale(int dpi)
+{
+    return dpi / 25.4;
+}
+
+QImage board(const Certificate& c, int dpi, const ContentResolver& resolve = {}, QColor back = Qt::white)
+{
+    return BoardRendering::render(c, resolve, dpiScale(dpi), back, dpi).picture;
+}
+
+// Rows of the picture (in a region) that hold ink, grouped into bands: one band per text line.
+int inkBands(const QImage& image, double pxPerMm, const QRectF& regionMm)
+{
+    int bands = 0;
+    bool inBand = false;
+    const int x0 = int(regionMm.left() * pxPerMm), x1 = int(regionMm.right() * pxPerMm);
+    for (int y = int(regionMm.top() * pxPerMm); y < int(regionMm.bottom() * pxPerMm) && y < image.height(); ++y) {
+        bool ink = false;
+        for (int x = x0; x < x1 && x < image.width() && !ink; ++x)
+            ink = coverage(image.pixel(x, y), Qt::black, Qt::white) > 0.3;
+        if (ink && !inBand)
+            ++bands;
+        inBand = ink;
+    }
+    return bands;
+}
+
+// A certificate whose items lie in separate areas of a 120 × 100 mm page.
+Certificate sampleCertificate()
+{
+    Certificate c;
+    c.page = page(120, 100);
+    c.page.x = 10;
+    c.page.y = 8;
+    c.page.contentWidth = 60;
+    c.page.lineSpacing = 6;
+    c.page.letterSpacing = 1;
+    c.mainTexts << mainText(QStringLiteral("ZT001"), QStringLiteral("兹证明"), 16)
+                << mainText(QStringLiteral("ZT002"), QStringLiteral("Zhang San"), 18)
+                << mainText(QStringLiteral("ZT003"), QStringLiteral("同学在本学年表现优异，被评为三好学生。"), 16);
+    c.mainTexts[1].bold = true;
+    c.positionedTexts << positioned(QStringLiteral("QT001"), QStringLiteral("二〇二四年六月"), 75, 60, 40, 12);
+    c.pictures << picture(QStringLiteral("YZ001"), picturePng(Qt::black), 10.3, 60.45, 20.2, 14.7);
+    c.qrCodes << qr(QStringLiteral("EW001"), QStringLiteral("证书 001"), 40, 60, 25.3);
+    return c;
+}
+
+} // namespace
+
+class TestBoardRendering : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void sameTemplateSamePlaceAtEveryResolution()
+    {
+        TempProgramFolder folder;
+        const Certificate c = sampleCertificate();
+        const QRectF mainArea(0, 0, 120, 55), textArea(70, 55, 50, 20), pictureArea(5, 55, 30, 25),
+            qrArea(37, 57, 31, 31);
+        // The finest picture is the yardstick for the text, whose ink has no exact edges.
+        const QImage fine = board(c, 600);
+        const Ink fineMain = measure(fine, dpiScale(600), mainArea);
+        const Ink fineText = measure(fine, dpiScale(600), textArea);
+
+        QStringList reference;
+        for (int dpi : { 96, 144, 300 }) {
+            BoardRendering::Board b = BoardRendering::render(c, {}, dpiScale(dpi), Qt::white, dpi);
+            const double k = dpiScale(dpi);
+            const double pixel = 1 / k;
+            QStringList lines;
+            for (const TextLine& line : b.layout.mainText.lines)
+                lines << line.text;
+            if (reference.isEmpty())
+                reference = lines;
+            QCOMPARE(lines, reference);
+            QCOMPARE(lines.size(), 3);
+            QCOMPARE(inkBands(b.picture, k, mainArea), 3);
+
+            const Ink pic = measure(b.picture, k, pictureArea);
+            QVERIFY2(std::abs(pic.edges.left() - 10.3) < 0.1, qPrintable(QString::number(pic.edges.left())));
+            QVERIFY(std::abs(pic.edges.top() - 60.45) < 0.1);
+            QVERIFY(std::abs(pic.edges.right() - 30.5) < 0.1);
+            QVERIFY(std::abs(pic.edges.bottom() - 75.15) < 0.1);
+
+            // The symbol's edges are whole pixels: within half a pixel of the page position.
+            const Ink code = measure(b.picture, k, qrArea);
+            const QRectF modules = b.layout.qrCodes.value(0).modulesArea;
+            QVERIFY(std::abs(code.box.left() - modules.left()) < 0.1 + pixel / 2);
+            QVERIFY(std::abs(code.box.top() - modules.top()) < 0.1 + pixel / 2);
+            QVERIFY(std::abs(code.box.right() - modules.right()) < 0.1 + pixel / 2);
+
+            for (const auto& [area, reference] :
+                { std::pair { mainArea, fineMain }, std::pair { textArea, fineText } }) {
+                const Ink text = measure(b.picture, k, area);
+                QVERIFY2(QLineF(text.centroid, reference.centroid).length() < 0.1,
+                    qPrintable(QStringLiteral("%1 dpi: %2,%3 vs %4,%5")
+                                   .arg(dpi)
+                                   .arg(text.centroid.x())
+                                   .arg(text.centroid.y())
+                                   .arg(reference.centroid.x())
+                                   .arg(reference.centroid.y())));
+                QVERIFY(std::abs(text.box.left() - reference.box.left()) < 0.1 + pixel);
+                QVERIFY(std::abs(text.box.top() - reference.box.top()) < 0.1 + pixel);
+                QVERIFY(std::abs(text.box.right() - reference.box.right()) < 0.1 + pixel);
+                QVERIFY(std::abs(text.box.bottom() - reference.box.bottom()) < 0.1 + pixel);
+            }
+        }
+    }
+
+    void boardKeepsThePageRatio_data()
+    {
+        QTest::addColumn<int>("dpi");
+        QTest::addColumn<QSize>("frame");
+        for (int dpi : { 72, 96, 120, 144, 192, 300 }) {
+            QTest::addRow("%d dpi", dpi) << dpi << QSize();
+            QTest::addRow("%d dpi in 500×400", dpi) << dpi << QSize(500, 400);
+        }
+    }
+    void boardKeepsThePageRatio()
+    {
+        QFETCH(int, dpi);
+        QFETCH(QSize, frame);
+        TempProgramFolder folder;
+        Certificate c;
+        c.page = page(210, 297);
+        const double k = BoardRendering::pixelsPerMm(QSizeF(210, 297), dpi, frame);
+        const QImage picture = BoardRendering::render(c, {}, k, Qt::white, dpi).picture;
+        QVERIFY(std::abs(double(picture.height()) / picture.width() - 297.0 / 210.0) <= 1.0 / picture.width());
+        if (frame.isEmpty()) {
+            QCOMPARE(picture.width(), qRound(210 * dpi / 25.4));
+        } else {
+            QVERIFY(picture.width() <= frame.width() && picture.height() <= frame.height());
+            QVERIFY(picture.height() >= frame.height() - 1 || picture.width() >= frame.width() - 1);
+        }
+    }
+
+    void untickedItemsAreAbsent()
+    {
+        TempProgramFolder folder;
+        Certificate c = sampleCertificate();
+        c.mainTexts[2].visible = false;
+        c.positionedTexts[0].visible = false;
+        c.pictures[0].visible = false;
+        c.qrCodes[0].visible = false;
+        const QImage picture = board(c, 144);
+        QVERIFY(measure(picture, dpiScale(144), QRectF(0, 55, 120, 45)).isEmpty());
+        QCOMPARE(inkBands(picture, dpiScale(144), QRectF(0, 0, 120, 55)), 1);
+        QVERIFY(decodeQr(picture).isEmpty());
+    }
+
+    void itemsBeyondThePageAreCutOff()
+    {
+        TempProgramFolder folder;
+        Certificate c;
+        c.page = page(100, 80);
+        c.pictures << picture(QStringLiteral("YZ001"), picturePng(Qt::black), 90, 10, 30, 10)
+                   << picture(QStringLiteral("YZ002"), picturePng(Qt::black), 10, 70, 10, 30);
+        const double k = dpiScale(144);
+        const QImage picture = board(c, 144);
+        QCOMPARE(picture.size(), QSize(qRound(100 * k), qRound(80 * k)));
+        QVERIFY(std::abs(measure(picture, k, QRectF(80, 0, 20, 30)).area - 10 * 10) < 1);
+        QVERIFY(std::abs(measure(picture, k, QRectF(0, 60, 30, 20)).area - 10 * 10) < 1);
+
+        // On a device larger than the page (a printer's sheet) the page edge still cuts.
+        QImage sheet(qRound(150 * k), qRound(120 * k), QImage::Format_RGB32);
+        sheet.fill(Qt::white);
+        QPainter painter(&sheet);
+        painter.setTransform(CertificatePainter::millimetresTo(144));
+        CertificatePainter::paint(painter, CertificateLayout::build(c), {});
+        painter.end();
+        QVERIFY(measure(sheet, k, QRectF(100.5, 0, 50, 120)).isEmpty());
+        QVERIFY(measure(sheet, k, QRectF(0, 80.5, 150, 40)).isEmpty());
+    }
+
+    void qrOverTheBackground_data()
+    {
+        QTest::addColumn<bool>("transparent");
+        QTest::newRow("transparent") << true;
+        QTest::newRow("opaque") << false;
+    }
+    void qrOverTheBackground()
+    {
+        QFETCH(bool, transparent);
+        TempProgramFolder folder;
+        const QColor paper(255, 224, 160);
+        const QString file = folder.path() + QStringLiteral("/背景 图.png");
+        QImage background(300, 200, QImage::Format_RGB32);
+        background.fill(paper);
+        QVERIFY(background.save(file));
+        Certificate c;
+        c.page = page(120, 80);
+        c.page.background = file;
+        c.qrCodes << qr(QStringLiteral("EW001"), QStringLiteral("荣誉证书 No.7"), 40, 20, 40, transparent);
+        const QImage picture = board(c, 144);
+        QCOMPARE(decodeQr(picture), QStringLiteral("荣誉证书 No.7"));
+
+        // Light pixels inside the symbol: the paper's colour or white.
+        const double k = dpiScale(144);
+        int paperPixels = 0, whitePixels = 0;
+        for (int y = int(21 * k); y < int(59 * k); ++y)
+            for (int x = int(41 * k); x < int(79 * k); ++x) {
+                const QColor p = picture.pixelColor(x, y);
+                paperPixels += p == paper;
+                whitePixels += p == QColor(Qt::white);
+            }
+        if (transparent) {
+            QCOMPARE(whitePixels, 0);
+            QVERIFY(paperPixels > 1000);
+        } else {
+            QCOMPARE(paperPixels, 0);
+            QVERIFY(whitePixels > 1000);
+        }
+        // Outside the symbol the paper is untouched either way.
+        QCOMPARE(picture.pixelColor(int(10 * k), int(10 * k)), paper);
+    }
+
+    void missingBackgroundDrawsNothing()
+    {
+        TempProgramFolder folder;
+        Certificate c;
+        c.page = page(50, 40);
+        c.page.background = folder.path() + QStringLiteral("/不存在.jpg");
+        QImage picture = board(c, 96, {}, QColor(10, 200, 30));
+        QCOMPARE(picture.pixelColor(picture.width() / 2, picture.height() / 2), QColor(10, 200, 30));
+        QFile broken(folder.path() + QStringLiteral("/坏.jpg"));
+        QVERIFY(broken.open(QIODevice::WriteOnly));
+        broken.write("\xFF\xD8\xFF\xE0 not really a jpeg");
+        broken.close();
+        c.page.background = broken.fileName();
+        picture = board(c, 96, {}, QColor(10, 200, 30));
+        QCOMPARE(picture.pixelColor(picture.width() / 2, picture.height() / 2), QColor(10, 200, 30));
+    }
+
+    void badPictureItemsAreLeftOut()
+    {
+        TempProgramFolder folder;
+        // A BMP whose header claims 50,000 × 50,000 pixels (10 GB decoded) in a few bytes.
+        QByteArray bomb;
+        {
+            QBuffer buffer(&bomb);
+            buffer.open(QIODevice::WriteOnly);
+            QImage(1, 1, QImage::Format_RGB32).save(&buffer, "BMP");
+        }
+        const auto put = [&](int at, qint32 value) {
+            for (int i = 0; i < 4; ++i)
+                bomb[at + i] = char((value >> (8 * i)) & 0xFF);
+        };
+        put(18, 50000);
+        put(22, 50000);
+        const QByteArray good = picturePng(Qt::black);
+        Certificate c;
+        c.page = page(100, 80);
+        c.pictures << picture(QStringLiteral("YZ1"), bomb, 10, 10, 20, 20)
+                   << picture(QStringLiteral("YZ2"), good.left(good.size() / 2), 40, 10, 20, 20)
+                   << picture(QStringLiteral("YZ3"), QByteArray("not a picture"), 10, 40, 20, 20)
+                   << picture(QStringLiteral("YZ4"), good, 40, 40, 20, 20);
+        const PageLayout layout = CertificateLayout::build(c);
+        QCOMPARE(layout.pictures.size(), 1);
+        QCOMPARE(layout.pictures[0].itemId, QStringLiteral("YZ4"));
+        const QImage picture = board(c, 96);
+        QVERIFY(measure(picture, dpiScale(96), QRectF(0, 0, 100, 35)).isEmpty());
+        QVERIFY(std::abs(measure(picture, dpiScale(96), QRectF(35, 35, 30, 30)).area - 400) < 5);
+    }
+
+    void resolverGivesTheRowsValues()
+    {
+        TempProgramFolder folder;
+        Certificate c;
+        c.page = page(120, 80);
+        c.mainTexts << mainText(QStringLiteral("ZT001"), QStringLiteral("兹证明"), 16)
+                    << mainText(QStringLiteral("ZT002"), QStringLiteral("{姓名}"), 16);
+        c.qrCodes << qr(QStringLiteral("EW001"), QStringLiteral("{编号}"), 70, 50, 28);
+        const QHash<QString, QString> row { { QStringLiteral("{姓名}"), QStringLiteral("欧阳明月") },
+            { QStringLiteral("{编号}"), QStringLiteral("2024-0007") } };
+        const ContentResolver resolve = [&](const QString& s) { return row.value(s, s); };
+
+        const double k = dpiScale(144);
+        const QImage stored = board(c, 144);
+        const QImage linked = board(c, 144, resolve);
+        QCOMPARE(decodeQr(stored), QStringLiteral("{编号}"));
+        QCOMPARE(decodeQr(linked), QStringLiteral("2024-0007"));
+        // "{姓名}" is about three ideographs wide; "欧阳明月" is four.
+        // The main text block starts at (20, 40).
+        const Ink storedText = measure(stored, k, QRectF(0, 35, 120, 14));
+        const Ink linkedText = measure(linked, k, QRectF(0, 35, 120, 14));
+        const double em = 16 * 25.4 / 72;
+        QVERIFY(std::abs(linkedText.box.right() - (20 + 7 * em)) < em * 0.2);
+        QVERIFY(storedText.box.right() < linkedText.box.right() - em * 0.5);
+    }
+
+    void externalDataFollowsTheCurrentRow()
+    {
+        TempProgramFolder folder;
+        Result<DataSheet> sheet = DataSheet::import(QStringLiteral(MOJIAN_FIXTURES "/basic.xlsx"), 1);
+        QVERIFY2(sheet.ok(), qPrintable(sheet.error()));
+        DataSheet& data = sheet.value();
+        Certificate c;
+        c.page = page(120, 80);
+        c.mainTexts << mainText(QStringLiteral("ZT001"), QStringLiteral("兹证明{姓名}同学"), 16);
+        c.qrCodes << qr(QStringLiteral("EW001"), QStringLiteral("{身份证号}"), 70, 40, 30);
+        const ContentResolver current = [&](const QString& s) { return data.resolveCurrent(s); };
+        const auto shown = [&] {
+            const BoardRendering::Board b = BoardRendering::render(c, current, dpiScale(144), Qt::white, 144);
+            return std::pair { b.layout.mainText.lines.value(0).text, decodeQr(b.picture) };
+        };
+
+        data.setSource(DataSheet::Source::External);
+        QCOMPARE(shown(), std::pair(QStringLiteral("兹证明张三同学"), QStringLiteral("110101199003071234")));
+        QVERIFY(data.next());
+        QCOMPARE(shown(), std::pair(QStringLiteral("兹证明李四同学"), QStringLiteral("44030119851231002X")));
+        data.setSource(DataSheet::Source::None);
+        QCOMPARE(shown(), std::pair(QStringLiteral("兹证明{姓名}同学"), QStringLiteral("{身份证号}")));
+    }
+
+    void logLinesAreLabelsNumbersAndCrlf()
+    {
+        TempProgramFolder folder;
+        Log::instance().clear();
+        Certificate c;
+        c.page = page(210, 297);
+        c.page.letterSpacing = 2.5;
+        c.page.lineSpacing = 12;
+        c.mainTexts << mainText(QStringLiteral("ZT001"), QStringLiteral("兹证明"), 20);
+        c.positionedTexts << positioned(QStringLiteral("QT001"), QStringLiteral("日期"), 20, 200, 50, 14);
+        BoardRendering::render(c, {}, dpiScale(96), Qt::white, 96);
+
+        QFile file(folder.path() + QStringLiteral("/log.txt"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(file.readAll());
+        QVERIFY(text.endsWith(QStringLiteral("\r\n")));
+        const QStringList lines = text.chopped(2).split(QStringLiteral("\r\n"));
+        const QStringList labels { QStringLiteral("当前画板像素宽度："), QStringLiteral("当前画板像素高度："),
+            QStringLiteral("设定的内容字距："), QStringLiteral("设定的内容行距："),
+            QStringLiteral("【主体】预置的主体字号："), QStringLiteral("【主体】转换后的主体字号："),
+            QStringLiteral("【主体】转换后的字体像素宽度："), QStringLiteral("【其他】预置的其他文本字号："),
+            QStringLiteral("【其他】转换后的其他文本字号："), QStringLiteral("【其他】转换后的字体像素宽度：") };
+        QCOMPARE(lines.size(), labels.size());
+        const QRegularExpression number(QStringLiteral("^-?\\d+(\\.\\d{1,2})?$"));
+        for (int i = 0; i < lines.size(); ++i) {
+            QVERIFY2(lines[i].startsWith(labels[i]), qPrintable(lines[i]));
+            QVERIFY2(number.match(lines[i].mid(labels[i].size())).hasMatch(), qPrintable(lines[i]));
+            QVERIFY(!lines[i].contains(QLatin1Char('\r')) && !lines[i].contains(QLatin1Char('\n')));
+        }
+        // 210 × 297 mm at 96 dpi; spacings as stored; at the screen's own scale a size stays
+        // as stored, and an ideograph is one em: 20 pt = 26.67 px.
+        QCOMPARE(lines[0], QStringLiteral("当前画板像素宽度：794"));
+        QCOMPARE(lines[1], QStringLiteral("当前画板像素高度：1123"));
+        QCOMPARE(lines[2], QStringLiteral("设定的内容字距：2.5"));
+        QCOMPARE(lines[3], QStringLiteral("设定的内容行距：12"));
+        QCOMPARE(lines[4], QStringLiteral("【主体】预置的主体字号：20"));
+        QCOMPARE(lines[5], QStringLiteral("【主体】转换后的主体字号：20"));
+        QCOMPARE(lines[6], QStringLiteral("【主体】转换后的字体像素宽度：26.67"));
+        QCOMPARE(lines[7], QStringLiteral("【其他】预置的其他文本字号：14"));
+    }
+
+    void emptyTemplateLogsTheBoardOnly()
+    {
+        TempProgramFolder folder;
+        Log::instance().clear();
+        Certificate c;
+        c.page = page(100, 50);
+        const QImage picture = board(c, 96, {}, QColor(0, 0, 255));
+        QCOMPARE(picture.pixelColor(5, 5), QColor(0, 0, 255));
+        QCOMPARE(Log::instance().text(), QStringLiteral("当前画板像素宽度：378\r\n当前画板像素高度：189\r\n"));
+    }
+};
+
+MOJIAN_TEST(TestBoardRendering)
+#include "tst_BoardRendering.moc"

@@ -1,0 +1,167 @@
+#include "RenderKit.h"
+#include "TempProgramFolder.h"
+#include "TestRegistry.h"
+#include "app/IniFile.h"
+#include "app/ScreenResolution.h"
+#include "render/BuiltInPicture.h"
+#include "render/ui/DesignBoard.h"
+#include "render/ui/PreviewArea.h"
+#include "store/StoreSchema.h"
+#include "store/TemplateStore.h"
+
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace RenderKit;
+
+class TestDesignBoard : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void cleanup() { ScreenResolution::set(96); }
+
+    void boardTakesThePageSizeAtTheScreensResolution_data()
+    {
+        QTest::addColumn<int>("dpi");
+        QTest::newRow("96") << 96;
+        QTest::newRow("144") << 144;
+    }
+    void boardTakesThePageSizeAtTheScreensResolution()
+    {
+        QFETCH(int, dpi);
+        TempProgramFolder folder;
+        ScreenResolution::set(dpi);
+        PreviewArea area;
+        area.resize(3000, 3000);
+        DesignBoard* board = area.findChild<DesignBoard*>(QStringLiteral("画板1"));
+        QVERIFY(board);
+        QCOMPARE(area.objectName(), QStringLiteral("图片框1"));
+        Certificate c;
+        c.page = page(238, 170);
+        board->render(c);
+        // Room enough: the page at its printed size, 238 mm at the screen's dots per inch.
+        QCOMPARE(board->size(), QSize(qRound(238 * dpi / 25.4), qRound(170 * dpi / 25.4)));
+        QCOMPARE(board->picture().size(), board->size());
+        QCOMPARE(board->mmToPixels(238), 238 * dpi / 25.4);
+    }
+
+    void wholePageFitsThePreviewFrame()
+    {
+        TempProgramFolder folder;
+        ScreenResolution::set(144);
+        PreviewArea area;
+        area.resize(600, 500);
+        area.show();
+        Certificate c;
+        c.page = page(210, 297);
+        area.board()->render(c);
+        const QRect placed = area.board()->geometry();
+        QVERIFY(area.rect().contains(placed));
+        QCOMPARE(placed.height(), 500);
+        QVERIFY(std::abs(double(placed.height()) / placed.width() - 297.0 / 210.0) <= 1.0 / placed.width());
+        // Centred across the frame.
+        QVERIFY(std::abs(placed.center().x() - area.rect().center().x()) <= 1);
+    }
+
+    void repaintsShowTheKeptPicture()
+    {
+        TempProgramFolder folder;
+        PreviewArea area;
+        area.resize(800, 600);
+        area.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&area));
+        DesignBoard* board = area.board();
+        QSignalSpy rendered(board, &DesignBoard::rendered);
+        Certificate c;
+        c.page = page(100, 60);
+        c.pictures << picture(QStringLiteral("YZ1"), picturePng(Qt::black), 10, 10, 20, 20);
+        board->render(c);
+        const qint64 key = board->picture().cacheKey();
+        area.hide();
+        area.show();
+        board->repaint();
+        area.resize(700, 500);
+        QCoreApplication::processEvents();
+        QCOMPARE(rendered.count(), 1);
+        QCOMPARE(board->picture().cacheKey(), key);
+        // What the widget shows is the kept picture.
+        const QImage shown = board->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(shown.size(), board->picture().size());
+        QCOMPARE(shown.pixelColor(int(board->mmToPixels(20)), int(board->mmToPixels(20))), QColor(Qt::black));
+    }
+
+    void backgroundColourComesFromTheConfiguration()
+    {
+        TempProgramFolder folder;
+        {
+            DesignBoard board;
+            Certificate c;
+            c.page = page(50, 50);
+            board.render(c);
+            QCOMPARE(board.picture().pixelColor(3, 3), QColor(Qt::white));
+        }
+        QVERIFY(Config::setPreviewBackground(0x00FFFF).ok()); // yellow: red and green
+        DesignBoard board;
+        Certificate c;
+        c.page = page(50, 50);
+        board.render(c);
+        QCOMPARE(board.picture().pixelColor(3, 3), QColor(255, 255, 0));
+        // Export takes the picture stretched to any size.
+        QCOMPARE(board.picture(QSize(1150, 768)).size(), QSize(1150, 768));
+    }
+
+    void certificateIsReadFromTheStore()
+    {
+        TempProgramFolder folder;
+        QVERIFY(StoreSchema::createDatabase(AppPaths::database(), TemplateStore::defaultPassword()).ok());
+        TemplateStore store;
+        QVERIFY(store.openDefault().ok());
+        TemplateRecord t = page(210, 297);
+        t.id = QStringLiteral("MB1");
+        QVERIFY(store.addTemplate(t).ok());
+        for (const char* id : { "ZT3", "ZT1", "ZT2" }) {
+            MainTextItem m = mainText(QString::fromLatin1(id), QString::fromLatin1(id));
+            m.templateId = t.id;
+            m.visible = QByteArray(id) != "ZT2";
+            QVERIFY(store.addItem(m).ok());
+        }
+        QrItem hidden = qr(QStringLiteral("EW1"), QStringLiteral("x"), 1, 1, 10);
+        hidden.templateId = t.id;
+        hidden.visible = false;
+        QVERIFY(store.addItem(hidden).ok());
+        PictureItem seal = picture(QStringLiteral("YZ1"), picturePng(Qt::red), 1, 1, 10, 10);
+        seal.templateId = t.id;
+        QVERIFY(store.addItem(seal).ok());
+
+        const Result<Certificate> c = Certificate::load(store, t.id);
+        QVERIFY2(c.ok(), qPrintable(c.error()));
+        QCOMPARE(c->page.printHeight, 297);
+        QCOMPARE(c->mainTexts.size(), 2);
+        QCOMPARE(c->mainTexts[0].id, QStringLiteral("ZT1"));
+        QCOMPARE(c->mainTexts[1].id, QStringLiteral("ZT3"));
+        QCOMPARE(c->qrCodes.size(), 0);
+        QCOMPARE(c->pictures.size(), 1);
+        QCOMPARE(c->pictures[0].content, seal.content);
+        QVERIFY(!Certificate::load(store, QStringLiteral("MB404")).ok());
+    }
+
+    void builtInPictureShipsWithTheProgram()
+    {
+        const QImage image = BuiltInPicture::image();
+        QCOMPARE(image.size(), QSize(1024, 697));
+        // The frame is red; the middle of the sheet is blank paper.
+        const QColor frame = image.pixelColor(22, 348);
+        QVERIFY(frame.red() > 150 && frame.green() < 80 && frame.blue() < 80);
+        const QColor paper = image.pixelColor(512, 450);
+        QVERIFY(paper.red() > 230 && paper.green() > 220 && paper.blue() > 190);
+
+        AppPaths::setProgramFolder(QStringLiteral(MOJIAN_PROGRAM_FOLDER));
+        const QString installed = BuiltInPicture::installedFile();
+        AppPaths::setProgramFolder(QString());
+        QVERIFY(installed.endsWith(QStringLiteral("/backgrounds/荣誉证书.jpg")));
+        QCOMPARE(QImage(installed).size(), QSize(1024, 697));
+    }
+};
+
+MOJIAN_TEST(TestDesignBoard)
+#include "tst_DesignBoard.moc"
