@@ -6,15 +6,6 @@
 #include <QTest>
 #include <QTimer>
 
-namespace {
-
-QStringList filesIn(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::Files | QDir::Hidden);
-}
-
-} // namespace
-
 class TestBackupInitialise : public QObject {
     Q_OBJECT
 private Q_SLOTS:

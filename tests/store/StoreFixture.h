@@ -5,6 +5,7 @@
 #include "store/StoreSchema.h"
 #include "store/TemplateStore.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTest>
 
@@ -42,6 +43,11 @@ inline Status refuseDeletes(const QString& table)
         QStringLiteral("create trigger 拒绝 before delete on %1 "
                        "begin select raise(abort, 'refused'); end")
             .arg(table));
+}
+
+inline QStringList filesIn(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden);
 }
 
 inline QByteArray fileBytes(const QString& path)

@@ -8,15 +8,6 @@
 #include <QDir>
 #include <QTest>
 
-namespace {
-
-QStringList filesIn(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::Files | QDir::Hidden);
-}
-
-} // namespace
-
 class TestBackupRestore : public QObject {
     Q_OBJECT
 private Q_SLOTS:
