@@ -17,7 +17,10 @@ StoreOutputSource::StoreOutputSource(TemplateStore& store, TemplateIdFn template
 {
 }
 
-QString StoreOutputSource::noTemplateMessage() { return QStringLiteral("请先在模板列表中选择模板！"); }
+QString StoreOutputSource::noTemplateMessage()
+{
+    return QStringLiteral("请先在模板列表中选择模板！");
+}
 
 Result<OutputPage> StoreOutputSource::page()
 {
@@ -68,4 +71,7 @@ Result<PaintCertificate> StoreOutputSource::painter(bool background)
     });
 }
 
-QColor StoreOutputSource::boardBackground() { return m_background ? m_background() : QColor(Qt::white); }
+QColor StoreOutputSource::boardBackground()
+{
+    return m_background ? m_background() : QColor(Qt::white);
+}

@@ -103,8 +103,8 @@ private Q_SLOTS:
         f.open();
         f.window->findChild<QListWidget*>(QStringLiteral("列表框1"))->setCurrentRow(0);
         const QImage stored = f.board()->picture();
-        QVERIFY(f.controllers->dataSource()->importWorkbook(
-            QStringLiteral(MOJIAN_FIXTURES "/output_three_rows.xlsx"), 1));
+        QVERIFY(
+            f.controllers->dataSource()->importWorkbook(QStringLiteral(MOJIAN_FIXTURES "/output_three_rows.xlsx"), 1));
         QVERIFY(f.window->findChild<QRadioButton*>(QStringLiteral("单选框_外部"))->isChecked());
         const QImage first = f.board()->picture();
         QVERIFY(first != stored);
@@ -121,8 +121,8 @@ private Q_SLOTS:
         f.addTemplate();
         f.open();
         f.window->findChild<QListWidget*>(QStringLiteral("列表框1"))->setCurrentRow(0);
-        QVERIFY(f.controllers->dataSource()->importWorkbook(
-            QStringLiteral(MOJIAN_FIXTURES "/output_three_rows.xlsx"), 1));
+        QVERIFY(
+            f.controllers->dataSource()->importWorkbook(QStringLiteral(MOJIAN_FIXTURES "/output_three_rows.xlsx"), 1));
         auto* box = f.window->findChild<QPlainTextEdit*>(QStringLiteral("编辑框_其他文本内容"));
         QVERIFY(box);
         QVERIFY(!box->property("mojianPlaceholderMenu").toBool());

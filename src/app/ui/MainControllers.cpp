@@ -3,6 +3,7 @@
 #include "app/ui/ColourPicker.h"
 #include "app/ui/MainWindow.h"
 #include "editing/TemplateEditing.h"
+#include "editing/TemplateList.h"
 #include "render/StoreOutputSource.h"
 #include "render/ui/DesignBoard.h"
 #include "render/ui/OutputActions.h"
@@ -10,6 +11,7 @@
 #include "render/ui/PreviewController.h"
 #include "sheet/ui/DataSourcePanel.h"
 #include "sheet/ui/PlaceholderMenu.h"
+#include "store/ui/MaintenanceActions.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -57,6 +59,11 @@ MainControllers::MainControllers(MainWindow& window, TemplateStore& store)
         store, templateId, [this] { return &m_dataSource->sheet(); }, [this] { return m_board->background(); });
     m_output = new OutputActions(&window, *m_outputSource);
 
+    // After a restore or an initialisation no earlier selection is meaningful: the list is
+    // filled anew with nothing selected, which empties the panels and the board.
+    auto* maintenance = new MaintenanceActions(&window, store);
+    connect(maintenance, &MaintenanceActions::databaseReplaced, this, &MainControllers::reloadTemplates);
+
     qApp->installEventFilter(this);
 }
 
@@ -67,7 +74,7 @@ MainControllers::~MainControllers()
 
 void MainControllers::reloadTemplates()
 {
-    m_editing->refresh();
+    m_editing->templateList()->refill();
     m_preview->redraw();
 }
 

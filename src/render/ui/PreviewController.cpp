@@ -8,8 +8,8 @@
 #include <QAbstractButton>
 #include <QWidget>
 
-PreviewController::PreviewController(QWidget* window, TemplateStore& store, DesignBoard* board,
-    TemplateIdFn templateId, ResolverFn resolver)
+PreviewController::PreviewController(
+    QWidget* window, TemplateStore& store, DesignBoard* board, TemplateIdFn templateId, ResolverFn resolver)
     : QObject(window)
     , m_window(window)
     , m_store(store)

@@ -19,8 +19,8 @@ public:
     using ResolverFn = std::function<ContentResolver()>;
 
     // Attaches to 超级按钮_预览 below `window`.
-    PreviewController(QWidget* window, TemplateStore& store, DesignBoard* board, TemplateIdFn templateId,
-        ResolverFn resolver);
+    PreviewController(
+        QWidget* window, TemplateStore& store, DesignBoard* board, TemplateIdFn templateId, ResolverFn resolver);
 
     // "预览": the waiting window stays up while the board is drawn; tells the user when there
     // is nothing to draw.
