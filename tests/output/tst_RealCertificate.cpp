@@ -183,7 +183,10 @@ private Q_SLOTS:
         Fixture fx;
         QVERIFY(fx.make(QStringLiteral("output_three_rows.xlsx")));
         const QString folder = fx.scratch.filePath(QStringLiteral("导出"));
-        OutputActions actions(&fx.window, *fx.source);
+        // The program's own wiring: the controller owns its source.
+        OutputActions actions(&fx.window,
+            std::make_unique<CertificateOutputSource>(
+                fx.store, fx.sheet, [&fx] { return fx.templateId; }, [] { return QColor(Qt::white); }));
         prompter.answers.enqueue(true);
         whenDialogOpens<ExportSizeDialog>([folder](ExportSizeDialog* d) {
             d->findChild<QLineEdit*>(QStringLiteral("编辑框1"))->setText(folder);

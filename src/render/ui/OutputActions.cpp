@@ -50,6 +50,12 @@ OutputActions::OutputActions(QWidget* window, OutputSource& source, PrinterChoos
     attach();
 }
 
+OutputActions::OutputActions(QWidget* window, std::unique_ptr<OutputSource> source, PrinterChooser* chooser)
+    : OutputActions(window, *source, chooser)
+{
+    m_ownedSource = std::move(source);
+}
+
 OutputActions::~OutputActions() = default;
 
 QString OutputActions::batchPrintQuestion(int count)
