@@ -51,27 +51,27 @@ BasicPropertiesForm::BasicPropertiesForm(QWidget* parent)
     auto* frame = new QGroupBox(QStringLiteral("自定义主体必填"), this);
     frame->setGeometry(2, 100, 253, 144);
     FormBuilder block(frame);
-    block.label(QStringLiteral("排版方式"), 4, 18, 52);
-    m_layout = block.comboBox("组合框_排版方式", { QStringLiteral("横排"), QStringLiteral("竖排") }, 58, 18, 60);
-    block.label(QStringLiteral("对齐方式"), 124, 18, 52);
-    m_alignment = block.comboBox("组合框_对齐方式", { QStringLiteral("左对齐"), QStringLiteral("居中") }, 178, 18, 68);
-    block.label(QStringLiteral("内容宽度"), 4, 42, 52);
-    m_contentWidth = block.integerEdit("编辑框_内容宽度", 58, 42, 46);
-    block.label(QStringLiteral("mm"), 106, 42, 20);
-    block.label(QStringLiteral("内容行距"), 4, 66, 52);
-    m_lineSpacing = block.decimalEdit("编辑框_内容行距", 58, 66, 46);
-    block.label(QStringLiteral("磅"), 106, 66, 16);
-    block.label(QStringLiteral("字距"), 128, 66, 28);
-    m_letterSpacing = block.decimalEdit("编辑框_内容字距", 158, 66, 46);
-    block.label(QStringLiteral("磅"), 206, 66, 16);
-    block.label(QStringLiteral("主体横坐标"), 4, 90, 60);
-    m_x = block.integerEdit("编辑框_内容横坐标", 64, 90, 40);
-    block.label(QStringLiteral("mm"), 106, 90, 20);
-    block.label(QStringLiteral("纵坐标"), 128, 90, 40);
-    m_y = block.integerEdit("编辑框_内容纵坐标", 170, 90, 40);
-    block.label(QStringLiteral("mm"), 212, 90, 20);
+    block.label(QStringLiteral("排版方式"), 4, 22, 52);
+    m_layout = block.comboBox("组合框_排版方式", { QStringLiteral("横排"), QStringLiteral("竖排") }, 58, 22, 60);
+    block.label(QStringLiteral("对齐方式"), 124, 22, 52);
+    m_alignment = block.comboBox("组合框_对齐方式", { QStringLiteral("左对齐"), QStringLiteral("居中") }, 178, 22, 68);
+    block.label(QStringLiteral("内容宽度"), 4, 46, 52);
+    m_contentWidth = block.integerEdit("编辑框_内容宽度", 58, 46, 44);
+    block.label(QStringLiteral("mm"), 104, 46, 24);
+    block.label(QStringLiteral("内容行距"), 4, 70, 52);
+    m_lineSpacing = block.decimalEdit("编辑框_内容行距", 58, 70, 44);
+    block.label(QStringLiteral("磅"), 104, 70, 16);
+    block.label(QStringLiteral("字距"), 134, 70, 28);
+    m_letterSpacing = block.decimalEdit("编辑框_内容字距", 176, 70, 44);
+    block.label(QStringLiteral("磅"), 222, 70, 16);
+    block.label(QStringLiteral("主体横坐标"), 4, 94, 66);
+    m_x = block.integerEdit("编辑框_内容横坐标", 70, 94, 32);
+    block.label(QStringLiteral("mm"), 104, 94, 24);
+    block.label(QStringLiteral("纵坐标"), 134, 94, 40);
+    m_y = block.integerEdit("编辑框_内容纵坐标", 176, 94, 44);
+    block.label(QStringLiteral("mm"), 222, 94, 24);
     m_rotateLatin
-        = block.checkBox("选择框_纵排时字母数字旋转90度", QStringLiteral("纵排时字母数字旋转90度"), 4, 116, 240);
+        = block.checkBox("选择框_纵排时字母数字旋转90度", QStringLiteral("纵排时字母数字旋转90度"), 4, 118, 240);
 
     // currentIndexChanged covers keyboard and wheel choices; activated covers choosing the
     // entry already shown again after the sizes were overwritten.

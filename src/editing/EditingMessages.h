@@ -27,7 +27,7 @@ inline QString deleteFailed()
 // A read the database rejected.
 inline QString readFailed()
 {
-    return QStringLiteral("读取模板数据失败，请刷新模板列表后重试！");
+    return QStringLiteral("读取模板数据失败！");
 }
 
 } // namespace EditingMessages

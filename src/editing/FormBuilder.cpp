@@ -79,6 +79,23 @@ ColourPicker* FormBuilder::colourPicker(const char* name, int x, int y, int w)
     return p;
 }
 
+TextItemRows FormBuilder::textItemRows(
+    const char* id, const char* name, const char* content, const char* font, int left, int width)
+{
+    const int captionWidth = left - 6;
+    TextItemRows rows;
+    label(QStringLiteral("编号"), 4, 4, captionWidth);
+    rows.id = lineEdit(id, left, 4, width);
+    rows.id->setReadOnly(true);
+    label(QStringLiteral("名称"), 4, 28, captionWidth);
+    rows.name = lineEdit(name, left, 28, width);
+    label(QStringLiteral("内容"), 4, 52, captionWidth);
+    rows.content = textEdit(content, left, 52, width, 72);
+    label(QStringLiteral("字体"), 4, 129, captionWidth);
+    rows.font = fontCombo(font, left, 128, width);
+    return rows;
+}
+
 QCheckBox* FormBuilder::checkBox(const char* name, const QString& text, int x, int y, int w)
 {
     auto* c = new QCheckBox(text, m_parent);

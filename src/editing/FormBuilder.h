@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editing/TextItemRows.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -30,6 +32,9 @@ public:
     FontCombo* fontCombo(const char* name, int x, int y, int w);
     ColourPicker* colourPicker(const char* name, int x, int y, int w);
     QCheckBox* checkBox(const char* name, const QString& text, int x, int y, int w);
+    // Captions at the left edge, boxes from `left`, `width` wide.
+    TextItemRows textItemRows(
+        const char* id, const char* name, const char* content, const char* font, int left, int width);
 
 private:
     QWidget* m_parent;

@@ -15,15 +15,8 @@ MainTextForm::MainTextForm(QWidget* parent)
 {
     setFixedSize(200, 276);
     FormBuilder f(this);
-    f.label(QStringLiteral("编号"), 4, 4, 40);
-    m_id = f.lineEdit("编辑框_主体项目编号", 46, 4, 148);
-    m_id->setReadOnly(true);
-    f.label(QStringLiteral("名称"), 4, 28, 40);
-    m_name = f.lineEdit("编辑框_主体项目名称", 46, 28, 148);
-    f.label(QStringLiteral("内容"), 4, 52, 40);
-    m_content = f.textEdit("编辑框_主体项目内容", 46, 52, 148, 72);
-    f.label(QStringLiteral("字体"), 4, 129, 40);
-    m_font = f.fontCombo("组合框_主体项目字体", 46, 128, 148);
+    m_text = f.textItemRows(
+        "编辑框_主体项目编号", "编辑框_主体项目名称", "编辑框_主体项目内容", "组合框_主体项目字体", 46, 148);
     f.label(QStringLiteral("字号"), 4, 154, 40);
     m_size = f.integerEdit("编辑框_主体项目字号", 46, 154, 50);
     f.label(QStringLiteral("磅"), 98, 154, 16);
@@ -52,10 +45,7 @@ void MainTextForm::startNew(const QString& id, const QString& templateId)
 void MainTextForm::setItem(const MainTextItem& item)
 {
     m_item = item;
-    m_id->setText(item.id);
-    m_name->setText(item.name);
-    m_content->setPlainText(item.content);
-    m_font->setFontName(item.font);
+    m_text.show(item);
     m_size->setText(NumberInput::show(item.fontSize));
     m_colour->setColour(Units::colourFromNumber(item.colour));
     m_angle->setText(NumberInput::show(item.angle));
@@ -69,9 +59,7 @@ void MainTextForm::setItem(const MainTextItem& item)
 MainTextItem MainTextForm::item() const
 {
     MainTextItem item = m_item;
-    item.name = m_name->text();
-    item.content = m_content->toPlainText();
-    item.font = m_font->fontName();
+    m_text.read(item);
     // Read as decimals so that a stored 10.5 survives a save; typing takes whole numbers only.
     item.fontSize = NumberInput::readDouble(m_size->text());
     item.colour = Units::numberFromColour(m_colour->colour());
@@ -86,9 +74,6 @@ MainTextItem MainTextForm::item() const
 
 QString MainTextForm::firstProblem() const
 {
-    if (m_name->text().isEmpty())
-        return QStringLiteral("为便于识别，请给当前主体项目输入名称！");
-    if (m_content->toPlainText().isEmpty())
-        return QStringLiteral("主体项目内容不能为空！");
-    return QString();
+    return m_text.firstProblem(
+        QStringLiteral("为便于识别，请给当前主体项目输入名称！"), QStringLiteral("主体项目内容不能为空！"));
 }

@@ -1,13 +1,12 @@
 #pragma once
 
+#include "editing/FormBuilder.h"
 #include "editing/ItemForm.h"
 #include "store/Records.h"
 
 class ColourPicker;
-class FontCombo;
 class QCheckBox;
 class QLineEdit;
-class QPlainTextEdit;
 
 // The fields of a main text item, in the add dialog "添加主体项目" and in the editor panel.
 class MainTextForm : public ItemForm {
@@ -22,10 +21,7 @@ public:
 
 private:
     MainTextItem m_item;
-    QLineEdit* m_id;
-    QLineEdit* m_name;
-    QPlainTextEdit* m_content;
-    FontCombo* m_font;
+    TextItemRows m_text;
     QLineEdit* m_size;
     ColourPicker* m_colour;
     QLineEdit* m_angle;

@@ -15,15 +15,8 @@ PositionedTextForm::PositionedTextForm(QWidget* parent)
 {
     setFixedSize(248, 372);
     FormBuilder f(this);
-    f.label(QStringLiteral("编号"), 4, 4, 36);
-    m_id = f.lineEdit("编辑框_其他文本编号", 42, 4, 200);
-    m_id->setReadOnly(true);
-    f.label(QStringLiteral("名称"), 4, 28, 36);
-    m_name = f.lineEdit("编辑框_其他文本名称", 42, 28, 200);
-    f.label(QStringLiteral("内容"), 4, 52, 36);
-    m_content = f.textEdit("编辑框_其他文本内容", 42, 52, 200, 72);
-    f.label(QStringLiteral("字体"), 4, 129, 36);
-    m_font = f.fontCombo("组合框_其他文本字体", 42, 128, 200);
+    m_text = f.textItemRows(
+        "编辑框_其他文本编号", "编辑框_其他文本名称", "编辑框_其他文本内容", "组合框_其他文本字体", 42, 200);
     f.label(QStringLiteral("字号"), 4, 154, 36);
     m_size = f.decimalEdit("编辑框_其他文本字号", 42, 154, 50);
     f.label(QStringLiteral("磅"), 94, 154, 16);
@@ -75,10 +68,7 @@ void PositionedTextForm::startNew(const QString& id, const QString& templateId)
 void PositionedTextForm::setItem(const PositionedTextItem& item)
 {
     m_item = item;
-    m_id->setText(item.id);
-    m_name->setText(item.name);
-    m_content->setPlainText(item.content);
-    m_font->setFontName(item.font);
+    m_text.show(item);
     m_colour->setColour(Units::colourFromNumber(item.colour));
     const double numbers[]
         = { item.fontSize, item.angle, item.x, item.y, item.width, item.letterSpacing, item.lineSpacing };
@@ -99,9 +89,7 @@ void PositionedTextForm::setItem(const PositionedTextItem& item)
 PositionedTextItem PositionedTextForm::item() const
 {
     PositionedTextItem item = m_item;
-    item.name = m_name->text();
-    item.content = m_content->toPlainText();
-    item.font = m_font->fontName();
+    m_text.read(item);
     item.colour = Units::numberFromColour(m_colour->colour());
     item.fontSize = NumberInput::readDouble(m_size->text());
     item.angle = NumberInput::readDouble(m_angle->text());
@@ -124,9 +112,6 @@ PositionedTextItem PositionedTextForm::item() const
 
 QString PositionedTextForm::firstProblem() const
 {
-    if (m_name->text().isEmpty())
-        return QStringLiteral("为便于识别，请给当前文本项目输入名称！");
-    if (m_content->toPlainText().isEmpty())
-        return QStringLiteral("内容不能为空！");
-    return QString();
+    return m_text.firstProblem(
+        QStringLiteral("为便于识别，请给当前文本项目输入名称！"), QStringLiteral("内容不能为空！"));
 }

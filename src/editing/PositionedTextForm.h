@@ -1,13 +1,12 @@
 #pragma once
 
+#include "editing/FormBuilder.h"
 #include "editing/ItemForm.h"
 #include "store/Records.h"
 
 class ColourPicker;
-class FontCombo;
 class QCheckBox;
 class QLineEdit;
-class QPlainTextEdit;
 
 // The fields of a positioned text item, in the add dialog and in the editor panel.
 class PositionedTextForm : public ItemForm {
@@ -24,10 +23,7 @@ private:
     QList<QLineEdit*> numberBoxes() const;
 
     PositionedTextItem m_item;
-    QLineEdit* m_id;
-    QLineEdit* m_name;
-    QPlainTextEdit* m_content;
-    FontCombo* m_font;
+    TextItemRows m_text;
     QLineEdit* m_size;
     ColourPicker* m_colour;
     QLineEdit* m_angle;

@@ -36,6 +36,15 @@ struct EditingFixture {
         window->show();
     }
 
+    // A stored template, attached and selected: the start of most item tests.
+    QString attachWithTemplate(const QString& name)
+    {
+        const QString id = storeTemplate(name);
+        attach();
+        selectRow(0);
+        return id;
+    }
+
     template <class T> T* find(const char* name) const { return window->findChild<T*>(QString::fromUtf8(name)); }
     template <class T> static T* in(QWidget* parent, const char* name)
     {

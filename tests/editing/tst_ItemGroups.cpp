@@ -105,9 +105,7 @@ private Q_SLOTS:
         const Kind& k = kindOf(kind);
         EditingFixture f;
         QVERIFY(f.opened);
-        const QString templateId = f.storeTemplate(QStringLiteral("结业证书"));
-        f.attach();
-        f.selectRow(0);
+        const QString templateId = f.attachWithTemplate(QStringLiteral("结业证书"));
 
         QString id;
         QStringList messages;
@@ -145,9 +143,7 @@ private Q_SLOTS:
         const Kind& k = kindOf(kind);
         EditingFixture f;
         QVERIFY(f.opened);
-        const QString templateId = f.storeTemplate(QStringLiteral("证"));
-        f.attach();
-        f.selectRow(0);
+        const QString templateId = f.attachWithTemplate(QStringLiteral("证"));
         onNextDialog([&](QDialog* d) {
             QCOMPARE(in<QComboBox>(d, k.fontBox)->currentText(), QStringLiteral("宋体"));
             QCOMPARE(in<QComboBox>(d, k.fontBox)->itemText(0), QStringLiteral("宋体"));
@@ -198,9 +194,7 @@ private Q_SLOTS:
         const Kind& k = kindOf(kind);
         EditingFixture f;
         QVERIFY(f.opened);
-        const QString templateId = f.storeTemplate(QStringLiteral("证"));
-        f.attach();
-        f.selectRow(0);
+        const QString templateId = f.attachWithTemplate(QStringLiteral("证"));
         f.click(k.edit);
         QCOMPARE(f.prompter.shown, QStringList { QStringLiteral("当前没有项目可编辑！") });
         const QString first = addThroughDialog(f, k, QStringLiteral("甲"), QStringLiteral("内容甲"));
@@ -264,9 +258,7 @@ private Q_SLOTS:
         const Kind& k = kindOf(kind);
         EditingFixture f;
         QVERIFY(f.opened);
-        const QString templateId = f.storeTemplate(QStringLiteral("证"));
-        f.attach();
-        f.selectRow(0);
+        const QString templateId = f.attachWithTemplate(QStringLiteral("证"));
         const QString id = addThroughDialog(f, k, QStringLiteral("甲"), QStringLiteral("内容"));
         auto* grid = f.find<QTableWidget>(k.grid);
         grid->setCurrentCell(-1, -1);
@@ -371,9 +363,7 @@ private Q_SLOTS:
         QFETCH(QString, shown);
         EditingFixture f;
         QVERIFY(f.opened);
-        f.storeTemplate(QStringLiteral("证"));
-        f.attach();
-        f.selectRow(0);
+        f.attachWithTemplate(QStringLiteral("证"));
         for (QFrame* panel : f.window->panels)
             panel->show();
         auto* edit = f.window->findChild<QLineEdit*>(box);
@@ -393,9 +383,7 @@ private Q_SLOTS:
     {
         EditingFixture f;
         QVERIFY(f.opened);
-        const QString templateId = f.storeTemplate(QStringLiteral("证"));
-        f.attach();
-        f.selectRow(0);
+        const QString templateId = f.attachWithTemplate(QStringLiteral("证"));
         onNextDialog([&](QDialog* d) {
             in<QLineEdit>(d, kPositionedText.nameBox)->setText(QStringLiteral("名"));
             in<QPlainTextEdit>(d, kPositionedText.contentBox)->setPlainText(QStringLiteral("文"));
@@ -417,9 +405,7 @@ private Q_SLOTS:
     {
         EditingFixture f;
         QVERIFY(f.opened);
-        const QString templateId = f.storeTemplate(QStringLiteral("证"));
-        f.attach();
-        f.selectRow(0);
+        const QString templateId = f.attachWithTemplate(QStringLiteral("证"));
         bool stayedOpen = false;
         onNextDialog([&](QDialog* d) {
             in<QLineEdit>(d, kMainText.nameBox)->setText(QStringLiteral("名"));

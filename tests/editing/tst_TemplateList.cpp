@@ -313,6 +313,9 @@ private Q_SLOTS:
         f.prompter.answers.enqueue(true);
         f.click("超级按钮_删除模板");
         QCOMPARE(f.prompter.last(), QStringLiteral("删除失败，数据库中的内容未作任何改动！"));
+        // Without an identifier there is no dialog to open.
+        f.click("超级按钮_添加模板");
+        QCOMPARE(f.prompter.last(), QStringLiteral("读取模板数据失败！"));
         QVERIFY(f.store.openDefault().ok());
         QCOMPARE(f.store.listTemplates()->size(), 1);
         QCOMPARE(f.store.listTemplates()->first().name, QStringLiteral("一"));
