@@ -2,7 +2,7 @@
 #include "ScriptedPrompter.h"
 #include "TempProgramFolder.h"
 #include "TestRegistry.h"
-#include "render/CertificateOutputSource.h"
+#include "render/StoreOutputSource.h"
 #include "render/ui/ExportSizeDialog.h"
 #include "render/ui/OutputActions.h"
 #include "sheet/DataSheet.h"
@@ -31,7 +31,7 @@ private:
         QString templateId;
         QWidget window;
         QCheckBox* background = nullptr;
-        std::unique_ptr<CertificateOutputSource> source;
+        std::unique_ptr<StoreOutputSource> source;
 
         static QByteArray png(const QColor& colour, QSize size)
         {
@@ -107,8 +107,8 @@ private:
             }
             background = new QCheckBox(&window);
             background->setObjectName(QStringLiteral("选择框_背景打印"));
-            source = std::make_unique<CertificateOutputSource>(
-                store, sheet, [this] { return templateId; }, [] { return QColor(Qt::white); });
+            source = std::make_unique<StoreOutputSource>(
+                store, [this] { return templateId; }, [this] { return &sheet; }, [] { return QColor(Qt::white); });
             return true;
         }
         void click(const char* name) { window.findChild<QAbstractButton*>(QString::fromUtf8(name))->click(); }
@@ -185,8 +185,9 @@ private Q_SLOTS:
         const QString folder = fx.scratch.filePath(QStringLiteral("导出"));
         // The program's own wiring: the controller owns its source.
         OutputActions actions(&fx.window,
-            std::make_unique<CertificateOutputSource>(
-                fx.store, fx.sheet, [&fx] { return fx.templateId; }, [] { return QColor(Qt::white); }));
+            std::make_unique<StoreOutputSource>(
+                fx.store, [&fx] { return fx.templateId; }, [&fx] { return &fx.sheet; },
+                [] { return QColor(Qt::white); }));
         prompter.answers.enqueue(true);
         whenDialogOpens<ExportSizeDialog>([folder](ExportSizeDialog* d) {
             d->findChild<QLineEdit*>(QStringLiteral("编辑框1"))->setText(folder);

@@ -24,7 +24,7 @@ public:
     // print dialog.
     OutputActions(QWidget* window, OutputSource& source, PrinterChooser* chooser = nullptr);
     // The same, owning its source: the main window's wiring is then one line,
-    //     new OutputActions(&window, std::make_unique<CertificateOutputSource>(...));
+    //     new OutputActions(&window, std::make_unique<StoreOutputSource>(...));
     OutputActions(QWidget* window, std::unique_ptr<OutputSource> source, PrinterChooser* chooser = nullptr);
     ~OutputActions() override;
 
