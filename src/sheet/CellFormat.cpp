@@ -181,6 +181,8 @@ QString CellFormat::general(double value)
         return QStringLiteral("#NUM!");
     if (value == 0)
         return QStringLiteral("0");
+    if (std::fabs(value) < 1e15 && value == std::trunc(value))
+        return QString::number(qint64(value));
     char buf[40];
     std::snprintf(buf, sizeof buf, "%.14e", value); // d.dddddddddddddde±x
     const QByteArray s(buf);

@@ -5,7 +5,7 @@
 #include "sheet/SheetMessages.h"
 #include "sheet/WorkbookReader.h"
 
-Result<DataSheet> DataSheet::import(const QString& file, int headerRow)
+Result<DataSheet> DataSheet::import(const QString& file, int headerRow, const std::function<bool(int)>& progress)
 {
     if (headerRow < 1)
         return Result<DataSheet>::failure(SheetMessages::badHeaderRow());
@@ -14,7 +14,7 @@ Result<DataSheet> DataSheet::import(const QString& file, int headerRow)
     auto reader = WorkbookReader::forFile(file);
     if (!reader)
         return Result<DataSheet>::failure(reader.error());
-    DataSheetBuilder builder(file, headerRow);
+    DataSheetBuilder builder(file, headerRow, progress);
     if (Status s = reader.value()->readFirstSheet(file, builder); !s)
         return Result<DataSheet>::failure(s.error());
     return builder.finish();

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 // The imported worksheet: the header row's column names, the data rows below it with their
 // sheet row numbers, the current row and the data-source choice ("无数据源" / "外部数据").
@@ -17,7 +18,9 @@ public:
     // in columns "a" … "bh" (blank rows are skipped; every row keeps its sheet row number).
     // The result has the first data row current and the source "无数据源"; it may be empty
     // (no data rows). On failure the reason is a message fit for the user.
-    static Result<DataSheet> import(const QString& file, int headerRow);
+    // progress, when given, hears 0 … 100 as the sheet is read and may return false to cancel.
+    static Result<DataSheet> import(
+        const QString& file, int headerRow, const std::function<bool(int percent)>& progress = {});
 
     bool isEmpty() const { return m_rows.isEmpty(); }
     QString file() const { return m_file; }

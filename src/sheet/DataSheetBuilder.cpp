@@ -4,8 +4,9 @@
 
 #include <algorithm>
 
-DataSheetBuilder::DataSheetBuilder(const QString& file, int headerRow, qint64 memoryBudget)
-    : m_budget(memoryBudget)
+DataSheetBuilder::DataSheetBuilder(const QString& file, int headerRow, Progress progress, qint64 memoryBudget)
+    : m_progress(std::move(progress))
+    , m_budget(memoryBudget)
 {
     m_sheet.m_file = file;
     m_sheet.m_headerRow = headerRow;
@@ -45,14 +46,31 @@ bool DataSheetBuilder::cell(int row, int column, const QString& text)
     return true;
 }
 
+bool DataSheetBuilder::progress(int percent)
+{
+    if (!m_progress || percent == m_percent)
+        return true;
+    m_percent = percent;
+    if (m_progress(percent))
+        return true;
+    m_stopReason = SheetMessages::cancelled();
+    return false;
+}
+
 void DataSheetBuilder::flush()
 {
     if (m_pending.sheetRow == 0)
         return;
     if (!m_rows.empty() && m_rows.back().sheetRow >= m_pending.sheetRow)
         m_outOfOrder = true;
-    m_rows.push_back(std::move(m_pending));
-    m_pending = DataSheet::Row();
+    // The pending row is a scratch list that keeps its capacity; each kept row gets an exact copy.
+    DataSheet::Row row;
+    row.sheetRow = m_pending.sheetRow;
+    row.values.reserve(m_pending.values.size());
+    row.values.append(m_pending.values);
+    m_rows.push_back(std::move(row));
+    m_pending.sheetRow = 0;
+    m_pending.values.clear();
 }
 
 Result<DataSheet> DataSheetBuilder::finish()

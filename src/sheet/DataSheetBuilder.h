@@ -3,6 +3,7 @@
 #include "sheet/DataSheet.h"
 #include "sheet/WorkbookReader.h"
 
+#include <functional>
 #include <vector>
 
 // Collects the cells a reader delivers into a DataSheet: the header row's names, the rows
@@ -12,10 +13,13 @@ class DataSheetBuilder : public CellSink {
 public:
     static constexpr int kMaxColumns = 60;
 
-    DataSheetBuilder(const QString& file, int headerRow, qint64 memoryBudget = qint64(1) << 30);
+    using Progress = std::function<bool(int percent)>;
+
+    DataSheetBuilder(const QString& file, int headerRow, Progress progress = {}, qint64 memoryBudget = qint64(1) << 30);
 
     bool cell(int row, int column, const QString& text) override;
     QString stopReason() const override { return m_stopReason; }
+    bool progress(int percent) override;
 
     // The finished sheet; an empty one (no data rows) when nothing lies below the header.
     Result<DataSheet> finish();
@@ -27,6 +31,8 @@ private:
     std::vector<DataSheet::Row> m_rows;
     DataSheet::Row m_pending;
     bool m_outOfOrder = false;
+    Progress m_progress;
+    int m_percent = -1;
     qint64 m_budget;
     qint64 m_spent = 0;
     QString m_stopReason;

@@ -32,6 +32,10 @@ inline QString beyondLimits()
 {
     return QStringLiteral("EXCEL表格的行列范围超出了EXCEL的上限，文件可能已损坏，无法导入。");
 }
+inline QString cancelled()
+{
+    return QStringLiteral("已取消导入EXCEL。");
+}
 inline QString badHeaderRow()
 {
     return QStringLiteral("EXCEL表格列名所在行号必须是大于0的整数！");

@@ -13,6 +13,8 @@ public:
     // Returning false stops the reading; the sink then says why in stopReason().
     virtual bool cell(int row, int column, const QString& text) = 0;
     virtual QString stopReason() const = 0;
+    // How far the reading has come, 0 … 100; returning false stops it (the user cancelled).
+    virtual bool progress(int percent) { return percent >= 0; }
 };
 
 // Reads the first worksheet of a workbook, cell values as the spreadsheet shows them.

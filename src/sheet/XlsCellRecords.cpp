@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QHash>
+#include <algorithm>
 #include <cstring>
 #include <gsf/gsf-infile-msole.h>
 #include <gsf/gsf-infile.h>
@@ -190,7 +191,10 @@ Status XlsCellRecords::read(const QString& file, CellSink& sink)
     auto deliver = [&](int row, int column, const QString& text) {
         return sink.cell(row + 1, column, text) ? Status::success() : Status::failure(sink.stopReason());
     };
-    while (depth > 0 && records.next(type, data)) {
+    const gsf_off_t size = std::max<gsf_off_t>(1, gsf_input_size(stream.p));
+    for (int count = 0; depth > 0 && records.next(type, data); ++count) {
+        if (count % 1024 == 0 && !sink.progress(int(50 + gsf_input_tell(stream.p) * 50 / size)))
+            return Status::failure(sink.stopReason());
         if (type == kBof) {
             ++depth;
         } else if (type == kEof) {

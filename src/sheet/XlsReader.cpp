@@ -103,6 +103,9 @@ Status XlsReader::readFirstSheet(const QString& file, CellSink& sink)
         return Status::failure(SheetMessages::damaged());
 
     for (unsigned int r = 0; r < rows; ++r) {
+        // The records walked afterwards take about as long again: this pass counts half.
+        if (r % 256 == 0 && !sink.progress(int(qint64(r) * 50 / rows)))
+            return Status::failure(sink.stopReason());
         for (unsigned short c = 0; c < columns; ++c) {
             FreeXL_CellValue value;
             if (freexl_get_cell_value(handle.h, r, c, &value) != FREEXL_OK)

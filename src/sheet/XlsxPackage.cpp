@@ -1,8 +1,10 @@
 #include "sheet/XlsxPackage.h"
 
 #include "sheet/SheetMessages.h"
+#include "sheet/WorkbookReader.h"
 
 #include <QFile>
+#include <algorithm>
 #include <cstring>
 #include <expat.h>
 #include <zip.h>
@@ -102,7 +104,7 @@ void XMLCALL onDoctype(void* data, const XML_Char*, const XML_Char*, const XML_C
 
 } // namespace
 
-Status XlsxPackage::parse(const QString& part, XmlHandler& handler)
+Status XlsxPackage::parse(const QString& part, XmlHandler& handler, CellSink* progress)
 {
     const zip_int64_t index = zip_name_locate(m_zip, part.toUtf8().constData(), ZIP_FL_ENC_GUESS);
     zip_stat_t st;
@@ -153,6 +155,10 @@ Status XlsxPackage::parse(const QString& part, XmlHandler& handler)
         inflated += got;
         if (beyondLimits(inflated)) {
             result = Status::failure(SheetMessages::tooLarge());
+            break;
+        }
+        if (progress && declared > 0 && !progress->progress(int(std::min<qint64>(100, inflated * 100 / declared)))) {
+            result = Status::failure(progress->stopReason());
             break;
         }
         if (XML_ParseBuffer(parser, int(got), got == 0) != XML_STATUS_OK) {

@@ -6,6 +6,7 @@
 #include <string_view>
 
 struct zip;
+class CellSink;
 
 // Receives the elements of one XML part; names come without their namespace prefix.
 class XmlHandler {
@@ -38,7 +39,8 @@ public:
 
     Status open(const QString& file);
     bool contains(const QString& part) const;
-    Status parse(const QString& part, XmlHandler& handler);
+    // With a sink, its progress() hears how much of the part has been read.
+    Status parse(const QString& part, XmlHandler& handler, CellSink* progress = nullptr);
 
     // "xl/worksheets/sheet1.xml" from the folder of the part that names it and the target.
     static QString resolve(const QString& fromPart, const QString& target);

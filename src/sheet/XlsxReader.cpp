@@ -220,6 +220,8 @@ Status XlsxReader::readFirstSheet(const QString& file, CellSink& sink)
     XlsxParts::Relationships workbookRels;
     if (Status s = package.parse(workbookPart, workbook); !s)
         return s;
+    if (workbook.firstSheetId.isEmpty()) // another kind of Office file, or a workbook without sheets
+        return Status::failure(SheetMessages::notAWorkbook());
     if (Status s = package.parse(relsOf(workbookPart), workbookRels); !s)
         return s;
     const QString sheetTarget = workbookRels.targetOfId(workbook.firstSheetId);
@@ -243,5 +245,5 @@ Status XlsxReader::readFirstSheet(const QString& file, CellSink& sink)
     }
 
     SheetHandler sheet(strings, styles, workbook.date1904, sink);
-    return package.parse(sheetPart, sheet);
+    return package.parse(sheetPart, sheet, &sink);
 }

@@ -5,6 +5,7 @@
 #include "render/BoardRendering.h"
 #include "render/CertificateLayout.h"
 #include "render/CertificatePainter.h"
+#include "sheet/DataSheet.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -303,6 +304,30 @@ private Q_SLOTS:
         const double em = 16 * 25.4 / 72;
         QVERIFY(std::abs(linkedText.box.right() - (20 + 7 * em)) < em * 0.2);
         QVERIFY(storedText.box.right() < linkedText.box.right() - em * 0.5);
+    }
+
+    void externalDataFollowsTheCurrentRow()
+    {
+        TempProgramFolder folder;
+        Result<DataSheet> sheet = DataSheet::import(QStringLiteral(MOJIAN_FIXTURES "/basic.xlsx"), 1);
+        QVERIFY2(sheet.ok(), qPrintable(sheet.error()));
+        DataSheet& data = sheet.value();
+        Certificate c;
+        c.page = page(120, 80);
+        c.mainTexts << mainText(QStringLiteral("ZT001"), QStringLiteral("兹证明{姓名}同学"), 16);
+        c.qrCodes << qr(QStringLiteral("EW001"), QStringLiteral("{身份证号}"), 70, 40, 30);
+        const ContentResolver current = [&](const QString& s) { return data.resolveCurrent(s); };
+        const auto shown = [&] {
+            const BoardRendering::Board b = BoardRendering::render(c, current, dpiScale(144), Qt::white, 144);
+            return std::pair { b.layout.mainText.lines.value(0).text, decodeQr(b.picture) };
+        };
+
+        data.setSource(DataSheet::Source::External);
+        QCOMPARE(shown(), std::pair(QStringLiteral("兹证明张三同学"), QStringLiteral("110101199003071234")));
+        QVERIFY(data.next());
+        QCOMPARE(shown(), std::pair(QStringLiteral("兹证明李四同学"), QStringLiteral("44030119851231002X")));
+        data.setSource(DataSheet::Source::None);
+        QCOMPARE(shown(), std::pair(QStringLiteral("兹证明{姓名}同学"), QStringLiteral("{身份证号}")));
     }
 
     void logLinesAreLabelsNumbersAndCrlf()

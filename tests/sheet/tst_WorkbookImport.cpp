@@ -1,8 +1,10 @@
 #include "TestRegistry.h"
 #include "sheet/CellFormat.h"
 #include "sheet/DataSheet.h"
+#include "sheet/DataSheetBuilder.h"
 
 #include <QTest>
+#include <algorithm>
 
 namespace {
 QString fixture(const QString& name)
@@ -67,6 +69,23 @@ private Q_SLOTS:
         const int row = sheet->rowForSheetRow(sheetRow);
         QVERIFY(row >= 0);
         QCOMPARE(sheet->value(row, column), expected);
+    }
+
+    // Written by hand in forms other writers use: inline rich strings, rows and cells without
+    // references, an ISO date cell, a phonetic run, the 1904 date system, absolute part paths.
+    void formsOtherWritersUse()
+    {
+        const Result<DataSheet> sheet = DataSheet::import(fixture(QStringLiteral("handmade.xlsx")), 1);
+        QVERIFY2(sheet.ok(), qPrintable(sheet.error()));
+        QCOMPARE(sheet->columnNames(),
+            (QStringList {
+                QStringLiteral("姓名"), QStringLiteral("日期"), QStringLiteral("读音"), QStringLiteral("1904") }));
+        QCOMPARE(sheet->rowValues(0),
+            (QStringList { QStringLiteral("张三 "), QStringLiteral("2026-12-13"), QStringLiteral("漢字"),
+                QStringLiteral("1904-01-01") }));
+        QCOMPARE(sheet->sheetRowNumber(1), 5);
+        QCOMPARE(sheet->value(1, 3), QStringLiteral("7"));
+        QCOMPARE(sheet->value(1, 0), QString());
     }
 
     void headerRowOneSkipsBlankRowsWithoutShifting_data() { formats(); }
@@ -152,6 +171,7 @@ private Q_SLOTS:
         QTest::newRow("truncated xlsx") << "truncated.xlsx" << 1 << "损坏";
         QTest::newRow("truncated xls") << "truncated.xls" << 1 << "损坏";
         QTest::newRow("damaged sheet xml") << "damaged.xlsx" << 1 << "损坏";
+        QTest::newRow("entity declarations") << "doctype.xlsx" << 1 << "损坏";
         QTest::newRow("fake xlsx") << "fake.xlsx" << 1 << "不是EXCEL表格";
         QTest::newRow("fake xls") << "fake.xls" << 1 << "不是EXCEL表格";
         QTest::newRow("password xlsx") << "password.xlsx" << 1 << "密码";
@@ -172,6 +192,40 @@ private Q_SLOTS:
         const Result<DataSheet> sheet = DataSheet::import(fixture(file), headerRow);
         QVERIFY(!sheet.ok());
         QVERIFY2(sheet.error().contains(cause), qPrintable(sheet.error()));
+    }
+
+    void progressAndCancel_data() { formats(); }
+    void progressAndCancel()
+    {
+        QFETCH(QString, ext);
+        const QString file = fixture(QStringLiteral("basic.") + ext);
+        QList<int> heard;
+        const Result<DataSheet> read = DataSheet::import(file, 1, [&](int percent) {
+            heard << percent;
+            return true;
+        });
+        QVERIFY(read.ok());
+        QVERIFY(!heard.isEmpty());
+        QVERIFY(std::is_sorted(heard.begin(), heard.end()));
+        QVERIFY(heard.first() >= 0 && heard.last() <= 100);
+
+        const Result<DataSheet> cancelled = DataSheet::import(file, 1, [](int) { return false; });
+        QVERIFY(!cancelled.ok());
+        QVERIFY2(cancelled.error().contains(QStringLiteral("取消")), qPrintable(cancelled.error()));
+    }
+
+    // The values kept are held within a budget, so a sheet too big for memory is refused.
+    void memoryBudgetStopsTheReading_data() { formats(); }
+    void memoryBudgetStopsTheReading()
+    {
+        QFETCH(QString, ext);
+        const QString file = fixture(QStringLiteral("basic.") + ext);
+        DataSheetBuilder builder(file, 1, {}, 300);
+        auto reader = WorkbookReader::forFile(file);
+        QVERIFY(reader.ok());
+        const Status read = reader.value()->readFirstSheet(file, builder);
+        QVERIFY(!read.ok());
+        QVERIFY2(read.error().contains(QStringLiteral("安全上限")), qPrintable(read.error()));
     }
 
     void navigationStopsAtBothEnds()

@@ -4,6 +4,7 @@
 #include "sheet/ui/ImportDialog.h"
 
 #include <QApplication>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
@@ -59,9 +60,22 @@ void DataSourcePanel::message(const QString& text)
 
 bool DataSourcePanel::importWorkbook(const QString& file, int headerRow)
 {
+    // A large workbook takes a few seconds: after half a second a progress window shows how far
+    // the reading has come and lets the user cancel it.
+    QWidget* window = m_container ? m_container->window() : nullptr;
+    QProgressDialog progress(QStringLiteral("正在读取EXCEL表格……"), QStringLiteral("取消"), 0, 100, window);
+    progress.setWindowTitle(QStringLiteral("导入EXCEL"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(500);
+    progress.setAutoReset(false);
+    progress.setValue(0);
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    Result<DataSheet> imported = DataSheet::import(file, headerRow);
+    Result<DataSheet> imported = DataSheet::import(file, headerRow, [&progress](int percent) {
+        progress.setValue(percent);
+        return !progress.wasCanceled();
+    });
     QApplication::restoreOverrideCursor();
+    progress.close();
     if (!imported) {
         message(imported.error());
         return false;

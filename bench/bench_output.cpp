@@ -1,0 +1,94 @@
+// Batch export and batch printing to PDF of 1,000 rows of the typical certificate (background,
+// five main text items and three positioned ones, a seal, a QR code linked to a column), laid
+// out by the certificate layout and painted by the certificate painter for every row. Prints
+// certificates per second and the process's peak memory.
+//   build/bench/bench_output [rows]
+#include "TypicalCertificate.h"
+#include "app/AppPaths.h"
+#include "render/BuiltInPicture.h"
+#include "render/Certificate.h"
+#include "render/CertificateLayout.h"
+#include "render/CertificatePainter.h"
+#include "render/ImageExport.h"
+#include "render/PrintJob.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <sys/resource.h>
+
+namespace {
+long peakMiB()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024;
+}
+
+void report(const char* what, const BatchOutcome& outcome, qint64 ms)
+{
+    std::printf("%-40s %5d rows  %8lld ms  %7.1f certificates/s  peak %ld MiB\n", what, outcome.done,
+        static_cast<long long>(ms), outcome.done * 1000.0 / std::max<qint64>(ms, 1), peakMiB());
+    std::fflush(stdout);
+}
+}
+
+int main(int argc, char** argv)
+{
+    QGuiApplication app(argc, argv);
+    const int rows = argc > 1 ? std::atoi(argv[1]) : 1000;
+    QTemporaryDir dir;
+    QDir().mkpath(dir.filePath(QStringLiteral("tmp")));
+    AppPaths::setProgramFolder(dir.path()); // the QR encoder's scratch picture goes here
+    const QString backgroundFile = dir.filePath(QStringLiteral("背景.jpg"));
+    BuiltInPicture::image().save(backgroundFile, "JPG");
+
+    Certificate certificate = TypicalCertificate::make(backgroundFile);
+    certificate.page.orientation = QStringLiteral("横向");
+    const OutputPage page = OutputPage::fromTemplate(certificate.page);
+    QList<BatchRow> batch;
+    for (int i = 0; i < rows; ++i)
+        batch.append(BatchRow { i, i + 2 });
+    const auto painter = [&](bool background) {
+        return PaintCertificate([&certificate, background](QPainter& p, int row) {
+            const QString name = QStringLiteral("学员%1").arg(row + 1);
+            const QString number = QStringLiteral("NO-%1").arg(row + 1, 6, 10, QLatin1Char('0'));
+            const PageLayout layout = CertificateLayout::build(certificate, [&](const QString& content) {
+                return QString(content)
+                    .replace(QStringLiteral("{姓名}"), name)
+                    .replace(QStringLiteral("{编号}"), number);
+            });
+            CertificatePainter::Options options;
+            options.drawBackground = background;
+            CertificatePainter::paint(p, layout, options);
+            return Status::success();
+        });
+    };
+
+    QElapsedTimer timer;
+    timer.start();
+    BatchOutcome outcome = ImageExport::exportBatch(
+        dir.filePath(QStringLiteral("jpg0")), page, QSize(1150, 768), Qt::white, painter(true), batch, nullptr, 0);
+    report("export 1150x768 JPEG, one thread", outcome, timer.elapsed());
+    timer.restart();
+    outcome = ImageExport::exportBatch(
+        dir.filePath(QStringLiteral("jpg1")), page, QSize(1150, 768), Qt::white, painter(true), batch, nullptr, 1);
+    report("export 1150x768 JPEG, encoding on 1 worker", outcome, timer.elapsed());
+
+    for (bool background : { false, true }) {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(
+            dir.filePath(background ? QStringLiteral("b/证书.pdf") : QStringLiteral("a/证书.pdf")));
+        QDir().mkpath(dir.filePath(background ? QStringLiteral("b") : QStringLiteral("a")));
+        timer.restart();
+        outcome = PrintJob::printBatch(printer, page, painter(background), batch, nullptr);
+        report(background ? "print to PDF, background ticked" : "print to PDF, background unticked", outcome,
+            timer.elapsed());
+    }
+    return 0;
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "app/Status.h"
+
+#include <QList>
+#include <functional>
+
+// One certificate of a batch: the data row (index into the sheet's data rows) and the number
+// the spreadsheet shows at the left edge of that row, which names its output file.
+struct BatchRow {
+    int row = -1;
+    int sheetRow = 0;
+};
+
+// Told before each certificate of a batch; answering false cancels the rest of the batch, so
+// a cancel always takes effect between two certificates, never inside one.
+class BatchProgress {
+public:
+    virtual ~BatchProgress() = default;
+    // index is 0-based: certificate index + 1 of total is about to be made.
+    virtual bool proceed(int index, int total, const BatchRow& row) = 0;
+    // The batch has stopped, finished or not.
+    virtual void finished() { }
+};
+
+// What a batch did. A batch is done only when every certificate was made.
+struct BatchOutcome {
+    int total = 0;
+    int done = 0;
+    bool cancelled = false;
+    Status status = Status::success();
+
+    bool complete() const { return status.ok() && !cancelled && done == total; }
+};
+
+// Runs a batch in row order, telling progress before each row. A step makes the certificate of
+// one row on the calling thread (the painter and the layout stay on one thread) and may hand
+// back the rest of the row's work, such as encoding and writing a picture, which then runs on
+// one of `workers` worker threads while the next row is being made. Progress and cancel stay on
+// the calling thread; a cancel or a failure lets the work under way finish and starts no more.
+class BatchRun {
+public:
+    using Finish = std::function<Status()>;
+    using Step = std::function<Result<Finish>(const BatchRow& row)>;
+    static BatchOutcome run(const QList<BatchRow>& rows, BatchProgress* progress, const Step& step, int workers = 0);
+};

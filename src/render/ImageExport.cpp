@@ -1,0 +1,89 @@
+#include "render/ImageExport.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
+#include <QImageWriter>
+#include <QPainter>
+#include <QSaveFile>
+
+QImage ImageExport::render(const OutputPage& page, QSize pixels, const QColor& background,
+    const PaintCertificate& paint, int row, Status* status)
+{
+    if (!page.isValid() || pixels.isEmpty()) {
+        if (status)
+            *status = Status::failure(QStringLiteral("empty page or picture size"));
+        return QImage();
+    }
+    QImage image(pixels, QImage::Format_RGB32);
+    if (image.isNull()) {
+        if (status)
+            *status = Status::failure(QStringLiteral("picture too large for memory"));
+        return QImage();
+    }
+    image.fill(background.isValid() ? background : QColor(Qt::white));
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    painter.setTransform(QTransform::fromScale(pixels.width() / page.widthMm, pixels.height() / page.heightMm));
+    const Status painted = paint(painter, row);
+    painter.end();
+    if (status)
+        *status = painted;
+    return painted ? image : QImage();
+}
+
+Status ImageExport::writeJpeg(const QImage& image, const QString& file)
+{
+    if (image.isNull())
+        return Status::failure(QStringLiteral("no picture to write"));
+    const QFileInfo info(file);
+    if (!QDir().mkpath(info.absolutePath()))
+        return Status::failure(QStringLiteral("cannot create folder ") + info.absolutePath());
+    // Encode first, so that a codec failure never touches the file system.
+    QByteArray bytes;
+    {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "jpg");
+        writer.setQuality(JpegQuality);
+        // 24-bit colour whatever the source format.
+        const QImage rgb = image.format() == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_RGB32);
+        if (!writer.write(rgb))
+            return Status::failure(QStringLiteral("JPEG encoding failed: ") + writer.errorString());
+    }
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly))
+        return Status::failure(QStringLiteral("cannot write ") + file + QStringLiteral(": ") + out.errorString());
+    if (out.write(bytes) != bytes.size()) {
+        out.cancelWriting();
+        return Status::failure(QStringLiteral("cannot write ") + file + QStringLiteral(": ") + out.errorString());
+    }
+    if (!out.commit())
+        return Status::failure(QStringLiteral("cannot write ") + file + QStringLiteral(": ") + out.errorString());
+    return Status::success();
+}
+
+QString ImageExport::batchFileName(const QString& folder, int sheetRow)
+{
+    return QDir(folder).filePath(QString::number(sheetRow) + QStringLiteral(".jpg"));
+}
+
+BatchOutcome ImageExport::exportBatch(const QString& folder, const OutputPage& page, QSize pixels,
+    const QColor& background, const PaintCertificate& paint, const QList<BatchRow>& rows, BatchProgress* progress,
+    int workers)
+{
+    return BatchRun::run(
+        rows, progress,
+        [&](const BatchRow& row) -> Result<BatchRun::Finish> {
+            Status painted = Status::success();
+            QImage image = render(page, pixels, background, paint, row.row, &painted);
+            if (!painted)
+                return painted;
+            return BatchRun::Finish([image = std::move(image), file = batchFileName(folder, row.sheetRow)] {
+                return writeJpeg(image, file);
+            });
+        },
+        workers);
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "render/BatchRun.h"
+#include "render/OutputPage.h"
+
+#include <QColor>
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+// Exported pictures. The certificate is painted straight at the export size: the page is
+// scaled to the picture's width and height independently, exactly as stretching the board's
+// picture would scale it, but drawn sharp instead of blown up from the board's few pixels.
+class ImageExport {
+public:
+    // JPEG quality: high enough that thin strokes and red seals keep clean edges.
+    static constexpr int JpegQuality = 95;
+
+    // The certificate of row at pixels.width() × pixels.height(), on the board's background.
+    static QImage render(const OutputPage& page, QSize pixels, const QColor& background, const PaintCertificate& paint,
+        int row, Status* status = nullptr);
+
+    // Writes a 24-bit JPEG in one piece: the folder is created when missing, a file of the same
+    // name is replaced, and a failure leaves no partial file behind.
+    static Status writeJpeg(const QImage& image, const QString& file);
+
+    // folder/<sheet row>.jpg for each row, in the given order; stops at the first failure.
+    // With workers > 0 the pictures are encoded and written on that many worker threads while
+    // the next rows are painted on the calling thread.
+    static BatchOutcome exportBatch(const QString& folder, const OutputPage& page, QSize pixels,
+        const QColor& background, const PaintCertificate& paint, const QList<BatchRow>& rows, BatchProgress* progress,
+        int workers = 0);
+
+    static QString batchFileName(const QString& folder, int sheetRow);
+};

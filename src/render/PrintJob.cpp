@@ -1,0 +1,84 @@
+#include "render/PrintJob.h"
+
+#include "render/Units.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPrinter>
+
+Status PrintJob::preparePrinter(QPrinter& printer, const OutputPage& page)
+{
+    if (!page.isValid())
+        return Status::failure(QStringLiteral("page size not positive"));
+    // QPageLayout turns a landscape page by transposing the paper, so the paper is given in
+    // the form that comes out as width × height once turned.
+    const QSizeF paper = page.landscape ? QSizeF(page.heightMm, page.widthMm) : QSizeF(page.widthMm, page.heightMm);
+    const QPageSize size(paper, QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
+    const QPageLayout layout(size, page.landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+        QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter, QMarginsF(0, 0, 0, 0));
+    printer.setFullPage(true);
+    if (!printer.setPageLayout(layout)) {
+        // Drivers with minimum margins refuse a margin-free layout; the page size and the
+        // orientation still have to hold, the margins are the driver's least.
+        if (!printer.setPageSize(size) || !printer.setPageOrientation(layout.orientation()))
+            return Status::failure(QStringLiteral("printer refused the page size"));
+        printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+    }
+    return Status::success();
+}
+
+QTransform PrintJob::millimetreTransform(const QPaintDevice& device)
+{
+    return QTransform::fromScale(
+        Units::mmToPixels(1.0, device.logicalDpiX()), Units::mmToPixels(1.0, device.logicalDpiY()));
+}
+
+Status PrintJob::printOne(QPrinter& printer, const OutputPage& page, const PaintCertificate& paint, int row)
+{
+    if (Status prepared = preparePrinter(printer, page); !prepared)
+        return prepared;
+    QPainter painter;
+    if (!printer.isValid() || !painter.begin(&printer))
+        return Status::failure(QStringLiteral("printer could not start the job"));
+    // Full-page mode puts the device origin at the paper's corner.
+    painter.setTransform(millimetreTransform(printer));
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    const Status painted = paint(painter, row);
+    if (!painted) {
+        printer.abort();
+        painter.end();
+        return painted;
+    }
+    if (!painter.end() || printer.printerState() == QPrinter::Error)
+        return Status::failure(QStringLiteral("printer could not finish the job"));
+    return Status::success();
+}
+
+QString PrintJob::batchFileName(const QString& chosen, int sheetRow)
+{
+    const QFileInfo info(chosen);
+    const QString suffix = info.suffix().isEmpty() ? QStringLiteral("pdf") : info.suffix();
+    return info.dir().filePath(
+        info.completeBaseName() + QLatin1Char('-') + QString::number(sheetRow) + QLatin1Char('.') + suffix);
+}
+
+BatchOutcome PrintJob::printBatch(QPrinter& printer, const OutputPage& page, const PaintCertificate& paint,
+    const QList<BatchRow>& rows, BatchProgress* progress)
+{
+    // Jobs go to one printer strictly one after another, in sheet order.
+    const QString chosenFile = printer.outputFileName();
+    const BatchOutcome outcome = BatchRun::run(rows, progress, [&](const BatchRow& row) {
+        if (!chosenFile.isEmpty())
+            printer.setOutputFileName(batchFileName(chosenFile, row.sheetRow));
+        const Status printed = printOne(printer, page, paint, row.row);
+        return printed ? Result<BatchRun::Finish>(BatchRun::Finish()) : Result<BatchRun::Finish>(printed);
+    });
+    if (!chosenFile.isEmpty())
+        printer.setOutputFileName(chosenFile);
+    return outcome;
+}

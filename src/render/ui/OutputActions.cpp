@@ -1,0 +1,267 @@
+#include "render/ui/OutputActions.h"
+
+#include "app/ui/Prompter.h"
+#include "render/ImageExport.h"
+#include "render/OutputSource.h"
+#include "render/PrintJob.h"
+#include "render/ui/BatchProgressWindow.h"
+#include "render/ui/ExportSizeDialog.h"
+#include "render/ui/PrinterChooser.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QCheckBox>
+#include <QPrinter>
+#include <QScopedValueRollback>
+#include <QThread>
+#include <QWidget>
+#include <algorithm>
+
+namespace {
+const QString kNoTemplate = QStringLiteral("请先在模板列表中选择模板！");
+const QString kNoPrintData
+    = QStringLiteral("批量打印前需先导入EXCEL，并设置好需链接EXCEL的内容！当前检测到无EXCEL数据，不能执行批量打印！");
+const QString kNoExportData = QStringLiteral(
+    "批量导出图片前需先导入EXCEL，并设置好需链接EXCEL的内容！当前检测到无EXCEL数据，不能执行批量导出！");
+const QString kExportQuestion
+    = QStringLiteral("批量导出时，将以EXCEL最左侧的行号来命名图片。现在确定要批量导出图片么？");
+const QString kExportDone = QStringLiteral("导出完成！");
+const QString kNoFolder = QStringLiteral("请选择图片保存的目录！");
+const QString kPrinterFailed = QStringLiteral("无法启动打印任务，请检查打印机是否已安装并能正常使用！");
+const QString kWriteFailed = QStringLiteral("图片文件无法写入，请检查导出位置是否存在并可以写入！");
+const QString kPaintFailed = QStringLiteral("证书内容无法生成，请检查模板的各项内容！");
+
+QString stoppedAfter(int done, const QString& unit)
+{
+    return QStringLiteral("已完成 %1 张%2，其余未%2。").arg(done).arg(unit);
+}
+}
+
+OutputActions::OutputActions(QWidget* window, OutputSource& source, PrinterChooser* chooser)
+    : QObject(window)
+    , m_window(window)
+    , m_source(source)
+    , m_chooser(chooser)
+{
+    if (!m_chooser) {
+        m_systemChooser = std::make_unique<SystemPrinterChooser>();
+        m_chooser = m_systemChooser.get();
+    }
+    attach();
+}
+
+OutputActions::OutputActions(QWidget* window, std::unique_ptr<OutputSource> source, PrinterChooser* chooser)
+    : OutputActions(window, *source, chooser)
+{
+    m_ownedSource = std::move(source);
+}
+
+OutputActions::~OutputActions() = default;
+
+QString OutputActions::batchPrintQuestion(int count)
+{
+    return QStringLiteral("当前要批量打印的证书共有 ") + QString::number(count)
+        + QStringLiteral("张，请在打印机中放好证书芯纸再执行打印。如果已准备好，点确定后继续。");
+}
+
+void OutputActions::attach()
+{
+    if (!m_window)
+        return;
+    const std::pair<const char*, void (OutputActions::*)()> buttons[] = {
+        { "超级按钮_打印当前", &OutputActions::printCurrent },
+        { "超级按钮_批量打印", &OutputActions::printBatch },
+        { "超级按钮_导单图", &OutputActions::exportCurrent },
+        { "超级按钮_批量导图", &OutputActions::exportBatch },
+    };
+    for (const auto& [name, slot] : buttons) {
+        if (auto* b = m_window->findChild<QAbstractButton*>(QString::fromUtf8(name)))
+            connect(b, &QAbstractButton::clicked, this, slot);
+    }
+    const std::pair<const char*, void (OutputActions::*)()> entries[] = {
+        { "当前图片导出", &OutputActions::exportCurrent },
+        { "批量图片导出", &OutputActions::exportBatch },
+    };
+    const auto actions = m_window->findChildren<QAction*>();
+    for (const auto& [text, slot] : entries) {
+        const QString wanted = QString::fromUtf8(text);
+        for (QAction* a : actions) {
+            if (a->objectName() == wanted || a->text() == wanted) {
+                connect(a, &QAction::triggered, this, slot);
+                break;
+            }
+        }
+    }
+}
+
+QPrinter& OutputActions::printer()
+{
+    if (!m_printer)
+        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return *m_printer;
+}
+
+bool OutputActions::backgroundTicked() const
+{
+    const auto* box = m_window ? m_window->findChild<QCheckBox*>(QStringLiteral("选择框_背景打印")) : nullptr;
+    return box && box->isChecked();
+}
+
+int OutputActions::exportWorkers() const
+{
+    // Painting stays on this thread; encoding and writing use the other cores.
+    return std::clamp(QThread::idealThreadCount() - 1, 1, 3);
+}
+
+void OutputActions::say(const QString& text)
+{
+    Prompter::instance().message(m_window, text);
+}
+
+bool OutputActions::checkPage(OutputPage* page)
+{
+    const Result<OutputPage> result = m_source.page();
+    if (!result || !result->isValid()) {
+        say(kNoTemplate);
+        return false;
+    }
+    *page = *result;
+    return true;
+}
+
+bool OutputActions::checkBatch(const QString& noData, QList<BatchRow>* rows, OutputPage* page)
+{
+    *rows = m_source.dataRows();
+    if (rows->isEmpty()) {
+        say(noData);
+        return false;
+    }
+    return checkPage(page);
+}
+
+std::optional<PaintCertificate> OutputActions::painter(bool background)
+{
+    Result<PaintCertificate> paint = m_source.painter(background);
+    if (!paint) {
+        say(kPaintFailed);
+        return std::nullopt;
+    }
+    return std::move(paint).value();
+}
+
+bool OutputActions::choosePrinter(const OutputPage& page)
+{
+    // The dialog shows the certificate's own paper; each job sets it again in case the user
+    // picked another one in the dialog.
+    (void)PrintJob::preparePrinter(printer(), page);
+    return m_chooser->choose(printer(), m_window);
+}
+
+void OutputActions::printCurrent()
+{
+    if (m_busy)
+        return;
+    const QScopedValueRollback busy(m_busy, true);
+    OutputPage page;
+    if (!checkPage(&page))
+        return;
+    const bool background = backgroundTicked();
+    const std::optional<PaintCertificate> paint = painter(background);
+    if (!paint)
+        return;
+    if (!choosePrinter(page))
+        return;
+    m_outcome = BatchOutcome();
+    m_outcome.total = 1;
+    m_outcome.status = PrintJob::printOne(printer(), page, *paint, -1);
+    if (m_outcome.status) {
+        m_outcome.done = 1;
+        return;
+    }
+    say(kPrinterFailed);
+}
+
+void OutputActions::printBatch()
+{
+    if (m_busy)
+        return;
+    const QScopedValueRollback busy(m_busy, true);
+    QList<BatchRow> rows;
+    OutputPage page;
+    if (!checkBatch(kNoPrintData, &rows, &page))
+        return;
+    const bool background = backgroundTicked();
+    if (!Prompter::instance().askOkCancel(m_window, batchPrintQuestion(int(rows.size()))))
+        return;
+    const std::optional<PaintCertificate> paint = painter(background);
+    if (!paint)
+        return;
+    if (!choosePrinter(page))
+        return;
+    BatchProgressWindow progress(m_window, QStringLiteral("打印"));
+    m_outcome = PrintJob::printBatch(printer(), page, *paint, rows, &progress);
+    if (!m_outcome.status)
+        say(kPrinterFailed + stoppedAfter(m_outcome.done, QStringLiteral("打印")));
+}
+
+void OutputActions::exportCurrent()
+{
+    if (m_busy)
+        return;
+    const QScopedValueRollback busy(m_busy, true);
+    OutputPage page;
+    if (!checkPage(&page))
+        return;
+    ExportSizeDialog sizeWindow(ExportSizeDialog::Mode::Size, m_window);
+    if (sizeWindow.exec() != QDialog::Accepted)
+        return;
+    const QString file = Prompter::instance().saveFile(
+        m_window, QStringLiteral("导出当前图片"), QString(), QStringLiteral("JPG图片|*.jpg"), QStringLiteral("jpg"));
+    if (file.isEmpty())
+        return;
+    const std::optional<PaintCertificate> paint = painter(true);
+    if (!paint)
+        return;
+    Status status = Status::success();
+    const QImage image
+        = ImageExport::render(page, sizeWindow.pictureSize(), m_source.boardBackground(), *paint, -1, &status);
+    if (!status) {
+        say(kPaintFailed);
+        return;
+    }
+    if (const Status written = ImageExport::writeJpeg(image, file); !written) {
+        say(kWriteFailed);
+        return;
+    }
+    say(kExportDone);
+}
+
+void OutputActions::exportBatch()
+{
+    if (m_busy)
+        return;
+    const QScopedValueRollback busy(m_busy, true);
+    QList<BatchRow> rows;
+    OutputPage page;
+    if (!checkBatch(kNoExportData, &rows, &page))
+        return;
+    if (!Prompter::instance().askYesNo(m_window, kExportQuestion))
+        return;
+    ExportSizeDialog folderWindow(ExportSizeDialog::Mode::FolderAndSize, m_window);
+    if (folderWindow.exec() != QDialog::Accepted)
+        return;
+    if (folderWindow.folder().isEmpty()) {
+        say(kNoFolder);
+        return;
+    }
+    const std::optional<PaintCertificate> paint = painter(true);
+    if (!paint)
+        return;
+    BatchProgressWindow progress(m_window, QStringLiteral("导出"));
+    m_outcome = ImageExport::exportBatch(folderWindow.folder(), page, folderWindow.pictureSize(),
+        m_source.boardBackground(), *paint, rows, &progress, exportWorkers());
+    if (m_outcome.complete())
+        say(kExportDone);
+    else if (!m_outcome.status)
+        say(kWriteFailed + stoppedAfter(m_outcome.done, QStringLiteral("导出")));
+}

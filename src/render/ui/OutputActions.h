@@ -1,0 +1,63 @@
+#pragma once
+
+#include "render/BatchRun.h"
+#include "render/OutputPage.h"
+
+#include <QObject>
+#include <QPointer>
+#include <memory>
+#include <optional>
+
+class OutputSource;
+class PrinterChooser;
+class QPrinter;
+class QWidget;
+
+// Printing and picture export for the main window: attaches the top-bar buttons
+// 超级按钮_打印当前, 超级按钮_批量打印, 超级按钮_导单图, 超级按钮_批量导图 and the "导出图片" menu
+// entries "当前图片导出" / "批量图片导出", and reads 选择框_背景打印 when an operation starts.
+class OutputActions : public QObject {
+    Q_OBJECT
+public:
+    // window: the main window whose controls are found by objectName (menu entries also by
+    // their text). source and chooser must outlive this object; no chooser means the system
+    // print dialog.
+    OutputActions(QWidget* window, OutputSource& source, PrinterChooser* chooser = nullptr);
+    // The same, owning its source: the main window's wiring is then one line,
+    //     new OutputActions(&window, std::make_unique<StoreOutputSource>(...));
+    OutputActions(QWidget* window, std::unique_ptr<OutputSource> source, PrinterChooser* chooser = nullptr);
+    ~OutputActions() override;
+
+    // The four operations, as the buttons and menu entries start them.
+    void printCurrent();
+    void printBatch();
+    void exportCurrent();
+    void exportBatch();
+
+    // How the last batch ended (for the caller's own bookkeeping and for tests).
+    const BatchOutcome& lastOutcome() const { return m_outcome; }
+    // The printer every job goes through; it keeps the user's choice between operations.
+    QPrinter& printer();
+
+    static QString batchPrintQuestion(int count);
+
+private:
+    void attach();
+    bool backgroundTicked() const;
+    bool checkPage(OutputPage* page);
+    // The sheet's rows and the page, or the no-data message (nothing else asked).
+    bool checkBatch(const QString& noData, QList<BatchRow>* rows, OutputPage* page);
+    std::optional<PaintCertificate> painter(bool background);
+    bool choosePrinter(const OutputPage& page);
+    void say(const QString& text);
+    int exportWorkers() const;
+
+    QPointer<QWidget> m_window;
+    std::unique_ptr<OutputSource> m_ownedSource;
+    OutputSource& m_source;
+    PrinterChooser* m_chooser;
+    std::unique_ptr<PrinterChooser> m_systemChooser;
+    std::unique_ptr<QPrinter> m_printer;
+    BatchOutcome m_outcome;
+    bool m_busy = false;
+};
