@@ -287,6 +287,46 @@ private slots:
             QStringList { QStringLiteral("文件") });
     }
 
+    // The example of a new installation, made by the build's own tool, with its sample list.
+    void sampleTemplateExportsTheSampleList()
+    {
+        TempProgramFolder folder;
+        QVERIFY(QDir().mkpath(folder.file(QStringLiteral("backgrounds"))));
+        QVERIFY(QFile::copy(QStringLiteral(MOJIAN_PROGRAM_FOLDER "/backgrounds/荣誉证书.jpg"),
+            folder.file(QStringLiteral("backgrounds/荣誉证书.jpg"))));
+        QProcess mkdb;
+        mkdb.start(QStringLiteral(MOJIAN_BINARY_DIR "/tools/mojian-mkdb"),
+            { QStringLiteral("--sample"), folder.file(QStringLiteral("data/mb.mdb")) });
+        QVERIFY(mkdb.waitForFinished(60000));
+        QCOMPARE(mkdb.exitCode(), 0);
+
+        const auto inFolder = [&](QStringList args) {
+            return run(QStringList { QStringLiteral("--program-folder"), folder.path() } + args, false);
+        };
+        const Run templates = inFolder({ QStringLiteral("templates") });
+        QCOMPARE(templates.status, 0);
+        const QStringList line = templates.out.trimmed().split(QLatin1Char('\t'));
+        QCOMPARE(line.size(), 2);
+        QCOMPARE(line[1], QStringLiteral("荣誉证书（示例）"));
+
+        const QString out = folder.file(QStringLiteral("图片"));
+        const Run exported = inFolder({ QStringLiteral("export"), QStringLiteral("--template"), line[0],
+            QStringLiteral("--out"), out, QStringLiteral("--sheet"),
+            QStringLiteral(MOJIAN_PROGRAM_FOLDER "/示例名单.xlsx"), QStringLiteral("--header-row"), QStringLiteral("1"),
+            QStringLiteral("--size"), QStringLiteral("2300x1536") });
+        QCOMPARE(exported.status, 0);
+        QCOMPARE(QDir(out).entryList(QDir::Files).size(), 5);
+        const QImage first(out + QStringLiteral("/2.jpg"));
+        QCOMPARE(decodeQr(first), QStringLiteral("RY-2025-001"));
+        // The reference background is drawn: the built-in frame's red near the page's left edge.
+        bool red = false;
+        for (int x = 0; x < 150 && !red; ++x) {
+            const QColor c = first.pixelColor(x, first.height() / 2);
+            red = c.red() > 150 && c.green() < 100 && c.blue() < 100;
+        }
+        QVERIFY(red);
+    }
+
     void refusesAProgramFolderWithoutDatabase()
     {
         QTemporaryDir empty;
