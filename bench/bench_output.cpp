@@ -127,5 +127,15 @@ int main(int argc, char** argv)
     timer.restart();
     outcome = PrintJob::printBatch(printer, page, paint, batch, nullptr);
     report("print to PDF, one file per job", outcome.done, timer.elapsed());
+
+    // The whole batch as one document, as `mojian-batch pdf` writes it.
+    const QString document = dir.filePath(QStringLiteral("全部.pdf"));
+    QPrinter one(QPrinter::HighResolution);
+    one.setOutputFormat(QPrinter::PdfFormat);
+    one.setOutputFileName(document);
+    timer.restart();
+    outcome = PrintJob::printDocument(one, page, paint, batch, nullptr);
+    report("PDF document, one file", outcome.done, timer.elapsed());
+    std::printf("PDF size %lld KiB\n", QFile(document).size() / 1024);
     return outcome.complete() ? 0 : 1;
 }
