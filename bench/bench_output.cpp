@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPrinter>
@@ -90,5 +91,15 @@ int main(int argc, char** argv)
         report(background ? "print to PDF, background ticked" : "print to PDF, background unticked", outcome,
             timer.elapsed());
     }
-    return 0;
+
+    // The whole batch as one document, as `mojian-batch pdf` writes it.
+    const QString document = dir.filePath(QStringLiteral("全部.pdf"));
+    QPrinter one(QPrinter::HighResolution);
+    one.setOutputFormat(QPrinter::PdfFormat);
+    one.setOutputFileName(document);
+    timer.restart();
+    outcome = PrintJob::printDocument(one, page, painter(false), batch, nullptr);
+    report("PDF document, one file", outcome, timer.elapsed());
+    std::printf("PDF size %lld KiB\n", QFile(document).size() / 1024);
+    return outcome.complete() ? 0 : 1;
 }
