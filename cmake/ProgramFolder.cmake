@@ -7,11 +7,15 @@ file(MAKE_DIRECTORY ${MOJIAN_PROGRAM_FOLDER}/backgrounds)
 configure_file(${CMAKE_SOURCE_DIR}/resources/honour-certificate.jpg
   "${MOJIAN_PROGRAM_FOLDER}/backgrounds/荣誉证书.jpg" COPYONLY)
 
-# The empty template database of a new installation, made by our own tool. It runs on every
+# The sample list that goes with the example template.
+configure_file(${CMAKE_SOURCE_DIR}/resources/示例名单.xlsx "${MOJIAN_PROGRAM_FOLDER}/示例名单.xlsx" COPYONLY)
+
+# The template database of a new installation with its example template, made by our own tool. It runs on every
 # build and leaves an existing data/mb.mdb alone (no OUTPUT rule, so a clean never deletes it).
-add_executable(mojian-mkdb src/tools/mkdb/main.cpp)
+file(GLOB MOJIAN_MKDB_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/tools/mkdb/*.cpp)
+add_executable(mojian-mkdb ${MOJIAN_MKDB_SOURCES})
 target_link_libraries(mojian-mkdb PRIVATE mojian_core)
 set_target_properties(mojian-mkdb PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
 add_custom_target(mojian_database ALL
-  COMMAND mojian-mkdb ${MOJIAN_PROGRAM_FOLDER}/data/mb.mdb
+  COMMAND mojian-mkdb --sample ${MOJIAN_PROGRAM_FOLDER}/data/mb.mdb
   COMMENT "Template database in the program folder")

@@ -1,7 +1,9 @@
 #include "editing/ItemKinds.h"
 
 #include "editing/MainTextForm.h"
+#include "editing/PictureForm.h"
 #include "editing/PositionedTextForm.h"
+#include "editing/QrForm.h"
 #include "editing/TypedItemKind.h"
 
 std::unique_ptr<ItemKindAdapter> ItemKinds::mainText()
@@ -38,10 +40,55 @@ std::unique_ptr<ItemKindAdapter> ItemKinds::positionedText()
         ItemKind::PositionedText, c, dialog, &TemplateStore::loadPositionedText);
 }
 
+namespace {
+// The add dialog stacks the picture's preview under the fields; the panel has it beside them.
+class PictureKind : public TypedItemKind<PictureItem, PictureForm> {
+public:
+    using TypedItemKind::TypedItemKind;
+
+protected:
+    PictureForm* newDialogForm() const override { return new PictureForm(nullptr, PictureForm::Placement::AddDialog); }
+};
+}
+
+std::unique_ptr<ItemKindAdapter> ItemKinds::picture()
+{
+    ItemGroupControls c;
+    c.addButton = QStringLiteral("超级按钮_添加印章图片");
+    c.editButton = QStringLiteral("超级按钮_编辑印章图片");
+    c.deleteButton = QStringLiteral("超级按钮_删除印章图片");
+    c.grid = QStringLiteral("高级表格_印章图片组列表");
+    c.panel = QStringLiteral("外形框_图片属性编辑");
+    c.panelSave = QStringLiteral("超级按钮_保存图片属性");
+    c.panelClose = QStringLiteral("超级按钮_关闭图片属性面板");
+    c.panelSavedMessage = QStringLiteral("印章图片信息保存完毕！");
+    const AddDialogLayout dialog { QStringLiteral("添加印章图片"), QSize(318, 575),
+        QStringLiteral("外形框_图片属性编辑"), QStringLiteral("按钮_保存印章图片"), false };
+    return std::make_unique<PictureKind>(ItemKind::Picture, c, dialog, &TemplateStore::loadPicture);
+}
+
+std::unique_ptr<ItemKindAdapter> ItemKinds::qrCode()
+{
+    ItemGroupControls c;
+    c.addButton = QStringLiteral("超级按钮_添加二维码");
+    c.editButton = QStringLiteral("超级按钮_编辑二维码");
+    c.deleteButton = QStringLiteral("超级按钮_删除二维码");
+    c.grid = QStringLiteral("高级表格_二维码信息组列表");
+    c.panel = QStringLiteral("外形框_二维码属性编辑");
+    c.panelSave = QStringLiteral("超级按钮_保存二维码信息");
+    c.panelClose = QStringLiteral("超级按钮_关闭二维码编辑面板");
+    c.panelSavedMessage = QStringLiteral("二维码信息保存完毕！");
+    const AddDialogLayout dialog { QStringLiteral("添加二维码"), QSize(304, 532),
+        QStringLiteral("外形框_二维码属性编辑"), QStringLiteral("按钮_保存二维码"), false };
+    return std::make_unique<TypedItemKind<QrItem, QrForm>>(ItemKind::Qr, c, dialog, &TemplateStore::loadQr);
+}
+
 std::vector<std::unique_ptr<ItemKindAdapter>> ItemKinds::available()
 {
     std::vector<std::unique_ptr<ItemKindAdapter>> kinds;
     kinds.push_back(mainText());
     kinds.push_back(positionedText());
+    kinds.push_back(picture());
+    kinds.push_back(qrCode());
     return kinds;
 }

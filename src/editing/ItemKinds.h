@@ -11,6 +11,8 @@ namespace ItemKinds {
 
 std::unique_ptr<ItemKindAdapter> mainText();
 std::unique_ptr<ItemKindAdapter> positionedText();
+std::unique_ptr<ItemKindAdapter> picture();
+std::unique_ptr<ItemKindAdapter> qrCode();
 
 // Every kind, in store order.
 std::vector<std::unique_ptr<ItemKindAdapter>> available();

@@ -27,7 +27,7 @@ public:
     bool addThroughDialog(QWidget* parent, TemplateStore& store, const QString& templateId, const QString& templateName,
         const QString& newId) override
     {
-        auto* form = new Form;
+        Form* form = newDialogForm();
         form->startNew(newId, templateId);
         ItemAddDialog dialog(
             parent, m_dialog, form, templateName, [form, &store] { return store.addItem(form->item()); });
@@ -47,6 +47,11 @@ public:
     {
         return store.updateItem(static_cast<const Form*>(form)->item());
     }
+
+protected:
+    // The form the add dialog holds; a kind whose dialog arranges its fields differently from
+    // the editor panel makes it here.
+    virtual Form* newDialogForm() const { return new Form; }
 
 private:
     ItemKind m_kind;

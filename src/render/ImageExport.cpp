@@ -34,7 +34,7 @@ QImage ImageExport::render(const OutputPage& page, QSize pixels, const QColor& b
     return painted ? image : QImage();
 }
 
-Status ImageExport::writeJpeg(const QImage& image, const QString& file)
+Status ImageExport::writeJpeg(const QImage& image, const QString& file, int quality)
 {
     if (image.isNull())
         return Status::failure(QStringLiteral("no picture to write"));
@@ -47,7 +47,7 @@ Status ImageExport::writeJpeg(const QImage& image, const QString& file)
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
         QImageWriter writer(&buffer, "jpg");
-        writer.setQuality(JpegQuality);
+        writer.setQuality(quality);
         // 24-bit colour whatever the source format.
         const QImage rgb = image.format() == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_RGB32);
         if (!writer.write(rgb))
@@ -72,7 +72,7 @@ QString ImageExport::batchFileName(const QString& folder, int sheetRow)
 
 BatchOutcome ImageExport::exportBatch(const QString& folder, const OutputPage& page, QSize pixels,
     const QColor& background, const PaintCertificate& paint, const QList<BatchRow>& rows, BatchProgress* progress,
-    int workers)
+    int workers, int quality)
 {
     return BatchRun::run(
         rows, progress,
@@ -81,8 +81,8 @@ BatchOutcome ImageExport::exportBatch(const QString& folder, const OutputPage& p
             QImage image = render(page, pixels, background, paint, row.row, &painted);
             if (!painted)
                 return painted;
-            return BatchRun::Finish([image = std::move(image), file = batchFileName(folder, row.sheetRow)] {
-                return writeJpeg(image, file);
+            return BatchRun::Finish([image = std::move(image), file = batchFileName(folder, row.sheetRow), quality] {
+                return writeJpeg(image, file, quality);
             });
         },
         workers);

@@ -21,15 +21,15 @@ public:
         int row, Status* status = nullptr);
 
     // Writes a 24-bit JPEG in one piece: the folder is created when missing, a file of the same
-    // name is replaced, and a failure leaves no partial file behind.
-    static Status writeJpeg(const QImage& image, const QString& file);
+    // name is replaced, and a failure leaves no partial file behind. quality is 0 … 100.
+    static Status writeJpeg(const QImage& image, const QString& file, int quality = JpegQuality);
 
     // folder/<sheet row>.jpg for each row, in the given order; stops at the first failure.
     // With workers > 0 the pictures are encoded and written on that many worker threads while
     // the next rows are painted on the calling thread.
     static BatchOutcome exportBatch(const QString& folder, const OutputPage& page, QSize pixels,
         const QColor& background, const PaintCertificate& paint, const QList<BatchRow>& rows, BatchProgress* progress,
-        int workers = 0);
+        int workers = 0, int quality = JpegQuality);
 
     static QString batchFileName(const QString& folder, int sheetRow);
 };

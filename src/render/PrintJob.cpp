@@ -41,13 +41,8 @@ Status PrintJob::printOne(QPrinter& printer, const OutputPage& page, const Paint
     if (Status prepared = preparePrinter(printer, page); !prepared)
         return prepared;
     QPainter painter;
-    if (!printer.isValid() || !painter.begin(&printer))
+    if (!begin(painter, printer))
         return Status::failure(QStringLiteral("printer could not start the job"));
-    // Full-page mode puts the device origin at the paper's corner.
-    painter.setTransform(millimetreTransform(printer));
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    painter.setRenderHint(QPainter::TextAntialiasing, true);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
     const Status painted = paint(painter, row);
     if (!painted) {
         printer.abort();
@@ -57,6 +52,57 @@ Status PrintJob::printOne(QPrinter& printer, const OutputPage& page, const Paint
     if (!painter.end() || printer.printerState() == QPrinter::Error)
         return Status::failure(QStringLiteral("printer could not finish the job"));
     return Status::success();
+}
+
+bool PrintJob::begin(QPainter& painter, QPrinter& printer)
+{
+    if (!printer.isValid() || !painter.begin(&printer))
+        return false;
+    // Full-page mode puts the device origin at the paper's corner.
+    painter.setTransform(millimetreTransform(printer));
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    return true;
+}
+
+BatchOutcome PrintJob::printDocument(QPrinter& printer, const OutputPage& page, const PaintCertificate& paint,
+    const QList<BatchRow>& rows, BatchProgress* progress)
+{
+    BatchOutcome failed;
+    failed.total = int(rows.size());
+    if (Status prepared = preparePrinter(printer, page); !prepared) {
+        failed.status = prepared;
+        return failed;
+    }
+    QPainter painter;
+    if (!begin(painter, printer)) {
+        failed.status = Status::failure(QStringLiteral("printer could not start the job"));
+        return failed;
+    }
+    const QTransform transform = painter.transform();
+    bool first = true;
+    BatchOutcome outcome = BatchRun::run(rows, progress, [&](const BatchRow& row) -> Result<BatchRun::Finish> {
+        if (!first && !printer.newPage())
+            return Status::failure(QStringLiteral("printer could not start a page"));
+        first = false;
+        painter.resetTransform();
+        painter.setTransform(transform);
+        painter.save();
+        const Status painted = paint(painter, row.row);
+        painter.restore();
+        if (!painted)
+            return painted;
+        return BatchRun::Finish();
+    });
+    if (!outcome.complete()) {
+        printer.abort();
+        painter.end();
+        return outcome;
+    }
+    if (!painter.end() || printer.printerState() == QPrinter::Error)
+        outcome.status = Status::failure(QStringLiteral("printer could not finish the job"));
+    return outcome;
 }
 
 QString PrintJob::batchFileName(const QString& chosen, int sheetRow)

@@ -28,6 +28,14 @@ public:
     static BatchOutcome printBatch(QPrinter& printer, const OutputPage& page, const PaintCertificate& paint,
         const QList<BatchRow>& rows, BatchProgress* progress);
 
+    // One job whose pages are the rows, in the given order: what a PDF of a whole batch is.
+    // A row that cannot be painted aborts the job.
+    static BatchOutcome printDocument(QPrinter& printer, const OutputPage& page, const PaintCertificate& paint,
+        const QList<BatchRow>& rows, BatchProgress* progress);
+
     // The file a batch job writes when the printer prints to file.
     static QString batchFileName(const QString& chosen, int sheetRow);
+
+private:
+    static bool begin(QPainter& painter, QPrinter& printer);
 };

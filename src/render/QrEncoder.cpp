@@ -32,6 +32,9 @@ Result<QrSymbol> QrEncoder::encode() const
     if (m_version < 0 || m_version > HighestVersion || m_level < 0 || m_level > 3)
         return Result<QrSymbol>::failure(QStringLiteral("二维码版本或纠错级别设置不正确！"));
 
+    if (m_size > LargestSize)
+        return Result<QrSymbol>::failure(QStringLiteral("二维码尺寸过大，请不要超过%1像素！").arg(LargestSize));
+
     static const QRecLevel levels[] = { QR_ECLEVEL_L, QR_ECLEVEL_M, QR_ECLEVEL_Q, QR_ECLEVEL_H };
     const QByteArray utf8 = m_message.toUtf8();
     if (utf8.contains('\0'))

@@ -28,6 +28,9 @@ struct QrSymbol {
 class QrEncoder {
 public:
     static constexpr int HighestVersion = 40;
+    // A bitmap side beyond this is refused: 22 pixels per module even at version 40, and no
+    // typed size can make the encoder take gigabytes.
+    static constexpr int LargestSize = 4096;
 
     void setMessage(const QString& text) { m_message = text; }
     // Side of the bitmap in pixels; the whole symbol, quiet zone included, fits inside.

@@ -93,6 +93,9 @@ private Q_SLOTS:
         QTest::newRow("empty") << QString() << 0 << 1 << 240 << QStringLiteral("二维码内容文本不能为空!");
         QTest::newRow("bitmap smaller than the symbol") << QStringLiteral(
             "hello") << 0 << 1 << 20 << QStringLiteral("二维码尺寸过小，容纳不下当前二维码，请加大二维码尺寸！");
+        // A typed size of nine digits would otherwise ask for a bitmap of many gigabytes.
+        QTest::newRow("bitmap beyond 4096 pixels")
+            << QStringLiteral("hello") << 0 << 1 << 999999999 << QStringLiteral("二维码尺寸过大，请不要超过4096像素！");
     }
     void refusals()
     {

@@ -1,12 +1,10 @@
 #include "app/ui/Application.h"
 
 #include "app/AppPaths.h"
+#include "app/ui/MainControllers.h"
 #include "app/ui/MainWindow.h"
 #include "app/ui/StartUp.h"
-#include "editing/TemplateEditing.h"
-#include "editing/TemplateList.h"
 #include "store/TemplateStore.h"
-#include "store/ui/MaintenanceActions.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -40,12 +38,7 @@ int Application::run(int argc, char** argv)
     // 8. The code behind the controls (template list, item groups, data source, preview and
     // output, menus) is attached here to the window and the store; the template list fills
     // itself from the store, which may be closed after a failed start.
-    auto* editing = new TemplateEditing(&window, store);
-    // After a restore or an initialisation no earlier selection is meaningful: the list is
-    // filled anew with nothing selected, which empties the panels.
-    auto* maintenance = new MaintenanceActions(&window, store);
-    QObject::connect(
-        maintenance, &MaintenanceActions::databaseReplaced, editing, [editing] { editing->templateList()->refill(); });
+    new MainControllers(window, store);
 
     window.show();
     if (const QString shot = option(args, QStringLiteral("--screenshot")); !shot.isEmpty()) {

@@ -44,15 +44,15 @@ EditorPanel::EditorPanel(ItemKind kind, QWidget* parent)
     : LineFrame(parent, QColor(0x6E, 0x82, 0x76), QColor(0xF6, 0xF9, 0xF7))
     , m_kind(kind)
 {
-    const PanelSpec& spec = kPanels[int(kind)];
-    m_design = spec.geometry;
-    WidgetKit::place(this, str(spec.name), spec.geometry);
-    QLabel* title = WidgetKit::transparentLabel(this, QString(), str(spec.title), QRect(8, 5, 120, 20));
+    const PanelSpec& design = kPanels[int(kind)];
+    m_design = design.geometry;
+    WidgetKit::place(this, str(design.name), design.geometry);
+    QLabel* title = WidgetKit::transparentLabel(this, QString(), str(design.title), QRect(8, 5, 120, 20));
     title->setFont(WidgetKit::pixelFont(13, true));
     m_save = WidgetKit::pictureButton(
-        this, str(spec.save), QRect(spec.savePos, QSize(20, 20)), str(spec.saveHint), Artwork::picture("save"));
+        this, str(design.save), QRect(design.savePos, QSize(20, 20)), str(design.saveHint), Artwork::picture("save"));
     m_close = WidgetKit::pictureButton(
-        this, str(spec.close), QRect(spec.closePos, QSize(20, 20)), str(spec.closeHint), Artwork::picture("close"));
+        this, str(design.close), QRect(design.closePos, QSize(20, 20)), str(design.closeHint), Artwork::picture("close"));
     connect(m_close, &PictureButton::clicked, this, &QWidget::hide);
     setCursor(Qt::SizeAllCursor);
     hide();

@@ -120,17 +120,17 @@ PropertiesColumn::~PropertiesColumn()
 
 void PropertiesColumn::buildGroup(int index)
 {
-    const GroupSpec& spec = kGroups[index];
+    const GroupSpec& design = kGroups[index];
     auto* toggle = new PictureButton(m_content);
-    toggle->setObjectName(str(spec.toggle));
-    toggle->setToolTip(str(spec.toggleHint));
+    toggle->setObjectName(str(design.toggle));
+    toggle->setToolTip(str(design.toggleHint));
     toggle->setFont(WidgetKit::pixelFont(20));
     toggle->setToolButtonStyle(Qt::ToolButtonTextOnly);
 
     auto* header = new LineFrame(m_content, QColor(0xE3, 0xEA, 0xDF), QColor(0xE4, 0xEB, 0xE7));
-    header->setObjectName(str(spec.header));
-    WidgetKit::transparentLabel(header, str(spec.label), str(spec.caption), kCaptionGeometry);
-    for (const ButtonSpec& b : spec.buttons)
+    header->setObjectName(str(design.header));
+    WidgetKit::transparentLabel(header, str(design.label), str(design.caption), kCaptionGeometry);
+    for (const ButtonSpec& b : design.buttons)
         if (b.name)
             WidgetKit::pictureButton(
                 header, str(b.name), QRect(b.x, index == 0 ? 5 : 4, 20, 20), str(b.hint), Artwork::picture(b.picture));
@@ -138,10 +138,10 @@ void PropertiesColumn::buildGroup(int index)
     QWidget* body = nullptr;
     if (index == 0) {
         body = new LineFrame(m_content, QColor(0xC0, 0xC0, 0xC0));
-        body->setObjectName(str(spec.body));
+        body->setObjectName(str(design.body));
         body->resize(PropertyGroup::HeaderWidth, 247);
     } else {
-        QTableWidget* grid = makeGrid(m_content, str(spec.body), index == 3);
+        QTableWidget* grid = makeGrid(m_content, str(design.body), index == 3);
         m_grids[index - 1] = grid;
         body = grid;
         QAbstractItemModel* model = grid->model();

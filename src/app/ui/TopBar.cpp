@@ -53,14 +53,14 @@ TopBar::TopBar(QWidget* parent)
     pal.setColor(QPalette::WindowText, QColor(0xFF, 0x00, 0x00));
     m_printBackground->setPalette(pal);
 
-    for (const BigButton& spec : kButtons) {
+    for (const BigButton& design : kButtons) {
         auto* b = new PictureButton(this);
-        WidgetKit::place(b, QString::fromUtf16(spec.name), spec.geometry);
-        b->setText(QString::fromUtf16(spec.caption));
-        b->setToolTip(QString::fromUtf16(spec.hint));
+        WidgetKit::place(b, QString::fromUtf16(design.name), design.geometry);
+        b->setText(QString::fromUtf16(design.caption));
+        b->setToolTip(QString::fromUtf16(design.hint));
         b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        const bool preview = &spec == &kButtons[0];
+        const bool preview = &design == &kButtons[0];
         b->setFont(WidgetKit::pixelFont(preview ? 19 : 14, preview));
-        b->setPictures(Artwork::picture(spec.picture), Artwork::hot(spec.picture), Qt::white);
+        b->setPictures(Artwork::picture(design.picture), Artwork::hot(design.picture), Qt::white);
     }
 }

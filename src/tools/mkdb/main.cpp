@@ -1,22 +1,30 @@
-// mojian-mkdb FILE: creates the empty template database of a new installation, encrypted
-// with the database password. An existing file is left untouched, so running it on every
-// build never costs a user's templates.
+// mojian-mkdb [--sample] FILE: creates the template database of a new installation, encrypted
+// with the database password; --sample adds the example template, whose reference picture is
+// the built-in one in the program folder above FILE's folder (backgrounds/荣誉证书.jpg). An
+// existing file is left untouched, so running it on every build never costs a user's templates.
+#include "SampleTemplate.h"
 #include "store/StoreSchema.h"
 #include "store/TemplateStore.h"
 
-#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <cstdio>
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    if (args.size() != 2) {
-        std::fprintf(stderr, "usage: mojian-mkdb FILE\n");
+    // The sample seal is drawn with fonts, which need a GUI application; builds have no display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    const bool sample = args.removeAll(QStringLiteral("--sample")) > 0;
+    if (args.size() != 1) {
+        std::fprintf(stderr, "usage: mojian-mkdb [--sample] FILE\n");
         return 2;
     }
-    const QString file = args.at(1);
+    const QString file = args.at(0);
     if (QFileInfo::exists(file)) {
         std::printf("%s exists; kept as it is\n", qPrintable(file));
         return 0;
@@ -25,6 +33,22 @@ int main(int argc, char** argv)
     if (!made) {
         std::fprintf(stderr, "mojian-mkdb: %s\n", qPrintable(made.error()));
         return 1;
+    }
+    if (sample) {
+        const QString background
+            = QFileInfo(QFileInfo(file).absolutePath() + QStringLiteral("/../backgrounds/荣誉证书.jpg"))
+                  .absoluteFilePath();
+        TemplateStore store;
+        Status added = store.open(file, TemplateStore::defaultPassword());
+        if (added)
+            added = SampleTemplate::add(store, QDir::cleanPath(background));
+        store.close();
+        if (!added) {
+            // Half an installation is no installation: the next build starts again.
+            QFile::remove(file);
+            std::fprintf(stderr, "mojian-mkdb: sample template: %s\n", qPrintable(added.error()));
+            return 1;
+        }
     }
     std::printf("created %s\n", qPrintable(file));
     return 0;

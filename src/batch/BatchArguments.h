@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// The command line of mojian-batch, checked for form only: every value that can be judged
+// without the program folder is judged here, so that a wrong call is refused before anything
+// is read or written.
+struct BatchArguments {
+    enum class Command { Templates, Sheet, Export, Pdf, Print, Help };
+
+    Command command = Command::Help;
+    QString programFolder; // empty: the executable's folder
+    QString templateId;
+    QString out;
+    QString sheetFile;
+    int headerRow = 0; // set whenever sheetFile is
+    std::optional<QSize> size; // --size WxH
+    std::optional<double> dpi; // --dpi D
+    int quality = -1; // --quality Q; -1 is the program's own
+    bool background = false;
+    bool perRow = false;
+    QString printer; // empty: the default printer
+
+    // The default picture size of an export.
+    static QSize defaultSize() { return QSize(1150, 768); }
+    // The largest picture side an export accepts.
+    static constexpr int MaxPixels = 30000;
+
+    // arguments without the program name. On failure error says what is wrong.
+    static std::optional<BatchArguments> parse(const QStringList& arguments, QString* error);
+    // "WxH" with positive whole numbers (also "W×H"); nothing when malformed.
+    static std::optional<QSize> parseSize(const QString& text);
+
+    static QString usage();
+};

@@ -1,0 +1,274 @@
+#include "batch/BatchCommand.h"
+
+#include "app/AppPaths.h"
+#include "batch/Console.h"
+#include "batch/ConsoleProgress.h"
+#include "batch/OutputFiles.h"
+#include "batch/TemplateOutput.h"
+#include "render/ImageExport.h"
+#include "render/PrintJob.h"
+#include "render/Units.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QThread>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+// The GUI's own wording, where the GUI has a message for the same fault.
+const QString kNoDatabase = QStringLiteral("数据库连接失败！请确定数据库是否被误删！");
+const QString kNoPrintData
+    = QStringLiteral("批量打印前需先导入EXCEL，并设置好需链接EXCEL的内容！当前检测到无EXCEL数据，不能执行批量打印！");
+const QString kNoExportData = QStringLiteral(
+    "批量导出图片前需先导入EXCEL，并设置好需链接EXCEL的内容！当前检测到无EXCEL数据，不能执行批量导出！");
+const QString kPrinterFailed = QStringLiteral("无法启动打印任务，请检查打印机是否已安装并能正常使用！");
+const QString kWriteFailed = QStringLiteral("图片文件无法写入，请检查导出位置是否存在并可以写入！");
+const QString kPdfWriteFailed = QStringLiteral("PDF文件无法写入，请检查保存位置是否存在并可以写入！");
+const QString kPaintFailed = QStringLiteral("证书内容无法生成，请检查模板的各项内容！");
+
+QString stoppedAfter(int done, const QString& unit)
+{
+    return QStringLiteral("已完成 %1 张%2，其余未%2。").arg(done).arg(unit);
+}
+
+QString noTemplate(const QString& id)
+{
+    return QStringLiteral("模板列表中没有编号为“%1”的模板！").arg(id);
+}
+}
+
+BatchCommand::BatchCommand(BatchArguments arguments)
+    : m_args(std::move(arguments))
+{
+}
+
+int BatchCommand::fail(const QString& message)
+{
+    Console::err(QStringLiteral("mojian-batch: ") + message + QLatin1Char('\n'));
+    return 1;
+}
+
+int BatchCommand::run()
+{
+    using C = BatchArguments::Command;
+    if (m_args.command == C::Sheet)
+        return sheet(); // a workbook alone: no database needed
+    if (!QFileInfo(AppPaths::programFolder()).isDir())
+        return fail(QStringLiteral("程序目录不存在：") + QDir::toNativeSeparators(AppPaths::programFolder()));
+    if (!QFileInfo::exists(AppPaths::database()) || !m_store.openDefault())
+        return fail(kNoDatabase);
+    switch (m_args.command) {
+    case C::Templates:
+        return templates();
+    case C::Export:
+        return exportPictures();
+    case C::Pdf:
+        return pdf();
+    case C::Print:
+        return print();
+    case C::Sheet:
+    case C::Help:
+        break;
+    }
+    return 0;
+}
+
+int BatchCommand::templates()
+{
+    const Result<QList<TemplateListEntry>> list = m_store.listTemplates();
+    if (!list)
+        return fail(kNoDatabase);
+    QString text;
+    for (const TemplateListEntry& entry : *list)
+        text += Console::tsvField(entry.id) + QLatin1Char('\t') + Console::tsvField(entry.name) + QLatin1Char('\n');
+    Console::out(text);
+    return 0;
+}
+
+std::optional<DataSheet> BatchCommand::importSheet()
+{
+    Result<DataSheet> sheet = DataSheet::import(m_args.sheetFile, m_args.headerRow);
+    if (!sheet) {
+        fail(sheet.error());
+        return std::nullopt;
+    }
+    return std::move(sheet).value();
+}
+
+int BatchCommand::sheet()
+{
+    const std::optional<DataSheet> sheet = importSheet();
+    if (!sheet)
+        return 1;
+    QString line = QStringLiteral("行号");
+    for (const QString& name : sheet->columnNames())
+        line += QLatin1Char('\t') + Console::tsvField(name);
+    Console::out(line + QLatin1Char('\n'));
+    for (int row = 0; row < sheet->rowCount(); ++row) {
+        line = QString::number(sheet->sheetRowNumber(row));
+        for (const QString& value : sheet->rowValues(row))
+            line += QLatin1Char('\t') + Console::tsvField(value);
+        Console::out(line + QLatin1Char('\n'));
+    }
+    return 0;
+}
+
+std::optional<TemplateOutput> BatchCommand::prepare(const QString& noData)
+{
+    Result<TemplateRecord> record = m_store.loadTemplate(m_args.templateId);
+    if (!record) {
+        fail(noTemplate(m_args.templateId));
+        return std::nullopt;
+    }
+    std::optional<DataSheet> sheet;
+    if (!m_args.sheetFile.isEmpty()) {
+        sheet = importSheet();
+        if (!sheet)
+            return std::nullopt;
+        if (sheet->isEmpty()) {
+            fail(noData);
+            return std::nullopt;
+        }
+    }
+    Result<TemplateOutput> output = TemplateOutput::load(m_store, m_args.templateId, std::move(sheet));
+    if (!output) {
+        fail(kPaintFailed);
+        return std::nullopt;
+    }
+    if (!output.value().page()) {
+        fail(kPaintFailed);
+        return std::nullopt;
+    }
+    // The layout writes each QR symbol through the program folder's scratch picture.
+    QDir().mkpath(AppPaths::tmpFolder());
+    return std::move(output).value();
+}
+
+int BatchCommand::exportPictures()
+{
+    std::optional<TemplateOutput> output = prepare(kNoExportData);
+    if (!output)
+        return 1;
+    const OutputPage page = *output->page();
+    QSize pixels = m_args.size.value_or(BatchArguments::defaultSize());
+    if (m_args.dpi) {
+        pixels = QSize(int(std::lround(Units::mmToPixels(page.widthMm, *m_args.dpi))),
+            int(std::lround(Units::mmToPixels(page.heightMm, *m_args.dpi))));
+        if (pixels.isEmpty() || pixels.width() > BatchArguments::MaxPixels
+            || pixels.height() > BatchArguments::MaxPixels)
+            return fail(QStringLiteral("按 %1 dpi 计算的图片尺寸 %2×%3 超出范围！")
+                            .arg(*m_args.dpi)
+                            .arg(pixels.width())
+                            .arg(pixels.height()));
+    }
+    if (!OutputFiles::writableFolder(m_args.out))
+        return fail(kWriteFailed);
+    const int quality = m_args.quality >= 0 ? m_args.quality : ImageExport::JpegQuality;
+    const Result<PaintCertificate> paint = output->painter(true);
+    if (!paint)
+        return fail(kPaintFailed);
+    const QColor background = output->boardBackground();
+
+    if (!output->hasSheet()) {
+        Status painted = Status::success();
+        const QImage image = ImageExport::render(page, pixels, background, *paint, -1, &painted);
+        if (!painted)
+            return fail(kPaintFailed);
+        const QString file = QDir(m_args.out).filePath(m_args.templateId + QStringLiteral(".jpg"));
+        if (!ImageExport::writeJpeg(image, file, quality))
+            return fail(kWriteFailed);
+        Console::out(QDir::toNativeSeparators(file) + QLatin1Char('\n'));
+        return 0;
+    }
+    const QList<BatchRow> rows = output->dataRows();
+    ConsoleProgress progress(QStringLiteral("导出"));
+    const int workers = std::clamp(QThread::idealThreadCount() - 1, 1, 3);
+    const BatchOutcome outcome
+        = ImageExport::exportBatch(m_args.out, page, pixels, background, *paint, rows, &progress, workers, quality);
+    if (!outcome.complete())
+        return fail(kWriteFailed + stoppedAfter(outcome.done, QStringLiteral("导出")));
+    QString written;
+    for (const BatchRow& row : rows)
+        written += QDir::toNativeSeparators(ImageExport::batchFileName(m_args.out, row.sheetRow)) + QLatin1Char('\n');
+    Console::out(written);
+    return 0;
+}
+
+int BatchCommand::pdf()
+{
+    std::optional<TemplateOutput> output = prepare(kNoPrintData);
+    if (!output)
+        return 1;
+    const OutputPage page = *output->page();
+    const QString target = QFileInfo(m_args.out).absoluteFilePath();
+    if (QFileInfo(target).isDir() || !OutputFiles::writableFolder(QFileInfo(target).absolutePath()))
+        return fail(kPdfWriteFailed);
+    const Result<PaintCertificate> paint = output->painter(m_args.background);
+    if (!paint)
+        return fail(kPaintFailed);
+    QList<BatchRow> rows = output->dataRows();
+    const bool linked = !rows.isEmpty();
+    if (!linked)
+        rows.append(BatchRow { -1, 0 });
+
+    ConsoleProgress progress(QStringLiteral("PDF"));
+    QStringList written;
+    BatchOutcome outcome;
+    if (m_args.perRow && linked) {
+        outcome = BatchRun::run(rows, &progress, [&](const BatchRow& row) -> Result<BatchRun::Finish> {
+            const QString file = PrintJob::batchFileName(target, row.sheetRow);
+            const Status made = OutputFiles::writePdf(
+                file, [&](QPrinter& printer) { return PrintJob::printOne(printer, page, *paint, row.row); });
+            if (!made)
+                return made;
+            written << file;
+            return BatchRun::Finish();
+        });
+    } else {
+        outcome.total = int(rows.size());
+        outcome.status = OutputFiles::writePdf(target, [&](QPrinter& printer) {
+            outcome = PrintJob::printDocument(printer, page, *paint, rows, &progress);
+            return outcome.complete() ? Status::success() : Status::failure(outcome.status.error());
+        });
+        if (outcome.status)
+            written << target;
+    }
+    if (!outcome.complete())
+        return fail(kPdfWriteFailed + stoppedAfter(outcome.done, QStringLiteral("输出")));
+    Console::out(QDir::toNativeSeparators(written.join(QLatin1Char('\n'))) + QLatin1Char('\n'));
+    return 0;
+}
+
+int BatchCommand::print()
+{
+    std::optional<TemplateOutput> output = prepare(kNoPrintData);
+    if (!output)
+        return 1;
+    const OutputPage page = *output->page();
+    const QPrinterInfo info
+        = m_args.printer.isEmpty() ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(m_args.printer);
+    if (info.isNull()) {
+        return fail(
+            m_args.printer.isEmpty() ? kPrinterFailed : QStringLiteral("找不到打印机“%1”！").arg(m_args.printer));
+    }
+    const Result<PaintCertificate> paint = output->painter(m_args.background);
+    if (!paint)
+        return fail(kPaintFailed);
+    QPrinter printer(info, QPrinter::HighResolution);
+    BatchOutcome outcome;
+    if (!output->hasSheet()) {
+        outcome.total = 1;
+        outcome.status = PrintJob::printOne(printer, page, *paint, -1);
+        outcome.done = outcome.status ? 1 : 0;
+    } else {
+        ConsoleProgress progress(QStringLiteral("打印"));
+        outcome = PrintJob::printBatch(printer, page, *paint, output->dataRows(), &progress);
+    }
+    if (!outcome.complete())
+        return fail(kPrinterFailed + stoppedAfter(outcome.done, QStringLiteral("打印")));
+    Console::out(QStringLiteral("已打印 %1 张\n").arg(outcome.done));
+    return 0;
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "batch/BatchArguments.h"
+#include "store/TemplateStore.h"
+
+#include <optional>
+
+class DataSheet;
+class TemplateOutput;
+
+// Runs one checked command line against the program folder's database. Everything that can
+// refuse the work (the database, the template, the sheet, the destination) is checked before
+// the first byte of output is written. Returns the process's exit status: 0 done, 1 failed.
+class BatchCommand {
+public:
+    explicit BatchCommand(BatchArguments arguments);
+    int run();
+
+private:
+    int templates();
+    int sheet();
+    int exportPictures();
+    int pdf();
+    int print();
+
+    // The store, the template and the sheet of --template / --sheet; a message on failure.
+    std::optional<TemplateOutput> prepare(const QString& noData);
+    std::optional<DataSheet> importSheet();
+    int fail(const QString& message);
+
+    BatchArguments m_args;
+    TemplateStore m_store;
+};

@@ -1,0 +1,44 @@
+// mojian-batch: the certificates of a template and a workbook, from a script and without a
+// display, drawn by the same layout and painter as the program's own windows.
+#include "app/AppPaths.h"
+#include "batch/BatchArguments.h"
+#include "batch/BatchCommand.h"
+#include "batch/Console.h"
+
+#include <QDir>
+#include <QGuiApplication>
+
+namespace {
+// Scripts read stderr for progress and the reason of a failure: Qt's own diagnostics (a
+// missing runtime folder, font fallbacks) would only bury them, unless asked for.
+void quietMessages(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (type == QtDebugMsg || type == QtInfoMsg || type == QtWarningMsg)
+        return;
+    Console::err(qFormatLogMessage(type, context, text) + QLatin1Char('\n'));
+}
+}
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("MOJIAN_BATCH_DIAGNOSTICS"))
+        qInstallMessageHandler(quietMessages);
+    // Fonts and the painter need a GUI application; a scheduled task has no display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+
+    QString error;
+    const std::optional<BatchArguments> arguments = BatchArguments::parse(app.arguments().mid(1), &error);
+    if (!arguments) {
+        Console::err(QStringLiteral("mojian-batch: ") + error + QLatin1Char('\n') + BatchArguments::usage());
+        return 2;
+    }
+    if (arguments->command == BatchArguments::Command::Help) {
+        Console::out(BatchArguments::usage());
+        return 0;
+    }
+    if (!arguments->programFolder.isEmpty())
+        AppPaths::setProgramFolder(QDir(arguments->programFolder).absolutePath());
+    return BatchCommand(*arguments).run();
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "app/Status.h"
+
+#include <QString>
+
+class TemplateStore;
+
+// The example of a new installation: "荣誉证书（示例）" on the built-in honour-certificate
+// background, with main text linked to the sample list's columns, a positioned date, a red
+// seal and a QR code of the certificate number. It shows a newcomer every kind of item.
+namespace SampleTemplate {
+inline QString name()
+{
+    return QStringLiteral("荣誉证书（示例）");
+}
+// background: the full path of the reference picture as the store keeps it.
+Status add(TemplateStore& store, const QString& background);
+}

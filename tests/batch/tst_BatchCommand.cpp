@@ -1,0 +1,341 @@
+#include "../output/OutputTestSupport.h"
+#include "TempProgramFolder.h"
+#include "TestRegistry.h"
+#include "app/AppPaths.h"
+#include "store/StoreSchema.h"
+#include "store/TemplateStore.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTest>
+
+using namespace OutputTest;
+
+// mojian-batch run as a user's script runs it: a separate process on a program folder with a
+// real database, without a display.
+class TestBatchCommand : public QObject {
+    Q_OBJECT
+
+    struct Run {
+        int status = -1;
+        QString out;
+        QString err;
+    };
+
+    std::unique_ptr<TempProgramFolder> m_folder;
+    QString m_scratch;
+
+    static QString program() { return QStringLiteral(MOJIAN_PROGRAM_FOLDER "/mojian-batch"); }
+    static QString fixture(const char* name) { return QStringLiteral(MOJIAN_FIXTURES "/") + QString::fromUtf8(name); }
+    QString scratch(const QString& name) const { return m_scratch + QLatin1Char('/') + name; }
+
+    Run run(QStringList args, bool withFolder = true) const
+    {
+        if (withFolder)
+            args = QStringList { QStringLiteral("--program-folder"), m_folder->path() } + args;
+        QProcess p;
+        // No display and no platform chosen: the command has to manage on its own.
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        env.remove(QStringLiteral("DISPLAY"));
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        p.setProcessEnvironment(env);
+        p.start(program(), args);
+        Run r;
+        if (!p.waitForFinished(120000))
+            return r;
+        r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        r.out = QString::fromUtf8(p.readAllStandardOutput());
+        r.err = QString::fromUtf8(p.readAllStandardError());
+        return r;
+    }
+
+    static QStringList sheetArgs()
+    {
+        return { QStringLiteral("--sheet"), fixture("output_three_rows.xlsx"), QStringLiteral("--header-row"),
+            QStringLiteral("1") };
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(QFileInfo::exists(program()), qPrintable(program()));
+        m_folder = std::make_unique<TempProgramFolder>();
+        QVERIFY(StoreSchema::createDatabase(AppPaths::database(), TemplateStore::defaultPassword()).ok());
+        TemplateStore store;
+        QVERIFY(store.openDefault().ok());
+        TemplateRecord t;
+        t.id = QStringLiteral("MB01");
+        t.name = QStringLiteral("毕业证书");
+        t.paperType = QStringLiteral("自定义");
+        t.printWidth = 238;
+        t.printHeight = 170;
+        t.orientation = QStringLiteral("横向");
+        t.layout = QStringLiteral("横排");
+        t.alignment = QStringLiteral("左对齐");
+        t.contentWidth = 120;
+        t.x = 20;
+        t.y = 30;
+        QVERIFY(store.addTemplate(t).ok());
+        // A name that needs escaping in a listing: tab, backslash and newline.
+        TemplateRecord odd = t;
+        odd.id = QStringLiteral("MB02");
+        odd.name = QStringLiteral("甲\t乙\\丙\n丁");
+        QVERIFY(store.addTemplate(odd).ok());
+
+        MainTextItem text;
+        text.id = QStringLiteral("ZT01");
+        text.templateId = t.id;
+        text.name = QStringLiteral("姓名");
+        text.content = QStringLiteral("{姓名} 同学");
+        text.fontSize = 20;
+        QVERIFY(store.addItem(text).ok());
+        QrItem qr;
+        qr.id = QStringLiteral("EW01");
+        qr.templateId = t.id;
+        qr.name = QStringLiteral("编号");
+        qr.content = QStringLiteral("{编号}");
+        qr.x = 150;
+        qr.y = 60;
+        qr.displaySize = 60;
+        qr.pixelSize = 300;
+        qr.level = 1;
+        QVERIFY(store.addItem(qr).ok());
+        store.close();
+        m_scratch = m_folder->file(QStringLiteral("输出"));
+        QVERIFY(QDir().mkpath(m_scratch));
+    }
+
+    void cleanupTestCase() { m_folder.reset(); }
+
+    void listsTemplatesAndSheetRows()
+    {
+        const Run templates = run({ QStringLiteral("templates") });
+        QCOMPARE(templates.status, 0);
+        QCOMPARE(templates.out, QStringLiteral("MB01\t毕业证书\nMB02\t甲\\t乙\\\\丙\\n丁\n"));
+
+        const Run sheet = run({ QStringLiteral("sheet"), fixture("output_three_rows.xlsx"),
+            QStringLiteral("--header-row"), QStringLiteral("1") });
+        QCOMPARE(sheet.status, 0);
+        QCOMPARE(sheet.out,
+            QStringLiteral("行号\t编号\t姓名\n2\tNO-2024-001\t张三\n3\tNO-2024-002\t李四\n4\tNO-2024-003\t王五\n"));
+    }
+
+    void exportsOnePicturePerRowNamedBySheetRow()
+    {
+        const QString out = scratch(QStringLiteral("图片 一"));
+        const Run r = run(QStringList { QStringLiteral("export"), QStringLiteral("--template"), QStringLiteral("MB01"),
+                              QStringLiteral("--out"), out }
+            + sheetArgs());
+        QCOMPARE(r.status, 0);
+        // Progress goes to stderr as plain lines when stderr is no terminal.
+        QVERIFY2(r.err.contains(QStringLiteral("导出 3/3")), qPrintable(r.err));
+        QCOMPARE(QDir(out).entryList(QDir::Files, QDir::Name),
+            (QStringList { QStringLiteral("2.jpg"), QStringLiteral("3.jpg"), QStringLiteral("4.jpg") }));
+        const QStringList numbers { QStringLiteral("NO-2024-001"), QStringLiteral("NO-2024-002"),
+            QStringLiteral("NO-2024-003") };
+        for (int i = 0; i < 3; ++i) {
+            const QImage image(out + QStringLiteral("/%1.jpg").arg(i + 2));
+            QCOMPARE(image.size(), QSize(1150, 768));
+            QCOMPARE(decodeQr(image), numbers[i]);
+        }
+
+        // Without a sheet: one picture named by the template, with the stored contents.
+        const QString single = scratch(QStringLiteral("单张"));
+        const Run one = run({ QStringLiteral("export"), QStringLiteral("--template"), QStringLiteral("MB01"),
+            QStringLiteral("--out"), single, QStringLiteral("--size"), QStringLiteral("800x600"),
+            QStringLiteral("--quality"), QStringLiteral("80") });
+        QCOMPARE(one.status, 0);
+        const QImage image(single + QStringLiteral("/MB01.jpg"));
+        QCOMPARE(image.size(), QSize(800, 600));
+        QCOMPARE(decodeQr(image), QStringLiteral("{编号}"));
+
+        // --dpi: the page's millimetres at that resolution (238 × 170 mm at 100 dpi).
+        const Run dpi = run({ QStringLiteral("export"), QStringLiteral("--template"), QStringLiteral("MB01"),
+            QStringLiteral("--out"), single, QStringLiteral("--dpi"), QStringLiteral("100") });
+        QCOMPARE(dpi.status, 0);
+        QCOMPARE(QImage(single + QStringLiteral("/MB01.jpg")).size(), QSize(937, 669));
+    }
+
+    void writesPdfPagesOfThePrintedSize()
+    {
+        const QString pdf = scratch(QStringLiteral("证书 全部.pdf"));
+        const Run r = run(QStringList { QStringLiteral("pdf"), QStringLiteral("--template"), QStringLiteral("MB01"),
+                              QStringLiteral("--out"), pdf }
+            + sheetArgs());
+        QCOMPARE(r.status, 0);
+        const PdfInfo info = pdfInfo(pdf);
+        QCOMPARE(info.pages, 3);
+        // 238 × 170 mm landscape in points.
+        QVERIFY2(qAbs(info.widthPt - 674.65) < 0.5 && qAbs(info.heightPt - 481.89) < 0.5,
+            qPrintable(QStringLiteral("%1 x %2").arg(info.widthPt).arg(info.heightPt)));
+        QCOMPARE(decodeQr(rasterise(pdf, 100, m_scratch)), QStringLiteral("NO-2024-001"));
+
+        const QString stored = scratch(QStringLiteral("模板.pdf"));
+        QCOMPARE(run({ QStringLiteral("pdf"), QStringLiteral("--template"), QStringLiteral("MB01"),
+                         QStringLiteral("--out"), stored })
+                     .status,
+            0);
+        QCOMPARE(pdfInfo(stored).pages, 1);
+
+        const QString each = scratch(QStringLiteral("逐行/证书.pdf"));
+        QVERIFY(QDir().mkpath(QFileInfo(each).path()));
+        const Run perRow = run(QStringList { QStringLiteral("pdf"), QStringLiteral("--template"),
+                                   QStringLiteral("MB01"), QStringLiteral("--out"), each, QStringLiteral("--per-row") }
+            + sheetArgs());
+        QCOMPARE(perRow.status, 0);
+        QCOMPARE(QDir(QFileInfo(each).path()).entryList(QDir::Files, QDir::Name),
+            (QStringList { QStringLiteral("证书-2.pdf"), QStringLiteral("证书-3.pdf"), QStringLiteral("证书-4.pdf") }));
+        const QString third = QFileInfo(each).path() + QStringLiteral("/证书-4.pdf");
+        QCOMPARE(pdfInfo(third).pages, 1);
+        QCOMPARE(decodeQr(rasterise(third, 100, m_scratch)), QStringLiteral("NO-2024-003"));
+    }
+
+    void refusesBeforeWritingAnything_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("message"); // part of stderr
+
+        const QString out = QStringLiteral("拒绝/out");
+        const QString pdf = QStringLiteral("拒绝/out.pdf");
+        const QStringList exportMb01 { QStringLiteral("export"), QStringLiteral("--template"), QStringLiteral("MB01"),
+            QStringLiteral("--out"), out };
+        const QStringList pdfMb01 { QStringLiteral("pdf"), QStringLiteral("--template"), QStringLiteral("MB01"),
+            QStringLiteral("--out"), pdf };
+        const QString usage = QStringLiteral("usage: mojian-batch");
+
+        QTest::newRow("no command") << QStringList {} << 2 << usage;
+        QTest::newRow("unknown command") << QStringList { QStringLiteral("draw") } << 2 << usage;
+        QTest::newRow("export without template")
+            << QStringList { QStringLiteral("export"), QStringLiteral("--out"), out } << 2 << usage;
+        QTest::newRow("pdf without out") << QStringList { QStringLiteral("pdf"), QStringLiteral("--template"),
+            QStringLiteral("MB01") } << 2 << usage;
+        QTest::newRow("sheet without header row")
+            << (exportMb01 + QStringList { QStringLiteral("--sheet"), fixture("output_three_rows.xlsx") }) << 2
+            << usage;
+        QTest::newRow("header row not a number") << QStringList { QStringLiteral("sheet"),
+            fixture("output_three_rows.xlsx"), QStringLiteral("--header-row"), QStringLiteral("一") }
+                                                 << 2 << usage;
+        for (const char* size : { "12x", "0x100", "100x-5", "abc", "99999x10" })
+            QTest::newRow(qPrintable(QStringLiteral("malformed size %1").arg(QString::fromLatin1(size))))
+                << (exportMb01 + QStringList { QStringLiteral("--size"), QString::fromLatin1(size) }) << 2 << usage;
+        QTest::newRow("size and dpi") << (exportMb01
+            + QStringList { QStringLiteral("--size"), QStringLiteral("10x10"), QStringLiteral("--dpi"),
+                QStringLiteral("96") })
+                                      << 2 << usage;
+        QTest::newRow("option of another command")
+            << (exportMb01 + QStringList { QStringLiteral("--per-row") }) << 2 << usage;
+
+        QTest::newRow("export missing template") << QStringList { QStringLiteral("export"),
+            QStringLiteral("--template"), QStringLiteral("MB99"), QStringLiteral("--out"), out }
+                                                 << 1 << QStringLiteral("MB99");
+        QTest::newRow("pdf missing template") << QStringList { QStringLiteral("pdf"), QStringLiteral("--template"),
+            QStringLiteral("MB99"), QStringLiteral("--out"), pdf }
+                                              << 1 << QStringLiteral("MB99");
+        QTest::newRow("print missing template") << QStringList { QStringLiteral("print"), QStringLiteral("--template"),
+            QStringLiteral("MB99") } << 1 << QStringLiteral("MB99");
+        QTest::newRow("export damaged sheet")
+            << (exportMb01
+                   + QStringList { QStringLiteral("--sheet"), fixture("damaged.xlsx"), QStringLiteral("--header-row"),
+                       QStringLiteral("1") })
+            << 1 << QStringLiteral("EXCEL表格已损坏或不完整，无法读取。请在EXCEL中打开并另存后再导入。");
+        QTest::newRow("pdf missing sheet") << (pdfMb01
+            + QStringList { QStringLiteral("--sheet"), QStringLiteral("/不存在/名单.xlsx"),
+                QStringLiteral("--header-row"), QStringLiteral("1") })
+                                           << 1 << QStringLiteral("找不到所选的EXCEL表格");
+        QTest::newRow("sheet not a workbook") << QStringList {
+            QStringLiteral("sheet"), fixture("fake.xlsx"), QStringLiteral("--header-row"), QStringLiteral("1")
+        } << 1 << QStringLiteral("所选文件不是EXCEL表格（.xls或.xlsx），无法导入。");
+        QTest::newRow("header row beyond the sheet") << (exportMb01
+            + QStringList { QStringLiteral("--sheet"), fixture("output_three_rows.xlsx"),
+                QStringLiteral("--header-row"), QStringLiteral("40") })
+                                                     << 1 << QStringLiteral("超出了表格范围");
+        // A regular file where the folder should be: nothing can be written below it.
+        QTest::newRow("export unwritable folder") << QStringList { QStringLiteral("export"),
+            QStringLiteral("--template"), QStringLiteral("MB01"), QStringLiteral("--out"),
+            QStringLiteral("文件/out") } << 1 << QStringLiteral("图片文件无法写入，请检查导出位置是否存在并可以写入！");
+        QTest::newRow("pdf unwritable folder") << QStringList { QStringLiteral("pdf"), QStringLiteral("--template"),
+            QStringLiteral("MB01"), QStringLiteral("--out"), QStringLiteral("文件/out.pdf") }
+                                               << 1 << QStringLiteral("PDF文件无法写入");
+        QTest::newRow("unknown printer") << QStringList { QStringLiteral("print"), QStringLiteral("--template"),
+            QStringLiteral("MB01"), QStringLiteral("--printer"), QStringLiteral("没有这台打印机") }
+                                         << 1 << QStringLiteral("没有这台打印机");
+    }
+
+    void refusesBeforeWritingAnything()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, status);
+        QFETCH(QString, message);
+        // Destinations below a folder of their own, beside a file that blocks a folder's place.
+        const QString base = scratch(QStringLiteral("拒绝区"));
+        QVERIFY(QDir().mkpath(base));
+        QFile blocker(base + QStringLiteral("/文件"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        for (QString& a : args) {
+            if (a.startsWith(QStringLiteral("拒绝/")) || a.startsWith(QStringLiteral("文件/")))
+                a = base + QLatin1Char('/') + a;
+        }
+        const Run r = run(args);
+        QCOMPARE(r.status, status);
+        QVERIFY2(r.err.contains(message), qPrintable(r.err));
+        QVERIFY(r.out.isEmpty());
+        QCOMPARE(QDir(base).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList { QStringLiteral("文件") });
+    }
+
+    // The example of a new installation, made by the build's own tool, with its sample list.
+    void sampleTemplateExportsTheSampleList()
+    {
+        TempProgramFolder folder;
+        QVERIFY(QDir().mkpath(folder.file(QStringLiteral("backgrounds"))));
+        QVERIFY(QFile::copy(QStringLiteral(MOJIAN_PROGRAM_FOLDER "/backgrounds/荣誉证书.jpg"),
+            folder.file(QStringLiteral("backgrounds/荣誉证书.jpg"))));
+        QProcess mkdb;
+        mkdb.start(QStringLiteral(MOJIAN_BINARY_DIR "/tools/mojian-mkdb"),
+            { QStringLiteral("--sample"), folder.file(QStringLiteral("data/mb.mdb")) });
+        QVERIFY(mkdb.waitForFinished(60000));
+        QCOMPARE(mkdb.exitCode(), 0);
+
+        const auto inFolder = [&](QStringList args) {
+            return run(QStringList { QStringLiteral("--program-folder"), folder.path() } + args, false);
+        };
+        const Run templates = inFolder({ QStringLiteral("templates") });
+        QCOMPARE(templates.status, 0);
+        const QStringList line = templates.out.trimmed().split(QLatin1Char('\t'));
+        QCOMPARE(line.size(), 2);
+        QCOMPARE(line[1], QStringLiteral("荣誉证书（示例）"));
+
+        const QString out = folder.file(QStringLiteral("图片"));
+        const Run exported = inFolder({ QStringLiteral("export"), QStringLiteral("--template"), line[0],
+            QStringLiteral("--out"), out, QStringLiteral("--sheet"),
+            QStringLiteral(MOJIAN_PROGRAM_FOLDER "/示例名单.xlsx"), QStringLiteral("--header-row"), QStringLiteral("1"),
+            QStringLiteral("--size"), QStringLiteral("2300x1536") });
+        QCOMPARE(exported.status, 0);
+        QCOMPARE(QDir(out).entryList(QDir::Files).size(), 5);
+        const QImage first(out + QStringLiteral("/2.jpg"));
+        QCOMPARE(decodeQr(first), QStringLiteral("RY-2025-001"));
+        // The reference background is drawn: the built-in frame's red near the page's left edge.
+        bool red = false;
+        for (int x = 0; x < 150 && !red; ++x) {
+            const QColor c = first.pixelColor(x, first.height() / 2);
+            red = c.red() > 150 && c.green() < 100 && c.blue() < 100;
+        }
+        QVERIFY(red);
+    }
+
+    void refusesAProgramFolderWithoutDatabase()
+    {
+        QTemporaryDir empty;
+        const Run r = run({ QStringLiteral("--program-folder"), empty.path(), QStringLiteral("templates") }, false);
+        QCOMPARE(r.status, 1);
+        QVERIFY2(r.err.contains(QStringLiteral("数据库连接失败！请确定数据库是否被误删！")), qPrintable(r.err));
+        QVERIFY(r.out.isEmpty());
+    }
+};
+
+MOJIAN_TEST(TestBatchCommand)
+#include "tst_BatchCommand.moc"
