@@ -3,6 +3,7 @@
 #include "app/ui/EditorPanel.h"
 #include "app/ui/MainWindow.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
@@ -60,6 +61,49 @@ private Q_SLOTS:
         }
         QCOMPARE(f.prompter.shown,
             (QStringList { QStringLiteral("主体项目信息保存完毕！"), QStringLiteral("其他文本项目属性保存完毕！") }));
+    }
+
+    void pictureAndQrFormsFitTheirPanels()
+    {
+        EditingFixture f;
+        QVERIFY(f.opened);
+        f.storeTemplate(QStringLiteral("荣誉证书"), 297, 210);
+        MainWindow window;
+        new TemplateEditing(&window, f.store);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.findChild<QListWidget*>(QStringLiteral("列表框1"))->setCurrentRow(0);
+
+        onNextDialog([&](QDialog* d) {
+            f.prompter.files.enqueue(QStringLiteral(MOJIAN_FIXTURES "/seal-60x30.png"));
+            EditingFixture::click(d, "超级按钮_选择属性图片");
+            EditingFixture::click(d, "按钮_保存印章图片");
+        });
+        EditingFixture::click(&window, "超级按钮_添加印章图片");
+        onNextDialog([&](QDialog* d) {
+            EditingFixture::in<QLineEdit>(d, "编辑框_二维码项目名称")->setText(QStringLiteral("名称"));
+            EditingFixture::in<QPlainTextEdit>(d, "编辑框_二维码文本")->setPlainText(QStringLiteral("内容"));
+            EditingFixture::click(d, "按钮_保存二维码");
+        });
+        EditingFixture::click(&window, "超级按钮_添加二维码");
+
+        const std::pair<ItemKind, const char*> kinds[]
+            = { { ItemKind::Picture, "超级按钮_编辑印章图片" }, { ItemKind::Qr, "超级按钮_编辑二维码" } };
+        for (const auto& [kind, edit] : kinds) {
+            EditingFixture::click(&window, edit);
+            EditorPanel* panel = window.editorPanel(kind);
+            QVERIFY(panel->isVisible());
+            auto* preview = EditingFixture::in<QLabel>(
+                panel, kind == ItemKind::Picture ? "图片框_印章图片预览" : "图片框_二维码预览");
+            QVERIFY(!preview->pixmap().isNull());
+            for (QWidget* child : panel->findChildren<QWidget*>()) {
+                if (!child->isVisibleTo(panel) || child->parentWidget() == panel)
+                    continue;
+                const QRect box(child->mapTo(panel, QPoint(0, 0)), child->size());
+                QVERIFY2(panel->rect().contains(box), qPrintable(child->objectName()));
+                QVERIFY2(box.top() >= 28, qPrintable(child->objectName()));
+            }
+        }
     }
 };
 
