@@ -17,19 +17,29 @@ public:
     QQueue<QString> files;         // for openFile / saveFile / chooseFolder
     QStringList dialogTitles;      // titles of file and folder dialogs
     QStringList filters;           // filters of file dialogs
+    QStringList suggestedNames;    // names proposed by save dialogs
+    QStringList suffixes;          // default suffixes of file dialogs
 
     QString last() const { return shown.isEmpty() ? QString() : shown.last(); }
-    void clear() { shown.clear(); answers.clear(); files.clear(); dialogTitles.clear(); filters.clear(); }
+    void clear()
+    {
+        shown.clear(); answers.clear(); files.clear(); dialogTitles.clear(); filters.clear();
+        suggestedNames.clear(); suffixes.clear();
+    }
 
     void message(QWidget*, const QString& text) override { shown << text; }
     bool askYesNo(QWidget*, const QString& text) override { return ask(text); }
     bool askOkCancel(QWidget*, const QString& text) override { return ask(text); }
-    QString openFile(QWidget*, const QString& title, const QString& filter, const QString&) override
+    QString openFile(QWidget*, const QString& title, const QString& filter, const QString& suffix) override
     {
+        suffixes << suffix;
         return file(title, filter);
     }
-    QString saveFile(QWidget*, const QString& title, const QString&, const QString& filter, const QString&) override
+    QString saveFile(QWidget*, const QString& title, const QString& suggested, const QString& filter,
+        const QString& suffix) override
     {
+        suggestedNames << suggested;
+        suffixes << suffix;
         return file(title, filter);
     }
     QString chooseFolder(QWidget*, const QString& title) override { return file(title, QString()); }

@@ -26,6 +26,13 @@ namespace OutputTest {
 
 inline const QColor BackgroundColour(255, 200, 0); // the "reference picture": an orange page
 
+// Colours compared with room for a lossy picture codec in the PDF.
+inline bool near(const QColor& a, const QColor& b, int tolerance = 8)
+{
+    return qAbs(a.red() - b.red()) <= tolerance && qAbs(a.green() - b.green()) <= tolerance
+        && qAbs(a.blue() - b.blue()) <= tolerance;
+}
+
 // A 10 × 10 mm black box at (20, 30) mm, and a 40 mm QR symbol of value at (120, 40) mm.
 inline void paintTestCertificate(QPainter& p, const OutputPage& page, const QString& value, bool background)
 {

@@ -1,9 +1,9 @@
 #include "app/ui/Application.h"
 
 #include "app/AppPaths.h"
+#include "app/ui/MainControllers.h"
 #include "app/ui/MainWindow.h"
 #include "app/ui/StartUp.h"
-#include "editing/TemplateEditing.h"
 #include "store/TemplateStore.h"
 
 #include <QApplication>
@@ -38,7 +38,7 @@ int Application::run(int argc, char** argv)
     // 8. The code behind the controls (template list, item groups, data source, preview and
     // output, menus) is attached here to the window and the store; the template list fills
     // itself from the store, which may be closed after a failed start.
-    new TemplateEditing(&window, store);
+    new MainControllers(window, store);
 
     window.show();
     if (const QString shot = option(args, QStringLiteral("--screenshot")); !shot.isEmpty()) {

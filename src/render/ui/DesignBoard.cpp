@@ -59,6 +59,13 @@ QSize DesignBoard::sizeHint() const
     return m_picture.isNull() ? QSize(0, 0) : m_picture.size();
 }
 
+void DesignBoard::clear()
+{
+    m_picture = QImage();
+    m_layout = PageLayout();
+    update();
+}
+
 void DesignBoard::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);

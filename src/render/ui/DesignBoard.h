@@ -28,6 +28,9 @@ public:
     QColor background() const { return m_background; }
     void setBackground(const QColor& colour);
 
+    // Forgets the last rendering (no template selected): the board shows its background only.
+    void clear();
+
     QImage picture() const { return m_picture; }
     // The picture stretched to a pixel size, both directions independently (image export).
     QImage picture(const QSize& size) const;

@@ -18,7 +18,7 @@
 #include <algorithm>
 
 namespace {
-const QString kNoTemplate = QStringLiteral("请先在模板列表中选中要输出的模板！");
+const QString kNoTemplate = QStringLiteral("请先在模板列表中选择模板！");
 const QString kNoPrintData
     = QStringLiteral("批量打印前需先导入EXCEL，并设置好需链接EXCEL的内容！当前检测到无EXCEL数据，不能执行批量打印！");
 const QString kNoExportData = QStringLiteral(
@@ -48,6 +48,12 @@ OutputActions::OutputActions(QWidget* window, OutputSource& source, PrinterChoos
         m_chooser = m_systemChooser.get();
     }
     attach();
+}
+
+OutputActions::OutputActions(QWidget* window, std::unique_ptr<OutputSource> source, PrinterChooser* chooser)
+    : OutputActions(window, *source, chooser)
+{
+    m_ownedSource = std::move(source);
 }
 
 OutputActions::~OutputActions() = default;

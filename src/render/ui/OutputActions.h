@@ -23,6 +23,9 @@ public:
     // their text). source and chooser must outlive this object; no chooser means the system
     // print dialog.
     OutputActions(QWidget* window, OutputSource& source, PrinterChooser* chooser = nullptr);
+    // The same, owning its source: the main window's wiring is then one line,
+    //     new OutputActions(&window, std::make_unique<StoreOutputSource>(...));
+    OutputActions(QWidget* window, std::unique_ptr<OutputSource> source, PrinterChooser* chooser = nullptr);
     ~OutputActions() override;
 
     // The four operations, as the buttons and menu entries start them.
@@ -50,6 +53,7 @@ private:
     int exportWorkers() const;
 
     QPointer<QWidget> m_window;
+    std::unique_ptr<OutputSource> m_ownedSource;
     OutputSource& m_source;
     PrinterChooser* m_chooser;
     std::unique_ptr<PrinterChooser> m_systemChooser;

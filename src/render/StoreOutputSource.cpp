@@ -1,0 +1,77 @@
+#include "render/StoreOutputSource.h"
+
+#include "render/Certificate.h"
+#include "render/CertificateLayout.h"
+#include "render/CertificatePainter.h"
+#include "sheet/DataSheet.h"
+#include "store/TemplateStore.h"
+
+#include <QPainter>
+#include <memory>
+
+StoreOutputSource::StoreOutputSource(TemplateStore& store, TemplateIdFn templateId, SheetFn sheet, ColourFn background)
+    : m_store(store)
+    , m_templateId(std::move(templateId))
+    , m_sheet(std::move(sheet))
+    , m_background(std::move(background))
+{
+}
+
+QString StoreOutputSource::noTemplateMessage()
+{
+    return QStringLiteral("请先在模板列表中选择模板！");
+}
+
+Result<OutputPage> StoreOutputSource::page()
+{
+    const QString id = m_templateId ? m_templateId() : QString();
+    if (id.isEmpty())
+        return Result<OutputPage>::failure(noTemplateMessage());
+    const Result<TemplateRecord> record = m_store.loadTemplate(id);
+    if (!record)
+        return Result<OutputPage>::failure(QStringLiteral("读取模板数据失败！"));
+    return OutputPage::fromTemplate(*record);
+}
+
+QList<BatchRow> StoreOutputSource::dataRows()
+{
+    QList<BatchRow> rows;
+    const DataSheet* sheet = m_sheet ? m_sheet() : nullptr;
+    if (!sheet)
+        return rows;
+    rows.reserve(sheet->rowCount());
+    for (int i = 0; i < sheet->rowCount(); ++i)
+        rows.append(BatchRow { i, sheet->sheetRowNumber(i) });
+    return rows;
+}
+
+Result<PaintCertificate> StoreOutputSource::painter(bool background)
+{
+    const QString id = m_templateId ? m_templateId() : QString();
+    if (id.isEmpty())
+        return Result<PaintCertificate>::failure(noTemplateMessage());
+    Result<Certificate> loaded = Certificate::load(m_store, id);
+    if (!loaded)
+        return Result<PaintCertificate>::failure(QStringLiteral("读取模板数据失败！"));
+    // The template and its pictures are read once for the whole operation; each row only
+    // lays out its own contents.
+    auto certificate = std::make_shared<const Certificate>(std::move(loaded).value());
+    const DataSheet* sheet = m_sheet ? m_sheet() : nullptr;
+    return PaintCertificate([certificate, sheet, background](QPainter& painter, int row) {
+        ContentResolver resolve;
+        if (sheet && row >= 0)
+            resolve = [sheet, row](const QString& content) { return sheet->resolve(content, row); };
+        else if (sheet)
+            resolve = [sheet](const QString& content) { return sheet->resolveCurrent(content); };
+        const PageLayout layout = CertificateLayout::build(*certificate, resolve);
+        CertificatePainter::Options options;
+        options.drawBackground = background;
+        CertificatePainter::paint(painter, layout, options);
+        return Status::success();
+    });
+}
+
+QColor StoreOutputSource::boardBackground()
+{
+    return m_background ? m_background() : QColor(Qt::white);
+}

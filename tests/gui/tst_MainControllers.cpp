@@ -1,0 +1,139 @@
+#include "ScriptedPrompter.h"
+#include "TempProgramFolder.h"
+#include "TestRegistry.h"
+#include "app/ui/MainControllers.h"
+#include "app/ui/MainWindow.h"
+#include "editing/TemplateEditing.h"
+#include "render/ui/DesignBoard.h"
+#include "sheet/ui/DataSourcePanel.h"
+#include "store/StoreSchema.h"
+#include "store/TemplateStore.h"
+
+#include <QAbstractButton>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTest>
+
+// The assembled main window: selecting, previewing, and the data source driving the board.
+class TestMainControllers : public QObject {
+    Q_OBJECT
+private:
+    struct Fixture {
+        TempProgramFolder folder;
+        ScriptedPrompter prompter;
+        TemplateStore store;
+        std::unique_ptr<MainWindow> window;
+        MainControllers* controllers = nullptr;
+
+        Fixture()
+        {
+            QVERIFY(StoreSchema::createDatabase(AppPaths::database(), TemplateStore::defaultPassword()).ok());
+            QVERIFY(store.openDefault().ok());
+        }
+        QString addTemplate()
+        {
+            TemplateRecord t;
+            t.id = store.newTemplateId().value();
+            t.name = QStringLiteral("结业证书");
+            t.paperType = QStringLiteral("大20开 238*170 mm");
+            t.printWidth = 238;
+            t.printHeight = 170;
+            t.orientation = QStringLiteral("横向");
+            t.layout = QStringLiteral("横排");
+            t.alignment = QStringLiteral("左对齐");
+            t.contentWidth = 150;
+            t.x = 40;
+            t.y = 60;
+            [&] { QVERIFY(store.addTemplate(t).ok()); }();
+            PositionedTextItem name;
+            name.id = store.newItemId(ItemKind::PositionedText, t.id).value();
+            name.templateId = t.id;
+            name.name = QStringLiteral("姓名");
+            name.content = QStringLiteral("{姓名}");
+            name.fontSize = 28;
+            name.width = 120;
+            name.x = 30;
+            name.y = 30;
+            [&] { QVERIFY(store.addItem(name).ok()); }();
+            return t.id;
+        }
+        void open()
+        {
+            window = std::make_unique<MainWindow>();
+            controllers = new MainControllers(*window, store);
+            window->show();
+        }
+        DesignBoard* board() const { return controllers->board(); }
+    };
+
+private Q_SLOTS:
+    void previewWithoutTemplateSaysSo()
+    {
+        Fixture f;
+        f.open();
+        f.window->findChild<QAbstractButton*>(QStringLiteral("超级按钮_预览"))->click();
+        QCOMPARE(f.prompter.last(), QStringLiteral("请先在模板列表中选择模板！"));
+        QVERIFY(f.board()->picture().isNull());
+    }
+
+    void selectingDrawsAndPreviewRedraws()
+    {
+        Fixture f;
+        f.addTemplate();
+        f.open();
+        QListWidget* list = f.window->findChild<QListWidget*>(QStringLiteral("列表框1"));
+        QCOMPARE(list->count(), 1);
+        list->setCurrentRow(0);
+        QVERIFY(!f.board()->picture().isNull());
+        // The page keeps the template's proportions.
+        const QSize size = f.board()->picture().size();
+        QVERIFY(qAbs(double(size.width()) / size.height() - 238.0 / 170.0) < 0.01);
+        f.board()->clear();
+        f.window->findChild<QAbstractButton*>(QStringLiteral("超级按钮_预览"))->click();
+        QVERIFY(!f.board()->picture().isNull());
+        QVERIFY(f.prompter.shown.isEmpty());
+    }
+
+    void sheetRowsChangeTheBoard()
+    {
+        Fixture f;
+        f.addTemplate();
+        f.open();
+        f.window->findChild<QListWidget*>(QStringLiteral("列表框1"))->setCurrentRow(0);
+        const QImage stored = f.board()->picture();
+        QVERIFY(
+            f.controllers->dataSource()->importWorkbook(QStringLiteral(MOJIAN_FIXTURES "/output_three_rows.xlsx"), 1));
+        QVERIFY(f.window->findChild<QRadioButton*>(QStringLiteral("单选框_外部"))->isChecked());
+        const QImage first = f.board()->picture();
+        QVERIFY(first != stored);
+        f.window->findChild<QAbstractButton*>(QStringLiteral("按钮_下一条"))->click();
+        const QImage second = f.board()->picture();
+        QVERIFY(second != first);
+        f.window->findChild<QAbstractButton*>(QStringLiteral("单选框_本地"))->click();
+        QCOMPARE(f.board()->picture(), stored);
+    }
+
+    void contentBoxesOfferColumns()
+    {
+        Fixture f;
+        f.addTemplate();
+        f.open();
+        f.window->findChild<QListWidget*>(QStringLiteral("列表框1"))->setCurrentRow(0);
+        QVERIFY(
+            f.controllers->dataSource()->importWorkbook(QStringLiteral(MOJIAN_FIXTURES "/output_three_rows.xlsx"), 1));
+        auto* box = f.window->findChild<QPlainTextEdit*>(QStringLiteral("编辑框_其他文本内容"));
+        QVERIFY(box);
+        QVERIFY(!box->property("mojianPlaceholderMenu").toBool());
+        auto* grid = f.window->findChild<QTableWidget*>(QStringLiteral("高级表格_其他文本组列表"));
+        QCOMPARE(grid->rowCount(), 1);
+        grid->setCurrentCell(0, 0);
+        f.window->findChild<QAbstractButton*>(QStringLiteral("超级按钮_编辑其他文本"))->click();
+        QVERIFY(box->isVisible());
+        QVERIFY(box->property("mojianPlaceholderMenu").toBool());
+    }
+};
+
+MOJIAN_TEST(TestMainControllers)
+#include "tst_MainControllers.moc"
