@@ -100,6 +100,6 @@ int main(int argc, char** argv)
     timer.restart();
     outcome = PrintJob::printDocument(one, page, painter(false), batch, nullptr);
     report("PDF document, one file", outcome, timer.elapsed());
-    std::printf("PDF size %lld KiB\n", QFile(document).size() / 1024);
+    std::printf("PDF size %lld KiB\n", static_cast<long long>(QFile(document).size() / 1024));
     return outcome.complete() ? 0 : 1;
 }

@@ -1,11 +1,11 @@
 // Start-up of the program to its first shown main window, offscreen: the window, the start-up
-// steps (database, resolution, title), the template list and the editing code, then the first
-// paint of the shown window. The program folder is a fresh one with an empty database.
+// steps (database, resolution, title), the window's controllers, then the first paint of the
+// shown window, as Application::run does them. The program folder is a fresh one with an empty database.
 //   build/bench/bench_startup
 #include "app/AppPaths.h"
+#include "app/ui/MainControllers.h"
 #include "app/ui/MainWindow.h"
 #include "app/ui/StartUp.h"
-#include "editing/TemplateEditing.h"
 #include "store/StoreSchema.h"
 #include "store/TemplateStore.h"
 
@@ -38,7 +38,7 @@ int main(int argc, char** argv)
     TemplateStore store;
     MainWindow window;
     StartUp::run(window, store);
-    new TemplateEditing(&window, store);
+    new MainControllers(window, store);
     window.show();
     QElapsedTimer limit;
     limit.start();

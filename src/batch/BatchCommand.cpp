@@ -1,10 +1,10 @@
 #include "batch/BatchCommand.h"
 
 #include "app/AppPaths.h"
+#include "app/IniFile.h"
 #include "batch/Console.h"
 #include "batch/ConsoleProgress.h"
 #include "batch/OutputFiles.h"
-#include "batch/TemplateOutput.h"
 #include "render/ImageExport.h"
 #include "render/PrintJob.h"
 #include "render/Units.h"
@@ -116,40 +116,42 @@ int BatchCommand::sheet()
     return 0;
 }
 
-std::optional<TemplateOutput> BatchCommand::prepare(const QString& noData)
+std::unique_ptr<StoreOutputSource> BatchCommand::prepare(const QString& noData)
 {
-    Result<TemplateRecord> record = m_store.loadTemplate(m_args.templateId);
-    if (!record) {
-        fail(noTemplate(m_args.templateId));
-        return std::nullopt;
+    const QString id = m_args.templateId;
+    if (!m_store.loadTemplate(id)) {
+        fail(noTemplate(id));
+        return nullptr;
     }
-    std::optional<DataSheet> sheet;
     if (!m_args.sheetFile.isEmpty()) {
-        sheet = importSheet();
-        if (!sheet)
-            return std::nullopt;
-        if (sheet->isEmpty()) {
+        m_sheet = importSheet();
+        if (!m_sheet)
+            return nullptr;
+        if (m_sheet->isEmpty()) {
             fail(noData);
-            return std::nullopt;
+            return nullptr;
         }
     }
-    Result<TemplateOutput> output = TemplateOutput::load(m_store, m_args.templateId, std::move(sheet));
-    if (!output) {
+    auto output = std::make_unique<StoreOutputSource>(
+        m_store, [id] { return id; }, [this] { return m_sheet ? &*m_sheet : nullptr; },
+        [] {
+            // An exported picture shows what the board shows, on the board's colour.
+            const std::optional<quint32> stored = Config::previewBackground();
+            return stored ? Units::colourFromNumber(*stored) : QColor(Qt::white);
+        });
+    const Result<OutputPage> page = output->page();
+    if (!page || !page->isValid()) {
         fail(kPaintFailed);
-        return std::nullopt;
-    }
-    if (!output.value().page()) {
-        fail(kPaintFailed);
-        return std::nullopt;
+        return nullptr;
     }
     // The layout writes each QR symbol through the program folder's scratch picture.
     QDir().mkpath(AppPaths::tmpFolder());
-    return std::move(output).value();
+    return output;
 }
 
 int BatchCommand::exportPictures()
 {
-    std::optional<TemplateOutput> output = prepare(kNoExportData);
+    std::unique_ptr<StoreOutputSource> output = prepare(kNoExportData);
     if (!output)
         return 1;
     const OutputPage page = *output->page();
@@ -172,7 +174,7 @@ int BatchCommand::exportPictures()
         return fail(kPaintFailed);
     const QColor background = output->boardBackground();
 
-    if (!output->hasSheet()) {
+    if (!m_sheet.has_value()) {
         Status painted = Status::success();
         const QImage image = ImageExport::render(page, pixels, background, *paint, -1, &painted);
         if (!painted)
@@ -199,7 +201,7 @@ int BatchCommand::exportPictures()
 
 int BatchCommand::pdf()
 {
-    std::optional<TemplateOutput> output = prepare(kNoPrintData);
+    std::unique_ptr<StoreOutputSource> output = prepare(kNoPrintData);
     if (!output)
         return 1;
     const OutputPage page = *output->page();
@@ -244,7 +246,7 @@ int BatchCommand::pdf()
 
 int BatchCommand::print()
 {
-    std::optional<TemplateOutput> output = prepare(kNoPrintData);
+    std::unique_ptr<StoreOutputSource> output = prepare(kNoPrintData);
     if (!output)
         return 1;
     const OutputPage page = *output->page();
@@ -259,7 +261,7 @@ int BatchCommand::print()
         return fail(kPaintFailed);
     QPrinter printer(info, QPrinter::HighResolution);
     BatchOutcome outcome;
-    if (!output->hasSheet()) {
+    if (!m_sheet.has_value()) {
         outcome.total = 1;
         outcome.status = PrintJob::printOne(printer, page, *paint, -1);
         outcome.done = outcome.status ? 1 : 0;

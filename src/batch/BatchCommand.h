@@ -1,12 +1,12 @@
 #pragma once
 
 #include "batch/BatchArguments.h"
+#include "render/StoreOutputSource.h"
+#include "sheet/DataSheet.h"
 #include "store/TemplateStore.h"
 
+#include <memory>
 #include <optional>
-
-class DataSheet;
-class TemplateOutput;
 
 // Runs one checked command line against the program folder's database. Everything that can
 // refuse the work (the database, the template, the sheet, the destination) is checked before
@@ -24,10 +24,11 @@ private:
     int print();
 
     // The store, the template and the sheet of --template / --sheet; a message on failure.
-    std::optional<TemplateOutput> prepare(const QString& noData);
+    std::unique_ptr<StoreOutputSource> prepare(const QString& noData);
     std::optional<DataSheet> importSheet();
     int fail(const QString& message);
 
     BatchArguments m_args;
     TemplateStore m_store;
+    std::optional<DataSheet> m_sheet; // the sheet of --sheet, once imported
 };
