@@ -7,8 +7,7 @@
 #include "app/AppPaths.h"
 #include "render/BuiltInPicture.h"
 #include "render/Certificate.h"
-#include "render/CertificateLayout.h"
-#include "render/CertificatePainter.h"
+#include "render/CertificateRows.h"
 #include "render/ImageExport.h"
 #include "render/PrintJob.h"
 
@@ -20,6 +19,7 @@
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <memory>
 #include <sys/resource.h>
 
 namespace {
@@ -54,31 +54,32 @@ int main(int argc, char** argv)
     QList<BatchRow> batch;
     for (int i = 0; i < rows; ++i)
         batch.append(BatchRow { i, i + 2 });
+    const auto shared = std::make_shared<const Certificate>(certificate);
     const auto painter = [&](bool background) {
-        return PaintCertificate([&certificate, background](QPainter& p, int row) {
-            const QString name = QStringLiteral("学员%1").arg(row + 1);
-            const QString number = QStringLiteral("NO-%1").arg(row + 1, 6, 10, QLatin1Char('0'));
-            const PageLayout layout = CertificateLayout::build(certificate, [&](const QString& content) {
-                return QString(content)
-                    .replace(QStringLiteral("{姓名}"), name)
-                    .replace(QStringLiteral("{编号}"), number);
-            });
-            CertificatePainter::Options options;
-            options.drawBackground = background;
-            CertificatePainter::paint(p, layout, options);
-            return Status::success();
-        });
+        return CertificateRows::painter(
+            shared,
+            [](int row) -> ContentResolver {
+                const QString name = QStringLiteral("学员%1").arg(row + 1);
+                const QString number = QStringLiteral("NO-%1").arg(row + 1, 6, 10, QLatin1Char('0'));
+                return [name, number](const QString& content) {
+                    return QString(content)
+                        .replace(QStringLiteral("{姓名}"), name)
+                        .replace(QStringLiteral("{编号}"), number);
+                };
+            },
+            background);
     };
-
     QElapsedTimer timer;
     timer.start();
     BatchOutcome outcome = ImageExport::exportBatch(
         dir.filePath(QStringLiteral("jpg0")), page, QSize(1150, 768), Qt::white, painter(true), batch, nullptr, 0);
     report("export 1150x768 JPEG, one thread", outcome, timer.elapsed());
     timer.restart();
-    outcome = ImageExport::exportBatch(
-        dir.filePath(QStringLiteral("jpg1")), page, QSize(1150, 768), Qt::white, painter(true), batch, nullptr, 1);
-    report("export 1150x768 JPEG, encoding on 1 worker", outcome, timer.elapsed());
+    const int workers = BatchRun::defaultWorkers();
+    outcome = ImageExport::exportBatch(dir.filePath(QStringLiteral("jpg1")), page, QSize(1150, 768), Qt::white,
+        painter(true), batch, nullptr, workers);
+    const QByteArray label = QStringLiteral("export 1150x768 JPEG, %1 workers").arg(workers).toLatin1();
+    report(label.constData(), outcome, timer.elapsed());
 
     for (bool background : { false, true }) {
         QPrinter printer(QPrinter::HighResolution);
