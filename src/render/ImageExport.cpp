@@ -22,7 +22,8 @@ QImage ImageExport::render(
             *status = Status::failure(QStringLiteral("empty page or picture size"));
         return QImage();
     }
-    QImage image(pixels, QImage::Format_RGB32);
+    // 24-bit pixels, as the JPEG encoder takes them: no conversion before encoding.
+    QImage image(pixels, QImage::Format_RGB888);
     if (image.isNull()) {
         if (status)
             *status = Status::failure(QStringLiteral("picture too large for memory"));
@@ -55,9 +56,9 @@ Status ImageExport::writeJpeg(const QImage& image, const QString& file, int qual
         buffer.open(QIODevice::WriteOnly);
         QImageWriter writer(&buffer, "jpg");
         writer.setQuality(quality);
-        // 24-bit colour whatever the source format, converted in one pass: the encoder takes
-        // these rows as they stand.
-        const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
+        // 24-bit colour whatever the source format; the encoder takes these rows as they stand.
+        const QImage rgb
+            = image.format() == QImage::Format_RGB888 ? image : image.convertToFormat(QImage::Format_RGB888);
         if (!writer.write(rgb))
             return Status::failure(QStringLiteral("JPEG encoding failed: ") + writer.errorString());
     }
