@@ -22,8 +22,9 @@ QImage ImageExport::render(
             *status = Status::failure(QStringLiteral("empty page or picture size"));
         return QImage();
     }
-    // 24-bit pixels, as the JPEG encoder takes them: no conversion before encoding.
-    QImage image(pixels, QImage::Format_RGB888);
+    // Painted in 32-bit pixels, the raster engine's own and its fastest; the encoder gets them
+    // converted to 24-bit in one pass.
+    QImage image(pixels, QImage::Format_RGB32);
     if (image.isNull()) {
         if (status)
             *status = Status::failure(QStringLiteral("picture too large for memory"));
@@ -56,7 +57,8 @@ Status ImageExport::writeJpeg(const QImage& image, const QString& file, int qual
         buffer.open(QIODevice::WriteOnly);
         QImageWriter writer(&buffer, "jpg");
         writer.setQuality(quality);
-        // 24-bit colour whatever the source format; the encoder takes these rows as they stand.
+        // 24-bit colour whatever the source format. Qt converts a whole picture faster than
+        // the encoder converts it row by row, and the encoder takes 24-bit rows as they stand.
         const QImage rgb
             = image.format() == QImage::Format_RGB888 ? image : image.convertToFormat(QImage::Format_RGB888);
         if (!writer.write(rgb))
