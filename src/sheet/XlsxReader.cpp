@@ -4,9 +4,27 @@
 #include "sheet/XlsxParts.h"
 
 #include <QDateTime>
-#include <cstdlib>
+#include <algorithm>
+#include <climits>
 
 namespace {
+
+// strtol's reading of a decimal number (leading blanks and a sign allowed, 0 when there is none)
+// without its locale machinery, which cost more than the rest of a cell. Large values saturate:
+// every caller checks a range.
+long leadingNumber(const char* s)
+{
+    while (*s == ' ' || (*s >= '\t' && *s <= '\r'))
+        ++s;
+    const bool negative = *s == '-';
+    if (*s == '-' || *s == '+')
+        ++s;
+    long value = 0;
+    for (; *s >= '0' && *s <= '9'; ++s)
+        if (value < 100000000000L)
+            value = value * 10 + (*s - '0');
+    return negative ? -value : value;
+}
 
 // The cells of a worksheet, delivered one at a time as their closing tags pass.
 class SheetHandler : public XmlHandler {
@@ -24,7 +42,7 @@ public:
     {
         if (name == "row") {
             const char* r = attribute(attributes, "r");
-            const long number = r ? std::strtol(r, nullptr, 10) : m_row + 1;
+            const long number = r ? leadingNumber(r) : m_row + 1;
             if (number < 1 || number > WorkbookReader::kMaxRows) {
                 failure = SheetMessages::beyondLimits();
                 return;
@@ -42,7 +60,7 @@ public:
             if (const char* r = attribute(attributes, "r"))
                 parseReference(r);
             if (const char* s = attribute(attributes, "s"))
-                m_style = std::atoi(s);
+                m_style = int(std::clamp(leadingNumber(s), -1L, long(INT_MAX)));
             if (const char* t = attribute(attributes, "t"))
                 m_type = typeOf(t);
         } else if (m_inCell) {
@@ -117,7 +135,7 @@ private:
         }
         m_column = int(column - 1);
         if (*p) {
-            const long row = std::strtol(p, nullptr, 10);
+            const long row = leadingNumber(p);
             if (row < 1 || row > WorkbookReader::kMaxRows) {
                 failure = SheetMessages::beyondLimits();
                 return;
@@ -135,7 +153,7 @@ private:
     {
         switch (m_type) {
         case Type::Shared: {
-            const long index = std::strtol(m_value.c_str(), nullptr, 10);
+            const long index = leadingNumber(m_value.c_str());
             if (m_value.empty())
                 return QString();
             if (index < 0 || index >= m_strings.size()) {
@@ -245,5 +263,5 @@ Status XlsxReader::readFirstSheet(const QString& file, CellSink& sink)
     }
 
     SheetHandler sheet(strings, styles, workbook.date1904, sink);
-    return package.parse(sheetPart, sheet, &sink);
+    return package.parseRows(sheetPart, sheet, &sink);
 }

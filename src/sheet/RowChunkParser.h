@@ -1,0 +1,48 @@
+#pragma once
+
+#include "sheet/ExpatParser.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace pugi {
+class xml_document;
+}
+
+// Parses a worksheet part for an XmlHandler several times faster than expat alone. Expat reads
+// the part's opening up to the first row; the rows that follow are cut into runs at a row's end
+// tag, each run parsed in one go by pugixml and handed to the handler element by element, in
+// document order, exactly as expat would. Whatever comes after the last run (the closing tags
+// and anything else) goes to a second expat parser that first rereads the opening, so the part
+// as a whole is still checked for being well-formed. A run that pugixml will not take (a cut
+// that fell inside a comment or CDATA section leaves it unterminated) sends the rest of the
+// part to that expat parser too.
+class RowChunkParser : public XmlFeed {
+public:
+    explicit RowChunkParser(XmlHandler& handler);
+    ~RowChunkParser() override;
+
+    Status feed(const char* data, qsizetype size, bool last) override;
+
+    // Where a run may end: just past the last row end tag ("</row>", "</x:row>") in text, or 0.
+    static qsizetype lastRowEnd(std::string_view text);
+
+private:
+    class Relay;
+    enum class Mode { Opening, Rows, Expat };
+
+    Status feedOpening(const char* data, qsizetype size, bool last);
+    Status feedRows(bool last);
+    Status toExpat(bool last);
+    Status replay();
+
+    XmlHandler& m_handler;
+    Mode m_mode = Mode::Opening;
+    std::unique_ptr<Relay> m_relay;
+    std::unique_ptr<ExpatParser> m_expat;
+    std::unique_ptr<pugi::xml_document> m_document;
+    std::string m_opening; // the part up to its first row
+    std::string m_pending; // from the start of a row, not parsed yet
+    std::vector<const char*> m_attributes;
+};
