@@ -3,6 +3,7 @@
 #include "sheet/SheetMessages.h"
 
 #include <cstring>
+#include <future>
 #include <pugixml.hpp>
 
 namespace {
@@ -62,7 +63,6 @@ RowChunkParser::RowChunkParser(XmlHandler& handler)
     : m_handler(handler)
     , m_relay(std::make_unique<Relay>(handler))
     , m_expat(std::make_unique<ExpatParser>(*m_relay))
-    , m_document(std::make_unique<pugi::xml_document>())
 {
     m_relay->parser = m_expat.get();
 }
@@ -118,32 +118,69 @@ Status RowChunkParser::feedOpening(const char* data, qsizetype size, bool last)
     return feedRows(last);
 }
 
+struct RowChunkParser::Run {
+    std::string text;
+    pugi::xml_document document;
+    std::future<bool> parsed; // declared last, so destroyed first: waits for the parse
+};
+
+bool RowChunkParser::parseRun(Run& run)
+{
+    // Comments, CDATA sections and the like are parsed too: a cut that fell inside one leaves
+    // it unterminated, which pugixml refuses. Parsed from a copy: should pugixml refuse the run,
+    // expat needs the text as it was.
+    const unsigned options = pugi::parse_fragment | pugi::parse_escapes | pugi::parse_eol | pugi::parse_wconv_attribute
+        | pugi::parse_ws_pcdata | pugi::parse_cdata | pugi::parse_comments | pugi::parse_pi | pugi::parse_declaration
+        | pugi::parse_doctype;
+    return bool(run.document.load_buffer(run.text.data(), run.text.size(), options, pugi::encoding_utf8));
+}
+
 Status RowChunkParser::feedRows(bool last)
 {
-    const qsizetype end = lastRowEnd(m_pending);
-    if (end > 0) {
-        // Comments, CDATA sections and the like are parsed too: a cut that fell inside one leaves
-        // it unterminated, which pugixml refuses.
-        const unsigned options = pugi::parse_fragment | pugi::parse_escapes | pugi::parse_eol
-            | pugi::parse_wconv_attribute | pugi::parse_ws_pcdata | pugi::parse_cdata | pugi::parse_comments
-            | pugi::parse_pi | pugi::parse_declaration | pugi::parse_doctype;
-        // Parsed from a copy: should pugixml refuse the run, expat needs the text as it was.
-        if (!m_document->load_buffer(m_pending.data(), size_t(end), options, pugi::encoding_utf8))
-            return toExpat(last);
-        if (Status s = replay(); !s)
-            return s;
+    if (const qsizetype end = lastRowEnd(m_pending); end > 0) {
+        auto run = std::make_unique<Run>();
+        run->text.assign(m_pending, 0, size_t(end));
         m_pending.erase(0, size_t(end));
+        // Each run is parsed on a thread of its own while the one before it is handed over here.
+        Run* started = run.get();
+        run->parsed = std::async(std::launch::async, [started] { return parseRun(*started); });
+        std::string refused;
+        if (Status s = settle(&refused); !s)
+            return s;
+        if (!refused.empty()) {
+            run->parsed.wait();
+            m_pending.insert(0, refused + run->text);
+            return toExpat(last);
+        }
+        m_inFlight = std::move(run);
     }
-    if (last || qsizetype(m_pending.size()) > kMaxPending)
+    if (last || qsizetype(m_pending.size()) > kMaxPending) {
+        std::string refused;
+        if (Status s = settle(&refused); !s)
+            return s;
+        m_pending.insert(0, refused);
         return toExpat(last);
+    }
     return Status::success();
+}
+
+Status RowChunkParser::settle(std::string* refused)
+{
+    if (!m_inFlight)
+        return Status::success();
+    const std::unique_ptr<Run> run = std::move(m_inFlight);
+    if (!run->parsed.get()) {
+        *refused = std::move(run->text);
+        return Status::success();
+    }
+    return replay(run->document);
 }
 
 // Hands the parsed run to the handler as expat's callbacks would, without recursion: a run
 // may nest deeper than the stack allows.
-Status RowChunkParser::replay()
+Status RowChunkParser::replay(const pugi::xml_document& document)
 {
-    const pugi::xml_node root = *m_document;
+    const pugi::xml_node root = document;
     pugi::xml_node node = root.first_child();
     while (node) {
         if (node.type() == pugi::node_element) {

@@ -17,7 +17,8 @@ class xml_document;
 // and anything else) goes to a second expat parser that first rereads the opening, so the part
 // as a whole is still checked for being well-formed. A run that pugixml will not take (a cut
 // that fell inside a comment or CDATA section leaves it unterminated) sends the rest of the
-// part to that expat parser too.
+// part to that expat parser too. Each run is parsed on a thread of its own while the handler
+// hears the run before it, so parsing and handling share the machine's cores.
 class RowChunkParser : public XmlFeed {
 public:
     explicit RowChunkParser(XmlHandler& handler);
@@ -30,18 +31,22 @@ public:
 
 private:
     class Relay;
+    struct Run;
     enum class Mode { Opening, Rows, Expat };
 
     Status feedOpening(const char* data, qsizetype size, bool last);
     Status feedRows(bool last);
     Status toExpat(bool last);
-    Status replay();
+    // Hands over the run parsed in the background, or gives back its text when pugixml refused it.
+    Status settle(std::string* refused);
+    Status replay(const pugi::xml_document& document);
+    static bool parseRun(Run& run);
 
     XmlHandler& m_handler;
     Mode m_mode = Mode::Opening;
     std::unique_ptr<Relay> m_relay;
     std::unique_ptr<ExpatParser> m_expat;
-    std::unique_ptr<pugi::xml_document> m_document;
+    std::unique_ptr<Run> m_inFlight; // cut and being parsed, not handed over yet
     std::string m_opening; // the part up to its first row
     std::string m_pending; // from the start of a row, not parsed yet
     std::vector<const char*> m_attributes;
