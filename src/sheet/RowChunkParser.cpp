@@ -190,14 +190,15 @@ Status RowChunkParser::replay(const pugi::xml_document& document)
                 m_attributes.push_back(a.value());
             }
             m_attributes.push_back(nullptr);
-            m_handler.start(XmlHandler::localName(node.name()), m_attributes.data());
+            const std::string_view name = XmlHandler::localName(node.name());
+            m_handler.start(name, m_attributes.data());
             if (!m_handler.failure.isEmpty())
                 return Status::failure(m_handler.failure);
-            if (node.first_child()) {
-                node = node.first_child();
+            if (const pugi::xml_node child = node.first_child()) {
+                node = child;
                 continue;
             }
-            m_handler.end(XmlHandler::localName(node.name()));
+            m_handler.end(name);
         } else if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata) {
             const char* text = node.value();
             m_handler.text(text, int(std::strlen(text)));

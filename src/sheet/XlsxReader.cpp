@@ -5,7 +5,9 @@
 
 #include <QDateTime>
 #include <algorithm>
+#include <charconv>
 #include <climits>
+#include <cstring>
 
 namespace {
 
@@ -57,12 +59,24 @@ public:
             m_style = -1;
             m_column = m_nextColumn;
             m_cellRow = m_row;
-            if (const char* r = attribute(attributes, "r"))
-                parseReference(r);
-            if (const char* s = attribute(attributes, "s"))
-                m_style = int(std::clamp(leadingNumber(s), -1L, long(INT_MAX)));
-            if (const char* t = attribute(attributes, "t"))
-                m_type = typeOf(t);
+            // One pass for the three attributes a cell may carry ("r", "s", "t", with or without
+            // a prefix): every cell of the sheet comes through here.
+            const char* found[3] = {};
+            for (const char** a = attributes; *a; a += 2) {
+                const size_t length = std::strlen(a[0]);
+                if (length != 1 && (length < 3 || a[0][length - 2] != ':'))
+                    continue;
+                const char c = a[0][length - 1];
+                const int slot = c == 'r' ? 0 : c == 's' ? 1 : c == 't' ? 2 : -1;
+                if (slot >= 0 && !found[slot])
+                    found[slot] = a[1];
+            }
+            if (found[0])
+                parseReference(found[0]);
+            if (found[1])
+                m_style = int(std::clamp(leadingNumber(found[1]), -1L, long(INT_MAX)));
+            if (found[2])
+                m_type = typeOf(found[2]);
         } else if (m_inCell) {
             if (name == "v")
                 m_inValue = true;
@@ -176,8 +190,14 @@ private:
         }
         if (m_value.empty())
             return QString();
-        bool ok = false;
-        const double number = QByteArray::fromRawData(m_value.data(), qsizetype(m_value.size())).toDouble(&ok);
+        // from_chars reads the usual forms exactly as Qt does, at a fraction of the cost; Qt still
+        // decides whatever it will not read whole.
+        double number = 0;
+        const char* const end = m_value.data() + m_value.size();
+        const std::from_chars_result read = std::from_chars(m_value.data(), end, number);
+        bool ok = read.ec == std::errc() && read.ptr == end;
+        if (!ok)
+            number = QByteArray::fromRawData(m_value.data(), qsizetype(m_value.size())).toDouble(&ok);
         if (!ok)
             return QString::fromUtf8(m_value);
         const CellFormat* f = style();
