@@ -2,13 +2,13 @@
 // five main text items and three positioned ones, a seal, a QR code linked to a column), laid
 // out by the certificate layout and painted by the certificate painter for every row. Prints
 // certificates per second and the process's peak memory.
-//   build/bench/bench_output [rows]
+//   build/bench/bench_output [rows] [export|print|pdf]
+// The second argument runs one part alone, for profiling it (valgrind --tool=callgrind).
 #include "TypicalCertificate.h"
 #include "app/AppPaths.h"
 #include "render/BuiltInPicture.h"
 #include "render/Certificate.h"
-#include "render/CertificateLayout.h"
-#include "render/CertificatePainter.h"
+#include "render/CertificateRows.h"
 #include "render/ImageExport.h"
 #include "render/PrintJob.h"
 
@@ -20,6 +20,7 @@
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <memory>
 #include <sys/resource.h>
 
 namespace {
@@ -30,10 +31,23 @@ long peakMiB()
     return usage.ru_maxrss / 1024;
 }
 
+// Processor time of the whole process so far, all threads, in milliseconds.
+qint64 cpuMs()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto ms = [](const timeval& t) { return qint64(t.tv_sec) * 1000 + t.tv_usec / 1000; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
+qint64 cpuAtStart = 0;
+
 void report(const char* what, const BatchOutcome& outcome, qint64 ms)
 {
-    std::printf("%-40s %5d rows  %8lld ms  %7.1f certificates/s  peak %ld MiB\n", what, outcome.done,
-        static_cast<long long>(ms), outcome.done * 1000.0 / std::max<qint64>(ms, 1), peakMiB());
+    const qint64 cpu = cpuMs() - cpuAtStart;
+    std::printf("%-40s %5d rows  %8lld ms  %7.1f certificates/s  peak %ld MiB  (%.2f cores busy)\n", what, outcome.done,
+        static_cast<long long>(ms), outcome.done * 1000.0 / std::max<qint64>(ms, 1), peakMiB(),
+        double(cpu) / std::max<qint64>(ms, 1));
     std::fflush(stdout);
 }
 }
@@ -42,6 +56,8 @@ int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
     const int rows = argc > 1 ? std::atoi(argv[1]) : 1000;
+    const QString only = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+    const auto wanted = [&](const char* part) { return only.isEmpty() || only == QLatin1String(part); };
     QTemporaryDir dir;
     QDir().mkpath(dir.filePath(QStringLiteral("tmp")));
     AppPaths::setProgramFolder(dir.path()); // the QR encoder's scratch picture goes here
@@ -54,50 +70,62 @@ int main(int argc, char** argv)
     QList<BatchRow> batch;
     for (int i = 0; i < rows; ++i)
         batch.append(BatchRow { i, i + 2 });
+    const auto shared = std::make_shared<const Certificate>(certificate);
     const auto painter = [&](bool background) {
-        return PaintCertificate([&certificate, background](QPainter& p, int row) {
-            const QString name = QStringLiteral("学员%1").arg(row + 1);
-            const QString number = QStringLiteral("NO-%1").arg(row + 1, 6, 10, QLatin1Char('0'));
-            const PageLayout layout = CertificateLayout::build(certificate, [&](const QString& content) {
-                return QString(content)
-                    .replace(QStringLiteral("{姓名}"), name)
-                    .replace(QStringLiteral("{编号}"), number);
-            });
-            CertificatePainter::Options options;
-            options.drawBackground = background;
-            CertificatePainter::paint(p, layout, options);
-            return Status::success();
-        });
+        return CertificateRows::painter(
+            shared,
+            [](int row) -> ContentResolver {
+                const QString name = QStringLiteral("学员%1").arg(row + 1);
+                const QString number = QStringLiteral("NO-%1").arg(row + 1, 6, 10, QLatin1Char('0'));
+                return [name, number](const QString& content) {
+                    return QString(content)
+                        .replace(QStringLiteral("{姓名}"), name)
+                        .replace(QStringLiteral("{编号}"), number);
+                };
+            },
+            background);
     };
-
     QElapsedTimer timer;
-    timer.start();
-    BatchOutcome outcome = ImageExport::exportBatch(
-        dir.filePath(QStringLiteral("jpg0")), page, QSize(1150, 768), Qt::white, painter(true), batch, nullptr, 0);
-    report("export 1150x768 JPEG, one thread", outcome, timer.elapsed());
-    timer.restart();
-    outcome = ImageExport::exportBatch(
-        dir.filePath(QStringLiteral("jpg1")), page, QSize(1150, 768), Qt::white, painter(true), batch, nullptr, 1);
-    report("export 1150x768 JPEG, encoding on 1 worker", outcome, timer.elapsed());
+    BatchOutcome outcome;
+    if (wanted("export")) {
+        timer.start();
+        cpuAtStart = cpuMs();
+        outcome = ImageExport::exportBatch(
+            dir.filePath(QStringLiteral("jpg0")), page, QSize(1150, 768), Qt::white, painter(true), batch, nullptr, 0);
+        report("export 1150x768 JPEG, one thread", outcome, timer.elapsed());
+        timer.restart();
+        cpuAtStart = cpuMs();
+        const int workers = BatchRun::defaultWorkers();
+        outcome = ImageExport::exportBatch(dir.filePath(QStringLiteral("jpg1")), page, QSize(1150, 768), Qt::white,
+            painter(true), batch, nullptr, workers);
+        const QByteArray label = QStringLiteral("export 1150x768 JPEG, %1 workers").arg(workers).toLatin1();
+        report(label.constData(), outcome, timer.elapsed());
+    }
 
     for (bool background : { false, true }) {
+        if (!wanted("print"))
+            break;
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(
             dir.filePath(background ? QStringLiteral("b/证书.pdf") : QStringLiteral("a/证书.pdf")));
         QDir().mkpath(dir.filePath(background ? QStringLiteral("b") : QStringLiteral("a")));
         timer.restart();
+        cpuAtStart = cpuMs();
         outcome = PrintJob::printBatch(printer, page, painter(background), batch, nullptr);
         report(background ? "print to PDF, background ticked" : "print to PDF, background unticked", outcome,
             timer.elapsed());
     }
 
     // The whole batch as one document, as `mojian-batch pdf` writes it.
+    if (!wanted("pdf"))
+        return outcome.complete() ? 0 : 1;
     const QString document = dir.filePath(QStringLiteral("全部.pdf"));
     QPrinter one(QPrinter::HighResolution);
     one.setOutputFormat(QPrinter::PdfFormat);
     one.setOutputFileName(document);
     timer.restart();
+    cpuAtStart = cpuMs();
     outcome = PrintJob::printDocument(one, page, painter(false), batch, nullptr);
     report("PDF document, one file", outcome, timer.elapsed());
     std::printf("PDF size %lld KiB\n", static_cast<long long>(QFile(document).size() / 1024));

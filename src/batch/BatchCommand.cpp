@@ -13,8 +13,6 @@
 #include <QFileInfo>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QThread>
-#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -187,7 +185,7 @@ int BatchCommand::exportPictures()
     }
     const QList<BatchRow> rows = output->dataRows();
     ConsoleProgress progress(QStringLiteral("导出"));
-    const int workers = std::clamp(QThread::idealThreadCount() - 1, 1, 3);
+    const int workers = BatchRun::defaultWorkers();
     const BatchOutcome outcome
         = ImageExport::exportBatch(m_args.out, page, pixels, background, *paint, rows, &progress, workers, quality);
     if (!outcome.complete())

@@ -1,6 +1,8 @@
 #include "render/BatchRun.h"
 
+#include <QThread>
 #include <QThreadPool>
+#include <algorithm>
 #include <deque>
 #include <future>
 
@@ -51,4 +53,9 @@ BatchOutcome BatchRun::run(const QList<BatchRow>& rows, BatchProgress* progress,
     if (progress)
         progress->finished();
     return outcome;
+}
+
+int BatchRun::defaultWorkers()
+{
+    return std::clamp(QThread::idealThreadCount(), 1, 4);
 }

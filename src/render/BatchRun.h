@@ -43,4 +43,6 @@ public:
     using Finish = std::function<Status()>;
     using Step = std::function<Result<Finish>(const BatchRow& row)>;
     static BatchOutcome run(const QList<BatchRow>& rows, BatchProgress* progress, const Step& step, int workers = 0);
+    // Workers for a batch on this machine: one per core.
+    static int defaultWorkers();
 };

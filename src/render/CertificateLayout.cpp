@@ -18,7 +18,7 @@ TextRun CertificateLayout::run(const PositionedTextItem& item, const QString& co
         item.strikeOut, item.angle };
 }
 
-PageLayout CertificateLayout::build(const Certificate& certificate, const ContentResolver& resolve)
+PageLayout CertificateLayout::build(const Certificate& certificate, const ContentResolver& resolve, QrPictures qr)
 {
     const auto content = [&](const QString& stored) { return resolve ? resolve(stored) : stored; };
     const TemplateRecord& t = certificate.page;
@@ -83,7 +83,7 @@ PageLayout CertificateLayout::build(const Certificate& certificate, const Conten
         encoder.setMessage(content(item.content));
         encoder.setSize(item.pixelSize);
         encoder.configure(item.version, item.level);
-        Result<QrSymbol> symbol = encoder.generate();
+        Result<QrSymbol> symbol = qr == QrPictures::ScratchFile ? encoder.generate() : encoder.encode();
         if (!symbol) {
             qWarning("QR item %s not drawn: %s", qUtf8Printable(item.id), qUtf8Printable(symbol.error()));
             continue;

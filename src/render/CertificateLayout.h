@@ -5,11 +5,16 @@
 #include "render/TextLayoutEngine.h"
 
 // Lays out one certificate: template, visible items and resolved contents become the page
-// description that every device draws. QR symbols are generated here through the encoder and
-// its scratch picture, one after another.
+// description that every device draws. QR symbols are generated here by the encoder.
 class CertificateLayout {
 public:
-    static PageLayout build(const Certificate& certificate, const ContentResolver& resolve = {});
+    // How the QR symbols are made. The board goes through the encoder's scratch picture, which
+    // is left for the user to look at; the rows of a batch only need the module grid, which
+    // is all that is drawn, and do without a file that rows drawn side by side would share.
+    enum class QrPictures { ScratchFile, GridOnly };
+
+    static PageLayout build(
+        const Certificate& certificate, const ContentResolver& resolve = {}, QrPictures qr = QrPictures::ScratchFile);
 
     static TextRun run(const MainTextItem& item, const QString& content);
     static TextRun run(const PositionedTextItem& item, const QString& content);

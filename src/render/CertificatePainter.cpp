@@ -4,6 +4,7 @@
 #include "render/Units.h"
 
 #include <QGlyphRun>
+#include <QMutex>
 #include <QPaintEngine>
 #include <QPainter>
 #include <algorithm>
@@ -26,7 +27,6 @@ void paintText(QPainter& painter, const TextBlock& block, bool outlines)
 {
     if (block.isEmpty())
         return;
-    GlyphSource& source = GlyphSource::instance();
     const QTransform base = painter.worldTransform();
     for (const LaidChar& ch : block.chars) {
         if (ch.glyphs.isEmpty())
@@ -36,9 +36,10 @@ void paintText(QPainter& painter, const TextBlock& block, bool outlines)
         QTransform glyph(k, 0, ch.slant ? -0.2 * k : 0, k, ch.origin.x(), ch.origin.y());
         painter.setWorldTransform(glyph * turnedAbout(ch.box.center(), ch.rotation) * block.transform * base);
         if (outlines) {
+            // A copy of our own: the outline's data is shared with the other rows of a batch,
+            // which may be drawn on other threads, and filling a path caches into its data.
             QPainterPath path;
-            for (qsizetype i = 0; i < ch.glyphs.size(); ++i)
-                path.addPath(source.path(ch.font, ch.glyphs.at(i)).translated(ch.offsets.value(i)));
+            path.addPath(ch.outline);
             painter.fillPath(path, ch.colour);
         } else {
             QGlyphRun run;
@@ -55,37 +56,61 @@ void paintText(QPainter& painter, const TextBlock& block, bool outlines)
     painter.setWorldTransform(base);
 }
 
-// On a raster device a picture is first brought to about the pixel size it covers, with proper
-// averaging (drawing alone would only sample a large picture and alias it), and kept for the
-// next rendering at that size; it is then drawn into its exact rectangle.
-void paintPicture(QPainter& painter, const QRectF& rect, const QImage& image, bool raster)
+// The picture brought to a device size with proper averaging (drawing alone would only sample
+// a large picture and alias it), kept for the next renderings at that size. Rows of a batch may
+// be drawn on several threads at once: they share these pictures, read-only.
+QImage scaledPicture(const QImage& image, QSize size)
 {
-    const QTransform& t = painter.worldTransform();
-    if (!raster || t.type() > QTransform::TxScale) {
-        painter.drawImage(rect, image);
-        return;
-    }
-    const QRectF device = t.mapRect(rect);
-    const QSize size(std::max(1, int(std::ceil(device.width()))), std::max(1, int(std::ceil(device.height()))));
-    if (size.width() >= image.width() && size.height() >= image.height()) {
-        painter.drawImage(rect, image);
-        return;
-    }
+    if (size == image.size())
+        return image;
     struct Key {
         qint64 image;
         QSize size;
         bool operator==(const Key&) const = default;
     };
+    static QMutex lock;
     static QList<std::pair<Key, QImage>> cache;
+    const QMutexLocker locked(&lock);
     const Key key { image.cacheKey(), size };
     auto it = std::find_if(cache.begin(), cache.end(), [&](const auto& entry) { return entry.first == key; });
-    if (it == cache.end()) {
-        if (cache.size() >= 16)
-            cache.removeFirst();
-        cache.append({ key, image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation) });
-        it = cache.end() - 1;
+    if (it != cache.end())
+        return it->second;
+    if (cache.size() >= 16)
+        cache.removeFirst();
+    cache.append({ key, image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation) });
+    return cache.constLast().second;
+}
+
+bool onWholePixels(const QRectF& r)
+{
+    const auto whole = [](double v) { return std::abs(v - std::round(v)) < 1e-3; };
+    return whole(r.left()) && whole(r.top()) && whole(r.right()) && whole(r.bottom());
+}
+
+// On a raster device a picture is first brought to the pixel size it covers, then drawn into
+// its exact rectangle; one that covers whole pixels, such as a background filling an exported
+// picture, is copied as it stands.
+void paintPicture(QPainter& painter, const QRectF& rect, const QImage& image, bool raster)
+{
+    const QTransform t = painter.worldTransform();
+    if (!raster || t.type() > QTransform::TxScale) {
+        painter.drawImage(rect, image);
+        return;
     }
-    painter.drawImage(rect, it->second);
+    const QRectF device = t.mapRect(rect);
+    if (onWholePixels(device) && !device.isEmpty()) {
+        const QRect pixels = device.toRect();
+        const QImage scaled = scaledPicture(image, pixels.size());
+        painter.setWorldTransform(QTransform());
+        painter.drawImage(pixels.topLeft(), scaled);
+        painter.setWorldTransform(t);
+        return;
+    }
+    const QSize size(std::max(1, int(std::ceil(device.width()))), std::max(1, int(std::ceil(device.height()))));
+    if (size.width() >= image.width() && size.height() >= image.height())
+        painter.drawImage(rect, image); // enlarged once, by the drawing itself
+    else
+        painter.drawImage(rect, scaledPicture(image, size));
 }
 
 void paintQr(QPainter& painter, const QrBox& qr)

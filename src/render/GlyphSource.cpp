@@ -89,6 +89,8 @@ GlyphSource::Cluster GlyphSource::cluster(const Face& face, const QString& text)
             pen += i < advances.size() ? advances.at(i).x() : 0;
         }
         c.advance = pen;
+        for (qsizetype i = 0; i < c.glyphs.size(); ++i)
+            c.outline.addPath(path(font, c.glyphs.at(i)).translated(c.offsets.at(i)));
     }
     m_clusters.insert(k, c);
     return c;

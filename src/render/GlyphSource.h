@@ -27,6 +27,7 @@ public:
         QList<quint32> glyphs;
         QList<QPointF> offsets;
         double advance = 0;
+        QPainterPath outline; // all its glyphs at their offsets, reference units, baseline at y = 0
     };
 
     static GlyphSource& instance();

@@ -1,14 +1,21 @@
 #include "render/ImageExport.h"
 
-#include <QBuffer>
+#include "render/JpegEncoder.h"
+
 #include <QDir>
 #include <QFileInfo>
-#include <QImageWriter>
 #include <QPainter>
 #include <QSaveFile>
 
 QImage ImageExport::render(const OutputPage& page, QSize pixels, const QColor& background,
     const PaintCertificate& paint, int row, Status* status)
+{
+    return render(
+        page, pixels, background, DrawCertificate([&](QPainter& painter) { return paint(painter, row); }), status);
+}
+
+QImage ImageExport::render(
+    const OutputPage& page, QSize pixels, const QColor& background, const DrawCertificate& draw, Status* status)
 {
     if (!page.isValid() || pixels.isEmpty()) {
         if (status)
@@ -27,7 +34,7 @@ QImage ImageExport::render(const OutputPage& page, QSize pixels, const QColor& b
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
     painter.setTransform(QTransform::fromScale(pixels.width() / page.widthMm, pixels.height() / page.heightMm));
-    const Status painted = paint(painter, row);
+    const Status painted = draw(painter);
     painter.end();
     if (status)
         *status = painted;
@@ -42,17 +49,10 @@ Status ImageExport::writeJpeg(const QImage& image, const QString& file, int qual
     if (!QDir().mkpath(info.absolutePath()))
         return Status::failure(QStringLiteral("cannot create folder ") + info.absolutePath());
     // Encode first, so that a codec failure never touches the file system.
-    QByteArray bytes;
-    {
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        QImageWriter writer(&buffer, "jpg");
-        writer.setQuality(quality);
-        // 24-bit colour whatever the source format.
-        const QImage rgb = image.format() == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_RGB32);
-        if (!writer.write(rgb))
-            return Status::failure(QStringLiteral("JPEG encoding failed: ") + writer.errorString());
-    }
+    const Result<QByteArray> encoded = JpegEncoder::forThisThread().encode(image, quality);
+    if (!encoded)
+        return encoded.status();
+    const QByteArray& bytes = *encoded;
     QSaveFile out(file);
     if (!out.open(QIODevice::WriteOnly))
         return Status::failure(QStringLiteral("cannot write ") + file + QStringLiteral(": ") + out.errorString());
@@ -77,13 +77,25 @@ BatchOutcome ImageExport::exportBatch(const QString& folder, const OutputPage& p
     return BatchRun::run(
         rows, progress,
         [&](const BatchRow& row) -> Result<BatchRun::Finish> {
+            const QString file = batchFileName(folder, row.sheetRow);
+            if (workers > 0 && paint.parallel()) {
+                // Laid out here; drawn, encoded and written on a worker.
+                Result<DrawCertificate> draw = paint.prepare(row.row);
+                if (!draw)
+                    return draw.status();
+                return BatchRun::Finish(
+                    [page, pixels, background, draw = std::move(draw).value(), file, quality]() -> Status {
+                        Status painted = Status::success();
+                        const QImage image = render(page, pixels, background, draw, &painted);
+                        return painted ? writeJpeg(image, file, quality) : painted;
+                    });
+            }
             Status painted = Status::success();
             QImage image = render(page, pixels, background, paint, row.row, &painted);
             if (!painted)
                 return painted;
-            return BatchRun::Finish([image = std::move(image), file = batchFileName(folder, row.sheetRow), quality] {
-                return writeJpeg(image, file, quality);
-            });
+            return BatchRun::Finish(
+                [image = std::move(image), file, quality] { return writeJpeg(image, file, quality); });
         },
         workers);
 }

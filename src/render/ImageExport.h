@@ -19,6 +19,9 @@ public:
     // The certificate of row at pixels.width() × pixels.height(), on the board's background.
     static QImage render(const OutputPage& page, QSize pixels, const QColor& background, const PaintCertificate& paint,
         int row, Status* status = nullptr);
+    // The same for a certificate already laid out; safe on any thread when its drawing is.
+    static QImage render(const OutputPage& page, QSize pixels, const QColor& background, const DrawCertificate& draw,
+        Status* status = nullptr);
 
     // Writes a 24-bit JPEG in one piece: the folder is created when missing, a file of the same
     // name is replaced, and a failure leaves no partial file behind. quality is 0 … 100.
@@ -26,7 +29,8 @@ public:
 
     // folder/<sheet row>.jpg for each row, in the given order; stops at the first failure.
     // With workers > 0 the pictures are encoded and written on that many worker threads while
-    // the next rows are painted on the calling thread.
+    // the next rows are laid out on the calling thread; a parallel painter's rows are drawn
+    // there too, otherwise they are drawn on the calling thread.
     static BatchOutcome exportBatch(const QString& folder, const OutputPage& page, QSize pixels,
         const QColor& background, const PaintCertificate& paint, const QList<BatchRow>& rows, BatchProgress* progress,
         int workers = 0, int quality = JpegQuality);

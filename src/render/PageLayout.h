@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QImage>
 #include <QList>
+#include <QPainterPath>
 #include <QPointF>
 #include <QRawFont>
 #include <QRectF>
@@ -22,6 +23,7 @@ struct LaidChar {
     QRawFont font; // at GlyphSource::ReferenceSize
     QList<quint32> glyphs;
     QList<QPointF> offsets; // glyph offsets from the origin, reference units
+    QPainterPath outline; // the glyphs' outlines at their offsets, reference units
     double sizeMm = 0; // the em height: a font of P points is P × 25.4 / 72 mm
     QColor colour;
     bool slant = false; // sheared italic

@@ -42,10 +42,14 @@ QImage PictureCache::fromBytes(const QByteArray& bytes)
 {
     if (bytes.isEmpty())
         return {};
+    // The rows of a batch hand in the very same bytes each time: known without hashing them.
+    for (auto& [held, image] : m_recent)
+        if (held.data_ptr().isSharedWith(const_cast<QByteArray&>(bytes).data_ptr())) // the same owned buffer
+            return image;
     const QByteArray key = QCryptographicHash::hash(bytes, QCryptographicHash::Sha1);
     auto it = m_bytes.constFind(key);
     if (it != m_bytes.constEnd())
-        return *it;
+        return remember(bytes, *it);
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
@@ -56,6 +60,15 @@ QImage PictureCache::fromBytes(const QByteArray& bytes)
     trim();
     m_bytes.insert(key, image);
     m_pixels += qint64(image.width()) * image.height();
+    return remember(bytes, image);
+}
+
+QImage PictureCache::remember(const QByteArray& bytes, const QImage& image)
+{
+    // Holding the bytes keeps them from being changed in place: a change makes a copy.
+    if (m_recent.size() >= 8)
+        m_recent.removeFirst();
+    m_recent.append({ bytes, image });
     return image;
 }
 
@@ -91,6 +104,7 @@ void PictureCache::trim()
 void PictureCache::clear()
 {
     m_bytes.clear();
+    m_recent.clear();
     m_files.clear();
     m_pixels = 0;
 }

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QImage>
+#include <QList>
 #include <QString>
 
 // Decodes pictures once and keeps them for the rows of a batch: item pictures by their
@@ -27,8 +28,10 @@ public:
 private:
     PictureCache() = default;
     void trim();
+    QImage remember(const QByteArray& bytes, const QImage& image);
 
     QHash<QByteArray, QImage> m_bytes; // keyed by a digest of the bytes
+    QList<std::pair<QByteArray, QImage>> m_recent; // the last bytes looked up, by identity
     QHash<QString, QImage> m_files; // keyed by path, size and time of the file
     qint64 m_pixels = 0;
 };

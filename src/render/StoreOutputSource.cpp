@@ -1,8 +1,7 @@
 #include "render/StoreOutputSource.h"
 
 #include "render/Certificate.h"
-#include "render/CertificateLayout.h"
-#include "render/CertificatePainter.h"
+#include "render/CertificateRows.h"
 #include "sheet/DataSheet.h"
 #include "store/TemplateStore.h"
 
@@ -57,18 +56,16 @@ Result<PaintCertificate> StoreOutputSource::painter(bool background)
     // lays out its own contents.
     auto certificate = std::make_shared<const Certificate>(std::move(loaded).value());
     const DataSheet* sheet = m_sheet ? m_sheet() : nullptr;
-    return PaintCertificate([certificate, sheet, background](QPainter& painter, int row) {
-        ContentResolver resolve;
-        if (sheet && row >= 0)
-            resolve = [sheet, row](const QString& content) { return sheet->resolve(content, row); };
-        else if (sheet)
-            resolve = [sheet](const QString& content) { return sheet->resolveCurrent(content); };
-        const PageLayout layout = CertificateLayout::build(*certificate, resolve);
-        CertificatePainter::Options options;
-        options.drawBackground = background;
-        CertificatePainter::paint(painter, layout, options);
-        return Status::success();
-    });
+    return CertificateRows::painter(
+        certificate,
+        [sheet](int row) -> ContentResolver {
+            if (sheet && row >= 0)
+                return [sheet, row](const QString& content) { return sheet->resolve(content, row); };
+            if (sheet)
+                return [sheet](const QString& content) { return sheet->resolveCurrent(content); };
+            return {};
+        },
+        background);
 }
 
 QColor StoreOutputSource::boardBackground()

@@ -224,6 +224,7 @@ TextBlock TextLayoutEngine::lay(const QList<TextRun>& runs, const TextFrame& fra
             ch.font = p.cluster.font;
             ch.glyphs = p.cluster.glyphs;
             ch.offsets = p.cluster.offsets;
+            ch.outline = p.cluster.outline;
             ch.sizeMm = p.size;
             ch.colour = Units::colourFromNumber(run.colour);
             ch.slant = p.slant;

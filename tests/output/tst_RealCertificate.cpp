@@ -2,6 +2,7 @@
 #include "ScriptedPrompter.h"
 #include "TempProgramFolder.h"
 #include "TestRegistry.h"
+#include "render/ImageExport.h"
 #include "render/StoreOutputSource.h"
 #include "render/ui/ExportSizeDialog.h"
 #include "render/ui/OutputActions.h"
@@ -206,6 +207,40 @@ private Q_SLOTS:
             // The export shows what the board shows: the reference background too.
             QVERIFY(near(picture.pixelColor(10, 10), BackgroundColour));
         }
+    }
+
+    // Rows drawn side by side on worker threads come out exactly as each row drawn alone.
+    void rowsDrawnOnWorkersAreTheRowsDrawnAlone()
+    {
+        Fixture fx;
+        QVERIFY(fx.make(QStringLiteral("output_25_rows.xlsx")));
+        MainTextItem name;
+        name.id = fx.store.newItemId(ItemKind::MainText, fx.templateId).value();
+        name.templateId = fx.templateId;
+        name.name = QStringLiteral("姓名");
+        name.content = QStringLiteral("兹证明{姓名}同学 Completed");
+        name.fontSize = 28;
+        name.angle = 15;
+        QVERIFY(fx.store.addItem(name));
+        const OutputPage page = fx.source->page().value();
+        const PaintCertificate paint = fx.source->painter(true).value();
+        QVERIFY(paint.parallel());
+        const QList<BatchRow> rows = fx.source->dataRows();
+        QCOMPARE(rows.size(), 25);
+        const QString together = fx.scratch.filePath(QStringLiteral("together"));
+        const BatchOutcome outcome
+            = ImageExport::exportBatch(together, page, QSize(800, 571), Qt::white, paint, rows, nullptr, 2);
+        QVERIFY(outcome.complete());
+        QCOMPARE(outcome.done, 25);
+        for (const BatchRow& row : rows) {
+            const QImage alone = ImageExport::render(page, QSize(800, 571), Qt::white, paint, row.row);
+            const QString file = fx.scratch.filePath(QStringLiteral("alone/%1.jpg").arg(row.sheetRow));
+            QVERIFY(ImageExport::writeJpeg(alone, file).ok());
+            QFile a(file), b(ImageExport::batchFileName(together, row.sheetRow));
+            QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+            QVERIFY2(a.readAll() == b.readAll(), qPrintable(b.fileName()));
+        }
+        QCOMPARE(decodeQr(QImage(ImageExport::batchFileName(together, 26))), QStringLiteral("CERT-025"));
     }
 };
 

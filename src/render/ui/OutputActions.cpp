@@ -13,9 +13,7 @@
 #include <QCheckBox>
 #include <QPrinter>
 #include <QScopedValueRollback>
-#include <QThread>
 #include <QWidget>
-#include <algorithm>
 
 namespace {
 const QString kNoTemplate = QStringLiteral("请先在模板列表中选择模板！");
@@ -109,8 +107,8 @@ bool OutputActions::backgroundTicked() const
 
 int OutputActions::exportWorkers() const
 {
-    // Painting stays on this thread; encoding and writing use the other cores.
-    return std::clamp(QThread::idealThreadCount() - 1, 1, 3);
+    // Rows are laid out on this thread; drawing, encoding and writing use every core.
+    return BatchRun::defaultWorkers();
 }
 
 void OutputActions::say(const QString& text)
