@@ -2,7 +2,6 @@
 
 #include "sheet/ExpatParser.h"
 #include "sheet/PartInflater.h"
-#include "sheet/RowChunkParser.h"
 #include "sheet/SheetMessages.h"
 #include "sheet/WorkbookReader.h"
 
@@ -76,12 +75,6 @@ QString XlsxPackage::resolve(const QString& fromPart, const QString& target)
 Status XlsxPackage::parse(const QString& part, XmlHandler& handler, CellSink* progress)
 {
     ExpatParser parser(handler);
-    return stream(part, parser, progress);
-}
-
-Status XlsxPackage::parseRows(const QString& part, XmlHandler& handler, CellSink* progress)
-{
-    RowChunkParser parser(handler);
     return stream(part, parser, progress);
 }
 

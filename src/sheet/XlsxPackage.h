@@ -48,8 +48,6 @@ public:
     bool contains(const QString& part) const;
     // With a sink, its progress() hears how much of the part has been read.
     Status parse(const QString& part, XmlHandler& handler, CellSink* progress = nullptr);
-    // The same for a worksheet, whose rows go through a much faster parser in runs (RowChunkParser).
-    Status parseRows(const QString& part, XmlHandler& handler, CellSink* progress = nullptr);
 
     // "xl/worksheets/sheet1.xml" from the folder of the part that names it and the target.
     static QString resolve(const QString& fromPart, const QString& target);
