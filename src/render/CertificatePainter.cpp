@@ -59,26 +59,34 @@ void paintText(QPainter& painter, const TextBlock& block, bool outlines)
 // The picture brought to a device size with proper averaging (drawing alone would only sample
 // a large picture and alias it), kept for the next renderings at that size. Rows of a batch may
 // be drawn on several threads at once: they share these pictures, read-only.
-QImage scaledPicture(const QImage& image, QSize size)
+QImage scaledPicture(const QImage& image, QSize size, QImage::Format format = QImage::Format_Invalid)
 {
-    if (size == image.size())
+    // An opaque picture copied onto a picture of another pixel format is converted once here
+    // rather than on every copy.
+    if (format == image.format() || image.hasAlphaChannel())
+        format = QImage::Format_Invalid;
+    if (size == image.size() && format == QImage::Format_Invalid)
         return image;
     struct Key {
         qint64 image;
         QSize size;
+        QImage::Format format;
         bool operator==(const Key&) const = default;
     };
     static QMutex lock;
     static QList<std::pair<Key, QImage>> cache;
     const QMutexLocker locked(&lock);
-    const Key key { image.cacheKey(), size };
+    const Key key { image.cacheKey(), size, format };
     auto it = std::find_if(cache.begin(), cache.end(), [&](const auto& entry) { return entry.first == key; });
     if (it != cache.end())
         return it->second;
     if (cache.size() >= 16)
         cache.removeFirst();
-    cache.append({ key, image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation) });
-    return cache.constLast().second;
+    QImage scaled = size == image.size() ? image : image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (format != QImage::Format_Invalid)
+        scaled.convertTo(format);
+    cache.append({ key, scaled });
+    return scaled;
 }
 
 bool onWholePixels(const QRectF& r)
@@ -100,7 +108,8 @@ void paintPicture(QPainter& painter, const QRectF& rect, const QImage& image, bo
     const QRectF device = t.mapRect(rect);
     if (onWholePixels(device) && !device.isEmpty()) {
         const QRect pixels = device.toRect();
-        const QImage scaled = scaledPicture(image, pixels.size());
+        const auto* target = dynamic_cast<const QImage*>(painter.device());
+        const QImage scaled = scaledPicture(image, pixels.size(), target ? target->format() : QImage::Format_Invalid);
         painter.setWorldTransform(QTransform());
         painter.drawImage(pixels.topLeft(), scaled);
         painter.setWorldTransform(t);

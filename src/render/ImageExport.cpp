@@ -1,9 +1,9 @@
 #include "render/ImageExport.h"
 
-#include "render/JpegEncoder.h"
-
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
+#include <QImageWriter>
 #include <QPainter>
 #include <QSaveFile>
 
@@ -22,7 +22,8 @@ QImage ImageExport::render(
             *status = Status::failure(QStringLiteral("empty page or picture size"));
         return QImage();
     }
-    QImage image(pixels, QImage::Format_RGB32);
+    // 24-bit pixels, as the JPEG encoder takes them: no conversion before encoding.
+    QImage image(pixels, QImage::Format_RGB888);
     if (image.isNull()) {
         if (status)
             *status = Status::failure(QStringLiteral("picture too large for memory"));
@@ -49,10 +50,18 @@ Status ImageExport::writeJpeg(const QImage& image, const QString& file, int qual
     if (!QDir().mkpath(info.absolutePath()))
         return Status::failure(QStringLiteral("cannot create folder ") + info.absolutePath());
     // Encode first, so that a codec failure never touches the file system.
-    const Result<QByteArray> encoded = JpegEncoder::forThisThread().encode(image, quality);
-    if (!encoded)
-        return encoded.status();
-    const QByteArray& bytes = *encoded;
+    QByteArray bytes;
+    {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "jpg");
+        writer.setQuality(quality);
+        // 24-bit colour whatever the source format; the encoder takes these rows as they stand.
+        const QImage rgb
+            = image.format() == QImage::Format_RGB888 ? image : image.convertToFormat(QImage::Format_RGB888);
+        if (!writer.write(rgb))
+            return Status::failure(QStringLiteral("JPEG encoding failed: ") + writer.errorString());
+    }
     QSaveFile out(file);
     if (!out.open(QIODevice::WriteOnly))
         return Status::failure(QStringLiteral("cannot write ") + file + QStringLiteral(": ") + out.errorString());

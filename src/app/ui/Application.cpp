@@ -7,6 +7,7 @@
 #include "store/TemplateStore.h"
 
 #include <QApplication>
+#include <QListWidget>
 #include <QTimer>
 
 namespace {
@@ -42,6 +43,9 @@ int Application::run(int argc, char** argv)
 
     window.show();
     if (const QString shot = option(args, QStringLiteral("--screenshot")); !shot.isEmpty()) {
+        // The picture for the documentation shows the first template at work.
+        if (auto* list = window.findChild<QListWidget*>(QStringLiteral("列表框1")); list && list->count() > 0)
+            list->setCurrentRow(0);
         QTimer::singleShot(1500, &window, [&window, shot] {
             const bool saved = window.grab().save(shot);
             QApplication::exit(saved ? 0 : 1);
