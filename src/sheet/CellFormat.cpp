@@ -1,10 +1,10 @@
 #include "sheet/CellFormat.h"
 
 #include <QDate>
-#include <QTime>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 namespace {
 
@@ -183,30 +183,64 @@ QString CellFormat::general(double value)
         return QStringLiteral("0");
     if (std::fabs(value) < 1e15 && value == std::trunc(value))
         return QString::number(qint64(value));
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%.14e", value); // d.dddddddddddddde±x
-    const QByteArray s(buf);
-    const bool negative = s.startsWith('-');
-    const qsizetype e = s.indexOf('e');
-    QByteArray digits = s.mid(negative ? 1 : 0, e - (negative ? 1 : 0)).replace('.', QByteArray());
-    const int exponent = std::atoi(buf + e + 1);
-    QByteArray whole, fraction;
+    // 15 significant digits, rounded as printf's "%.14e" rounds them: d.dddddddddddddde±x.
+    char sci[40];
+    const auto written = std::to_chars(sci, sci + sizeof sci, value, std::chars_format::scientific, 14);
+    const std::string_view s(sci, size_t(written.ptr - sci));
+    const bool negative = s.front() == '-';
+    const size_t e = s.find('e');
+    char digits[16];
+    int count = 0;
+    for (size_t i = negative ? 1 : 0; i < e; ++i)
+        if (s[i] != '.')
+            digits[count++] = s[i];
+    int exponent = 0;
+    std::from_chars(s.data() + e + (s[e + 1] == '+' ? 2 : 1), s.data() + s.size(), exponent);
+    // Written out in full: a number up to 1e308 has at most 309 whole digits.
+    char out[340];
+    int n = 0;
+    if (negative)
+        out[n++] = '-';
+    int fractionStart;
     if (exponent >= 0) {
-        if (digits.size() < exponent + 1)
-            digits.append(QByteArray(exponent + 1 - digits.size(), '0'));
-        whole = digits.left(exponent + 1);
-        fraction = digits.mid(exponent + 1);
+        for (int i = 0; i <= exponent; ++i)
+            out[n++] = i < count ? digits[i] : '0';
+        fractionStart = exponent + 1;
     } else {
-        whole = "0";
-        fraction = QByteArray(-exponent - 1, '0') + digits;
+        out[n++] = '0';
+        fractionStart = 0;
     }
-    while (fraction.endsWith('0'))
-        fraction.chop(1);
-    QByteArray out = negative ? "-" + whole : whole;
-    if (!fraction.isEmpty())
-        out += '.' + fraction;
-    return QString::fromLatin1(out);
+    int last = count; // trailing zeros of the fraction are dropped
+    while (last > fractionStart && digits[last - 1] == '0')
+        --last;
+    const int leadingZeros = exponent < 0 ? -exponent - 1 : 0;
+    if (last > fractionStart) {
+        out[n++] = '.';
+        for (int i = 0; i < leadingZeros; ++i)
+            out[n++] = '0';
+        for (int i = fractionStart; i < last; ++i)
+            out[n++] = digits[i];
+    }
+    return QString::fromLatin1(out, n);
 }
+
+namespace {
+// Zero-padded to at least width digits.
+char* writeNumber(char* p, int value, int width)
+{
+    char reversed[12];
+    int n = 0;
+    do {
+        reversed[n++] = char('0' + value % 10);
+        value /= 10;
+    } while (value > 0);
+    for (int i = n; i < width; ++i)
+        *p++ = '0';
+    while (n > 0)
+        *p++ = reversed[--n];
+    return p;
+}
+} // namespace
 
 QString CellFormat::fromSerial(double serial, bool date1904, Kind kind, bool seconds)
 {
@@ -216,22 +250,31 @@ QString CellFormat::fromSerial(double serial, bool date1904, Kind kind, bool sec
     qint64 totalSeconds = qint64(std::llround(serial * 86400.0));
     qint64 days = totalSeconds / 86400;
     const int secondOfDay = int(totalSeconds % 86400);
-    QString date;
-    if (date1904) {
-        date = QDate(1904, 1, 1).addDays(days).toString(QStringLiteral("yyyy-MM-dd"));
-    } else if (days == 60) {
-        date = QStringLiteral("1900-02-29"); // the day the 1900 system counts though it never was
-    } else {
-        date = QDate(1899, 12, days < 60 ? 31 : 30).addDays(days).toString(QStringLiteral("yyyy-MM-dd"));
+    // Written digit by digit: a sheet may hold a hundred thousand dates, and QDate::toString
+    // costs more than the rest of the import of such a cell.
+    char text[40];
+    char* p = text;
+    if (kind != Kind::Time) {
+        int year = 1900, month = 2, day = 29; // the day the 1900 system counts though it never was
+        if (date1904)
+            QDate(1904, 1, 1).addDays(days).getDate(&year, &month, &day);
+        else if (days != 60)
+            QDate(1899, 12, days < 60 ? 31 : 30).addDays(days).getDate(&year, &month, &day);
+        p = writeNumber(p, year, 4);
+        *p++ = '-';
+        p = writeNumber(p, month, 2);
+        *p++ = '-';
+        p = writeNumber(p, day, 2);
+        if (kind != Kind::DateTime)
+            return QString::fromLatin1(text, p - text);
+        *p++ = ' ';
     }
-    const QString time
-        = QTime(0, 0).addSecs(secondOfDay).toString(seconds ? QStringLiteral("HH:mm:ss") : QStringLiteral("HH:mm"));
-    switch (kind) {
-    case Kind::Time:
-        return time;
-    case Kind::DateTime:
-        return date + QLatin1Char(' ') + time;
-    default:
-        return date;
+    p = writeNumber(p, secondOfDay / 3600, 2);
+    *p++ = ':';
+    p = writeNumber(p, secondOfDay / 60 % 60, 2);
+    if (seconds) {
+        *p++ = ':';
+        p = writeNumber(p, secondOfDay % 60, 2);
     }
+    return QString::fromLatin1(text, p - text);
 }

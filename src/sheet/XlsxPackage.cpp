@@ -1,25 +1,37 @@
 #include "sheet/XlsxPackage.h"
 
+#include "sheet/ExpatParser.h"
+#include "sheet/PartInflater.h"
 #include "sheet/SheetMessages.h"
 #include "sheet/WorkbookReader.h"
 
 #include <QFile>
 #include <algorithm>
 #include <cstring>
-#include <expat.h>
+#include <vector>
 #include <zip.h>
 
 std::string_view XmlHandler::localName(const char* name)
 {
-    const char* colon = std::strrchr(name, ':');
-    return colon ? std::string_view(colon + 1) : std::string_view(name);
+    // One pass instead of strrchr and strlen: called for every element start and end, and the
+    // names of a sheet are a few letters long.
+    const char* local = name;
+    const char* p = name;
+    for (; *p; ++p)
+        if (*p == ':')
+            local = p + 1;
+    return std::string_view(local, size_t(p - local));
 }
 
 const char* XmlHandler::attribute(const char** attributes, std::string_view name)
 {
-    for (const char** a = attributes; a && *a; a += 2)
-        if (localName(a[0]) == name)
+    // Called for every cell: the local name is matched at the end of the full one, no copies.
+    for (const char** a = attributes; a && *a; a += 2) {
+        const std::string_view full(a[0]);
+        if (full.size() >= name.size() && full.substr(full.size() - name.size()) == name
+            && (full.size() == name.size() || full[full.size() - name.size() - 1] == ':'))
             return a[1];
+    }
     return nullptr;
 }
 
@@ -66,45 +78,13 @@ QString XlsxPackage::resolve(const QString& fromPart, const QString& target)
     return path.join(QLatin1Char('/'));
 }
 
-namespace {
-
-struct ParseContext {
-    XML_Parser parser;
-    XmlHandler* handler;
-    bool refused = false; // a document type declaration: never part of a workbook
-};
-
-void XMLCALL onStart(void* data, const XML_Char* name, const XML_Char** attributes)
-{
-    auto* c = static_cast<ParseContext*>(data);
-    c->handler->start(XmlHandler::localName(name), attributes);
-    if (!c->handler->failure.isEmpty())
-        XML_StopParser(c->parser, XML_FALSE);
-}
-
-void XMLCALL onEnd(void* data, const XML_Char* name)
-{
-    auto* c = static_cast<ParseContext*>(data);
-    c->handler->end(XmlHandler::localName(name));
-    if (!c->handler->failure.isEmpty())
-        XML_StopParser(c->parser, XML_FALSE);
-}
-
-void XMLCALL onText(void* data, const XML_Char* s, int len)
-{
-    static_cast<ParseContext*>(data)->handler->text(s, len);
-}
-
-void XMLCALL onDoctype(void* data, const XML_Char*, const XML_Char*, const XML_Char*, int)
-{
-    auto* c = static_cast<ParseContext*>(data);
-    c->refused = true;
-    XML_StopParser(c->parser, XML_FALSE);
-}
-
-} // namespace
-
 Status XlsxPackage::parse(const QString& part, XmlHandler& handler, CellSink* progress)
+{
+    ExpatParser parser(handler);
+    return stream(part, parser, progress);
+}
+
+Status XlsxPackage::stream(const QString& part, XmlFeed& feed, CellSink* progress)
 {
     const zip_int64_t index = zip_name_locate(m_zip, part.toUtf8().constData(), ZIP_FL_ENC_GUESS);
     zip_stat_t st;
@@ -127,50 +107,29 @@ Status XlsxPackage::parse(const QString& part, XmlHandler& handler, CellSink* pr
                 ? SheetMessages::passwordProtected()
                 : SheetMessages::damaged());
     }
-    XML_Parser parser = XML_ParserCreate(nullptr);
-    if (!parser) {
-        zip_fclose(f);
-        return Status::failure(SheetMessages::readerUnavailable());
-    }
-    ParseContext context { parser, &handler };
-    XML_SetUserData(parser, &context);
-    XML_SetElementHandler(parser, onStart, onEnd);
-    XML_SetCharacterDataHandler(parser, onText);
-    XML_SetStartDoctypeDeclHandler(parser, onDoctype);
-
     Status result = Status::success();
-    qint64 inflated = 0;
-    for (;;) {
-        constexpr int kChunk = 1 << 16;
-        void* buffer = XML_GetBuffer(parser, kChunk);
-        if (!buffer) {
-            result = Status::failure(SheetMessages::tooLarge());
-            break;
+    {
+        PartInflater inflater(f, beyondLimits);
+        qint64 inflated = 0;
+        for (;;) {
+            Result<std::vector<char>> piece = inflater.next();
+            if (!piece) {
+                result = piece.status();
+                break;
+            }
+            const qsizetype got = qsizetype(piece->size());
+            inflated += got;
+            if (progress && declared > 0
+                && !progress->progress(int(std::min<qint64>(100, inflated * 100 / declared)))) {
+                result = Status::failure(progress->stopReason());
+                break;
+            }
+            result = feed.feed(piece->data(), got, got == 0);
+            if (!result || got == 0)
+                break;
+            inflater.recycle(std::move(piece).value());
         }
-        const zip_int64_t got = zip_fread(f, buffer, kChunk);
-        if (got < 0) {
-            result = Status::failure(SheetMessages::damaged());
-            break;
-        }
-        inflated += got;
-        if (beyondLimits(inflated)) {
-            result = Status::failure(SheetMessages::tooLarge());
-            break;
-        }
-        if (progress && declared > 0 && !progress->progress(int(std::min<qint64>(100, inflated * 100 / declared)))) {
-            result = Status::failure(progress->stopReason());
-            break;
-        }
-        if (XML_ParseBuffer(parser, int(got), got == 0) != XML_STATUS_OK) {
-            result = Status::failure(!handler.failure.isEmpty() ? handler.failure : SheetMessages::damaged());
-            break;
-        }
-        if (got == 0)
-            break;
     }
-    if (result.ok() && context.refused)
-        result = Status::failure(SheetMessages::damaged());
-    XML_ParserFree(parser);
     zip_fclose(f);
     return result;
 }

@@ -23,6 +23,13 @@ public:
     static const char* attribute(const char** attributes, std::string_view localName);
 };
 
+// Takes the inflated bytes of a part piece by piece; the last piece comes with last set.
+class XmlFeed {
+public:
+    virtual ~XmlFeed() = default;
+    virtual Status feed(const char* data, qsizetype size, bool last) = 0;
+};
+
 // An .xlsx file opened as a zip archive whose XML parts are streamed through expat, never
 // held whole. Every part is read within limits on its inflated size and on how far it
 // inflates beyond its compressed size, so a zip bomb stops early.
@@ -46,5 +53,7 @@ public:
     static QString resolve(const QString& fromPart, const QString& target);
 
 private:
+    Status stream(const QString& part, XmlFeed& feed, CellSink* progress);
+
     zip* m_zip = nullptr;
 };

@@ -1,177 +1,97 @@
 #include "sheet/XlsxReader.h"
 
+#include "sheet/CellBatchQueue.h"
 #include "sheet/SheetMessages.h"
+#include "sheet/SheetScanner.h"
 #include "sheet/XlsxParts.h"
 
 #include <QDateTime>
-#include <cstdlib>
+#include <algorithm>
+#include <charconv>
+#include <thread>
 
 namespace {
 
-// The cells of a worksheet, delivered one at a time as their closing tags pass.
-class SheetHandler : public XmlHandler {
+// Turns the raw cells the scanner hands over into the texts the spreadsheet shows and gives them
+// to the sink, on the calling thread.
+class CellTexts {
 public:
-    SheetHandler(
-        const XlsxParts::SharedStrings& strings, const XlsxParts::Styles& styles, bool date1904, CellSink& sink)
+    CellTexts(const XlsxParts::SharedStrings& strings, const XlsxParts::Styles& styles, bool date1904)
         : m_strings(strings.strings)
         , m_styles(styles.cellFormats)
         , m_date1904(date1904)
-        , m_sink(sink)
     {
     }
 
-    void start(std::string_view name, const char** attributes) override
+    // Fails as damaged when a cell names a shared string that is not there.
+    Status fill(const CellBatch& batch, CellSink& sink) const
     {
-        if (name == "row") {
-            const char* r = attribute(attributes, "r");
-            const long number = r ? std::strtol(r, nullptr, 10) : m_row + 1;
-            if (number < 1 || number > WorkbookReader::kMaxRows) {
-                failure = SheetMessages::beyondLimits();
-                return;
-            }
-            m_row = int(number);
-            m_nextColumn = 0;
-        } else if (name == "c") {
-            m_inCell = true;
-            m_value.clear();
-            m_inline.clear();
-            m_type = Type::Number;
-            m_style = -1;
-            m_column = m_nextColumn;
-            m_cellRow = m_row;
-            if (const char* r = attribute(attributes, "r"))
-                parseReference(r);
-            if (const char* s = attribute(attributes, "s"))
-                m_style = std::atoi(s);
-            if (const char* t = attribute(attributes, "t"))
-                m_type = typeOf(t);
-        } else if (m_inCell) {
-            if (name == "v")
-                m_inValue = true;
-            else if (name == "rPh")
-                ++m_phonetic;
-            else if (name == "t" && m_phonetic == 0)
-                m_inInlineText = true;
+        for (const RawCell& cell : batch.cells) {
+            bool known = true;
+            const QString text = this->text(cell, batch.value(cell), known);
+            if (!known)
+                return Status::failure(SheetMessages::damaged());
+            if (!sink.cell(cell.row, cell.column, text))
+                return Status::failure(sink.stopReason());
         }
-    }
-
-    void end(std::string_view name) override
-    {
-        if (name == "c") {
-            m_inCell = false;
-            m_nextColumn = m_column + 1;
-            if (failure.isEmpty() && !m_sink.cell(m_cellRow, m_column, cellText()))
-                failure = m_sink.stopReason();
-        } else if (name == "v") {
-            m_inValue = false;
-        } else if (name == "t") {
-            m_inInlineText = false;
-        } else if (name == "rPh") {
-            --m_phonetic;
-        }
-    }
-
-    void text(const char* s, int len) override
-    {
-        if (m_inValue)
-            m_value.append(s, size_t(len));
-        else if (m_inInlineText)
-            m_inline.append(s, size_t(len));
+        if (batch.percent >= 0 && !sink.progress(batch.percent))
+            return Status::failure(sink.stopReason());
+        return Status::success();
     }
 
 private:
-    enum class Type { Number, Shared, Inline, FormulaText, Boolean, Error, Date };
-
-    static Type typeOf(std::string_view t)
+    const CellFormat* style(const RawCell& cell) const
     {
-        if (t == "s")
-            return Type::Shared;
-        if (t == "inlineStr")
-            return Type::Inline;
-        if (t == "str")
-            return Type::FormulaText;
-        if (t == "b")
-            return Type::Boolean;
-        if (t == "e")
-            return Type::Error;
-        if (t == "d")
-            return Type::Date;
-        return Type::Number;
+        return cell.style >= 0 && size_t(cell.style) < m_styles.size() ? &m_styles[size_t(cell.style)] : nullptr;
     }
 
-    // "BH12": letters give the column, digits the row; a sheet never goes past "XFD1048576".
-    void parseReference(const char* r)
+    QString text(const RawCell& cell, std::string_view value, bool& known) const
     {
-        long column = 0;
-        const char* p = r;
-        for (; (*p >= 'A' && *p <= 'Z') || (*p >= 'a' && *p <= 'z'); ++p) {
-            column = column * 26 + ((*p | 0x20) - 'a' + 1);
-            if (column > WorkbookReader::kMaxColumns) {
-                failure = SheetMessages::beyondLimits();
-                return;
-            }
-        }
-        if (column == 0) {
-            failure = SheetMessages::damaged();
-            return;
-        }
-        m_column = int(column - 1);
-        if (*p) {
-            const long row = std::strtol(p, nullptr, 10);
-            if (row < 1 || row > WorkbookReader::kMaxRows) {
-                failure = SheetMessages::beyondLimits();
-                return;
-            }
-            m_cellRow = int(row);
-        }
-    }
-
-    const CellFormat* style() const
-    {
-        return m_style >= 0 && size_t(m_style) < m_styles.size() ? &m_styles[size_t(m_style)] : nullptr;
-    }
-
-    QString cellText()
-    {
-        switch (m_type) {
-        case Type::Shared: {
-            const long index = std::strtol(m_value.c_str(), nullptr, 10);
-            if (m_value.empty())
+        const qsizetype size = qsizetype(value.size());
+        switch (cell.type) {
+        case RawCell::Type::Shared: {
+            if (value.empty())
                 return QString();
+            const long index = SheetScanner::leadingNumber(value.data(), value.data() + value.size());
             if (index < 0 || index >= m_strings.size()) {
-                failure = SheetMessages::damaged();
+                known = false;
                 return QString();
             }
             return m_strings.at(index);
         }
-        case Type::Inline:
-            return QString::fromUtf8(m_inline);
-        case Type::FormulaText:
-        case Type::Error:
-            return QString::fromUtf8(m_value);
-        case Type::Boolean:
-            return m_value.empty() ? QString() : m_value == "0" ? QStringLiteral("FALSE") : QStringLiteral("TRUE");
-        case Type::Date:
-            return isoDate(QString::fromUtf8(m_value));
-        case Type::Number:
+        case RawCell::Type::Inline:
+        case RawCell::Type::FormulaText:
+        case RawCell::Type::Error:
+            return QString::fromUtf8(value.data(), size);
+        case RawCell::Type::Boolean:
+            return value.empty() ? QString() : value == "0" ? QStringLiteral("FALSE") : QStringLiteral("TRUE");
+        case RawCell::Type::Date:
+            return isoDate(cell, QString::fromUtf8(value.data(), size));
+        case RawCell::Type::Number:
             break;
         }
-        if (m_value.empty())
+        if (value.empty())
             return QString();
-        bool ok = false;
-        const double number = QByteArray::fromRawData(m_value.data(), qsizetype(m_value.size())).toDouble(&ok);
+        // from_chars reads the usual forms exactly as Qt does, at a fraction of the cost; Qt still
+        // decides whatever it will not read whole.
+        double number = 0;
+        const char* const end = value.data() + value.size();
+        const std::from_chars_result read = std::from_chars(value.data(), end, number);
+        bool ok = read.ec == std::errc() && read.ptr == end;
         if (!ok)
-            return QString::fromUtf8(m_value);
-        const CellFormat* f = style();
+            number = QByteArray::fromRawData(value.data(), size).toDouble(&ok);
+        if (!ok)
+            return QString::fromUtf8(value.data(), size);
+        const CellFormat* f = style(cell);
         return f ? f->format(number, m_date1904) : CellFormat::general(number);
     }
 
-    QString isoDate(const QString& text) const
+    QString isoDate(const RawCell& cell, const QString& text) const
     {
         const QDateTime when = QDateTime::fromString(text, Qt::ISODate);
         if (!when.isValid())
             return text;
-        const CellFormat* f = style();
+        const CellFormat* f = style(cell);
         const CellFormat::Kind kind = f && f->isDateOrTime() ? f->kind() : CellFormat::Kind::Date;
         const QString date = when.date().toString(QStringLiteral("yyyy-MM-dd"));
         const QString time = when.time().toString(QStringLiteral("HH:mm:ss"));
@@ -183,12 +103,45 @@ private:
     const QStringList& m_strings;
     const std::vector<CellFormat>& m_styles;
     bool m_date1904;
-    CellSink& m_sink;
-    int m_row = 0, m_cellRow = 0, m_column = 0, m_nextColumn = 0, m_style = -1, m_phonetic = 0;
-    Type m_type = Type::Number;
-    bool m_inCell = false, m_inValue = false, m_inInlineText = false;
-    std::string m_value, m_inline;
 };
+
+// Lets the scanner hand over its cells whenever the part has been read a piece further, and
+// stops the parse once the receiving side has stopped.
+class ScanProgress : public CellSink {
+public:
+    explicit ScanProgress(SheetScanner& scanner)
+        : m_scanner(scanner)
+    {
+    }
+    bool cell(int, int, const QString&) override { return true; }
+    QString stopReason() const override { return SheetMessages::cancelled(); }
+    bool progress(int percent) override { return m_scanner.handOver(percent); }
+
+private:
+    SheetScanner& m_scanner;
+};
+
+// Parses the worksheet on a second thread (inflating it on a third, see PartInflater) while
+// this one formats the cells and fills the sheet; progress and cancelling stay here. Whichever
+// side fails first ends both, and the first fault in sheet order is the one reported.
+Status readCells(XlsxPackage& package, const QString& sheetPart, const CellTexts& texts, CellSink& sink)
+{
+    CellBatchQueue queue;
+    std::thread parser([&] {
+        SheetScanner scanner(queue);
+        ScanProgress progress(scanner);
+        const Status parsed = package.parse(sheetPart, scanner, &progress);
+        scanner.handOver(-1);
+        queue.close(parsed);
+    });
+    Status result = Status::success();
+    CellBatch batch;
+    while (result && queue.take(batch))
+        result = texts.fill(batch, sink);
+    queue.stop();
+    parser.join();
+    return result ? queue.result() : result;
+}
 
 QString relsOf(const QString& part)
 {
@@ -244,6 +197,5 @@ Status XlsxReader::readFirstSheet(const QString& file, CellSink& sink)
             return s;
     }
 
-    SheetHandler sheet(strings, styles, workbook.date1904, sink);
-    return package.parse(sheetPart, sheet, &sink);
+    return readCells(package, sheetPart, CellTexts(strings, styles, workbook.date1904), sink);
 }

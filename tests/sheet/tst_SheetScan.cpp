@@ -1,0 +1,159 @@
+#include "TestRegistry.h"
+#include "sheet/DataSheet.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+#include <zip.h>
+
+namespace {
+
+QByteArray sheet(const QByteArray& rows)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<worksheet "
+           "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><dimension ref=\"A1\"/>"
+           "<sheetData>"
+        + rows + "</sheetData><pageMargins left=\"0.7\"/></worksheet>";
+}
+
+bool addPart(zip_t* z, const char* name, const QByteArray& text)
+{
+    void* copy = std::malloc(size_t(text.size()));
+    std::memcpy(copy, text.constData(), size_t(text.size()));
+    zip_source_t* s = zip_source_buffer(z, copy, zip_uint64_t(text.size()), 1);
+    return s && zip_file_add(z, name, s, ZIP_FL_OVERWRITE) >= 0;
+}
+
+// A minimal workbook around one sheet part, without shared strings or styles.
+bool writeWorkbook(const QString& file, const QByteArray& sheetXml)
+{
+    int error = 0;
+    zip_t* z = zip_open(QFile::encodeName(file).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    const bool ok = z && addPart(z, "[Content_Types].xml", "<Types/>")
+        && addPart(z, "xl/workbook.xml",
+            "<workbook xmlns:r=\"r\"><sheets><sheet name=\"a\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>")
+        && addPart(z, "xl/_rels/workbook.xml.rels",
+            "<Relationships><Relationship Id=\"rId1\" Type=\"x/worksheet\" "
+            "Target=\"worksheets/sheet1.xml\"/></Relationships>")
+        && addPart(z, "xl/worksheets/sheet1.xml", sheetXml);
+    if (!ok || zip_close(z) != 0) {
+        zip_discard(z);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+class TestSheetScan : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    // Faults far enough into a large sheet that the cells before them have already been handed
+    // from the parsing thread to the one filling the sheet: the import still fails as a whole.
+    void faultsAmongManyRowsAreRefused_data()
+    {
+        QTest::addColumn<QByteArray>("fault");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("undefined entity") << QByteArray("<c t=\"str\"><v>&nbsp;</v></c>") << QStringLiteral("损坏");
+        QTest::newRow("invalid UTF-8") << QByteArray("<c t=\"str\"><v>\xE5\x20\xFF</v></c>") << QStringLiteral("损坏");
+        QTest::newRow("control character") << QByteArray("<c t=\"str\"><v>a\x01b</v></c>") << QStringLiteral("损坏");
+        QTest::newRow("control character by reference")
+            << QByteArray("<c t=\"str\"><v>a&#1;b</v></c>") << QStringLiteral("损坏");
+        QTest::newRow("mismatched tags") << QByteArray("<c><v>1</c></v>") << QStringLiteral("损坏");
+        QTest::newRow("declaration among the rows") << QByteArray("<?xml version=\"1.0\"?>") << QStringLiteral("损坏");
+        QTest::newRow("doctype among the rows") << QByteArray("<!DOCTYPE x>") << QStringLiteral("损坏");
+        QTest::newRow("missing shared string") << QByteArray("<c t=\"s\"><v>5</v></c>") << QStringLiteral("损坏");
+        QTest::newRow("reference without a column") << QByteArray("<c r=\"12\"><v>1</v></c>") << QStringLiteral("损坏");
+        QTest::newRow("column beyond XFD") << QByteArray("<c r=\"XFE9\"><v>1</v></c>") << QStringLiteral("上限");
+        QTest::newRow("row beyond the last") << QByteArray("</row><row r=\"1048577\">") << QStringLiteral("上限");
+        QTest::newRow("cut off") << QByteArray("<c><v>1") << QStringLiteral("损坏");
+    }
+    void faultsAmongManyRowsAreRefused()
+    {
+        QFETCH(QByteArray, fault);
+        QFETCH(QString, message);
+        QByteArray rows;
+        for (int r = 1; r <= 30000; ++r)
+            rows += "<row r=\"" + QByteArray::number(r) + "\"><c><v>" + QByteArray::number(r)
+                + "</v></c><c t=\"str\"><v>x" + QByteArray::number(r) + "</v></c>" + (r == 29000 ? fault : QByteArray())
+                + "</row>";
+        QByteArray xml = sheet(rows);
+        if (fault == "<c><v>1")
+            xml.truncate(xml.indexOf(fault) + fault.size());
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("坏 表.xlsx"));
+        QVERIFY(writeWorkbook(file, xml));
+        const Result<DataSheet> read = DataSheet::import(file, 1);
+        QVERIFY(!read.ok());
+        QVERIFY2(read.error().contains(message), qPrintable(read.error()));
+    }
+
+    // When one fault is found while filling the sheet and another while parsing, the one that
+    // comes first in the sheet is reported, however far ahead the parser has run.
+    void firstFaultInSheetOrderIsReported_data()
+    {
+        QTest::addColumn<int>("missingStringRow");
+        QTest::addColumn<int>("farRowRow");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("missing string first") << 3 << 20000 << QStringLiteral("损坏");
+        QTest::newRow("row beyond the last first") << 20001 << 20000 << QStringLiteral("上限");
+    }
+    void firstFaultInSheetOrderIsReported()
+    {
+        QFETCH(int, missingStringRow);
+        QFETCH(int, farRowRow);
+        QFETCH(QString, message);
+        QByteArray rows;
+        for (int r = 1; r <= 25000; ++r) {
+            rows += "<row r=\"" + QByteArray::number(r == farRowRow ? 2000000 : r) + "\"><c><v>1</v></c>";
+            if (r == missingStringRow)
+                rows += "<c t=\"s\"><v>0</v></c>";
+            rows += "</row>";
+        }
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("表.xlsx"));
+        QVERIFY(writeWorkbook(file, sheet(rows)));
+        const Result<DataSheet> read = DataSheet::import(file, 1);
+        QVERIFY(!read.ok());
+        QVERIFY2(read.error().contains(message), qPrintable(read.error()));
+    }
+
+    // A sheet of many pieces (and more than the inflater keeps at once) comes through whole.
+    void largeSheetComesThroughWhole()
+    {
+        QByteArray rows = "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>编号</t></is></c>"
+                          "<c r=\"B1\" t=\"inlineStr\"><is><t>备注</t></is></c></row>";
+        const QByteArray filler(300, 'x');
+        for (int r = 2; r <= 8001; ++r)
+            rows += "<row r=\"" + QByteArray::number(r) + "\"><c r=\"A" + QByteArray::number(r) + "\"><v>"
+                + QByteArray::number(r * 0.5, 'g', 15) + "</v></c><c r=\"B" + QByteArray::number(r)
+                + "\" t=\"inlineStr\"><is><t>" + filler + QByteArray::number(r) + "</t></is></c></row>";
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("大 表.xlsx"));
+        QVERIFY(writeWorkbook(file, sheet(rows)));
+        QList<int> heard;
+        const Result<DataSheet> read = DataSheet::import(file, 1, [&](int percent) {
+            heard << percent;
+            return true;
+        });
+        QVERIFY2(read.ok(), qPrintable(read.error()));
+        QCOMPARE(read->rowCount(), 8000);
+        QCOMPARE(read->columnNames(), QStringList({ QStringLiteral("编号"), QStringLiteral("备注") }));
+        QCOMPARE(read->sheetRowNumber(0), 2);
+        QCOMPARE(read->rowValues(0), QStringList({ QStringLiteral("1"), QString(300, u'x') + QStringLiteral("2") }));
+        QCOMPARE(read->value(4000, 0), QStringLiteral("2001"));
+        QCOMPARE(read->value(4001, 0), QStringLiteral("2001.5"));
+        QCOMPARE(read->sheetRowNumber(7999), 8001);
+        QCOMPARE(read->value(7999, 1), QString(300, u'x') + QStringLiteral("8001"));
+        for (int i = 0; i < 8000; ++i) // texts cut between pieces and batches come through whole
+            QCOMPARE(read->value(i, 1).size(), 300 + QString::number(i + 2).size());
+        QVERIFY(heard.size() > 4);
+        QCOMPARE(heard.last(), 100);
+
+        const Result<DataSheet> cancelled = DataSheet::import(file, 1, [](int percent) { return percent < 50; });
+        QVERIFY(!cancelled.ok());
+        QVERIFY2(cancelled.error().contains(QStringLiteral("取消")), qPrintable(cancelled.error()));
+    }
+};
+
+MOJIAN_TEST(TestSheetScan)
+#include "tst_SheetScan.moc"
