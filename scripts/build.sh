@@ -5,4 +5,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${MOJIAN_BUILD_DIR:-$root/build}
 type=${MOJIAN_BUILD_TYPE:-RelWithDebInfo}
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="$type" "$@" >/dev/null
+# Qt's moc step keeps a timestamp per target and does not notice a source file added to a
+# globbed folder since the last build; without it, it looks at every file again (only changed
+# ones are run through moc).
+find "$build" -path '*_autogen/timestamp' -delete 2>/dev/null || true
 cmake --build "$build" -j2
