@@ -10,8 +10,10 @@ BatchOutcome BatchRun::run(const QList<BatchRow>& rows, BatchProgress* progress,
 {
     BatchOutcome outcome;
     outcome.total = int(rows.size());
-    QThreadPool pool;
-    pool.setMaxThreadCount(std::max(1, workers));
+    // Qt's global pool: Qt's own picture conversions run inline on its threads instead of
+    // being split across threads and waited for, which measured faster with every core busy.
+    // The rows' work is always waited for below, whatever happens.
+    QThreadPool& pool = *QThreadPool::globalInstance();
     std::deque<std::future<Status>> running;
     // Collects the oldest row's work; the first failure in row order is the one reported.
     auto collect = [&] {

@@ -33,10 +33,11 @@ struct BatchOutcome {
     bool complete() const { return status.ok() && !cancelled && done == total; }
 };
 
-// Runs a batch in row order, telling progress before each row. A step makes the certificate of
-// one row on the calling thread (the painter and the layout stay on one thread) and may hand
-// back the rest of the row's work, such as encoding and writing a picture, which then runs on
-// one of `workers` worker threads while the next row is being made. Progress and cancel stay on
+// Runs a batch in row order, telling progress before each row. A step lays out the certificate
+// of one row on the calling thread (the layout's fonts and pictures stay on one thread) and may
+// hand back the rest of the row's work, such as drawing, encoding and writing a picture, which
+// then runs on a worker thread (Qt's global pool) while the next rows are laid out; at most
+// `workers` rows are handed out at a time, none with workers = 0. Progress and cancel stay on
 // the calling thread; a cancel or a failure lets the work under way finish and starts no more.
 class BatchRun {
 public:
