@@ -9,7 +9,7 @@
 
 namespace {
 
-struct PanelSpec {
+struct PanelDesign {
     const char16_t* name;
     QRect geometry;
     const char16_t* title;
@@ -22,7 +22,7 @@ struct PanelSpec {
 };
 
 // In store order: main text, positioned text, pictures, QR codes.
-const PanelSpec kPanels[] = {
+const PanelDesign kPanels[] = {
     { u"外形框_主体项目属性编辑", QRect(344, 72, 200, 320), u"主体文本项目", u"超级按钮_保存主体内容属性",
         QPoint(146, 6), u"保存属性内容", u"超级按钮_关闭主体内容属性面板", QPoint(173, 7), u"关闭文本属性编辑面板" },
     { u"外形框_其他文本属性编辑", QRect(552, 74, 248, 414), u"定位输出文本", u"超级按钮_保存其他文本属性",
@@ -44,7 +44,7 @@ EditorPanel::EditorPanel(ItemKind kind, QWidget* parent)
     : LineFrame(parent, QColor(0x6E, 0x82, 0x76), QColor(0xF6, 0xF9, 0xF7))
     , m_kind(kind)
 {
-    const PanelSpec& design = kPanels[int(kind)];
+    const PanelDesign& design = kPanels[int(kind)];
     m_design = design.geometry;
     WidgetKit::place(this, str(design.name), design.geometry);
     QLabel* title = WidgetKit::transparentLabel(this, QString(), str(design.title), QRect(8, 5, 120, 20));

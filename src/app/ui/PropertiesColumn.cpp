@@ -14,27 +14,27 @@
 
 namespace {
 
-struct ButtonSpec {
+struct ButtonDesign {
     const char16_t* name;
     const char16_t* hint;
     const char* picture;
     int x;
 };
 
-struct GroupSpec {
+struct GroupDesign {
     const char16_t* toggle;
     const char16_t* toggleHint;
     const char16_t* header;
     const char16_t* label;
     const char16_t* caption;
     const char16_t* body;
-    std::array<ButtonSpec, 3> buttons;
+    std::array<ButtonDesign, 3> buttons;
 };
 
 // The header labels share one place so that the five captions line up.
 const QRect kCaptionGeometry(6, 7, 118, 16);
 
-const std::array<GroupSpec, PropertiesColumn::GroupCount> kGroups { {
+const std::array<GroupDesign, PropertiesColumn::GroupCount> kGroups { {
     { u"超级按钮_基本属性开合", u"展开或收缩基本属性面板", u"外形框_基本属性标题", u"透明标签27", u"证书或证件基本属性",
         u"外形框_基本属性", { { { u"超级按钮_保存基本属性", u"保存模板基本属性值", "save", 232 } } } },
     { u"超级按钮_主体内容组开合", u"展开或收缩主体文本项目面板", u"外形框_主体内容组菜单", u"透明标签28",
@@ -120,7 +120,7 @@ PropertiesColumn::~PropertiesColumn()
 
 void PropertiesColumn::buildGroup(int index)
 {
-    const GroupSpec& design = kGroups[index];
+    const GroupDesign& design = kGroups[index];
     auto* toggle = new PictureButton(m_content);
     toggle->setObjectName(str(design.toggle));
     toggle->setToolTip(str(design.toggleHint));
@@ -130,7 +130,7 @@ void PropertiesColumn::buildGroup(int index)
     auto* header = new LineFrame(m_content, QColor(0xE3, 0xEA, 0xDF), QColor(0xE4, 0xEB, 0xE7));
     header->setObjectName(str(design.header));
     WidgetKit::transparentLabel(header, str(design.label), str(design.caption), kCaptionGeometry);
-    for (const ButtonSpec& b : design.buttons)
+    for (const ButtonDesign& b : design.buttons)
         if (b.name)
             WidgetKit::pictureButton(
                 header, str(b.name), QRect(b.x, index == 0 ? 5 : 4, 20, 20), str(b.hint), Artwork::picture(b.picture));
