@@ -35,11 +35,11 @@ public:
     // The face for a template font name (substituted through FontTable).
     Face face(const QString& templateFont, bool bold, bool italic);
     Cluster cluster(const Face& face, const QString& text);
-    // The outline of a glyph in reference units, baseline at y = 0.
-    QPainterPath path(const QRawFont& font, quint32 glyph);
 
 private:
     GlyphSource() = default;
+    // The outline of a glyph in reference units, baseline at y = 0.
+    QPainterPath path(const QRawFont& font, quint32 glyph);
     QRawFont load(const QString& family, bool bold, bool italic);
     static QString key(const QRawFont& font);
 

@@ -105,12 +105,6 @@ bool OutputActions::backgroundTicked() const
     return box && box->isChecked();
 }
 
-int OutputActions::exportWorkers() const
-{
-    // Rows are laid out on this thread; drawing, encoding and writing use every core.
-    return BatchRun::defaultWorkers();
-}
-
 void OutputActions::say(const QString& text)
 {
     Prompter::instance().message(m_window, text);
@@ -257,7 +251,7 @@ void OutputActions::exportBatch()
         return;
     BatchProgressWindow progress(m_window, QStringLiteral("导出"));
     m_outcome = ImageExport::exportBatch(folderWindow.folder(), page, folderWindow.pictureSize(),
-        m_source.boardBackground(), *paint, rows, &progress, exportWorkers());
+        m_source.boardBackground(), *paint, rows, &progress, BatchRun::defaultWorkers());
     if (m_outcome.complete())
         say(kExportDone);
     else if (!m_outcome.status)

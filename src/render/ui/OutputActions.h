@@ -50,7 +50,6 @@ private:
     std::optional<PaintCertificate> painter(bool background);
     bool choosePrinter(const OutputPage& page);
     void say(const QString& text);
-    int exportWorkers() const;
 
     QPointer<QWidget> m_window;
     std::unique_ptr<OutputSource> m_ownedSource;

@@ -58,7 +58,19 @@ QByteArray sealPng()
     image.save(&buffer, "PNG");
     return bytes;
 }
+
+// Stores an item of the template under the next identifier of its kind.
+template <class Item> Status addItem(TemplateStore& store, ItemKind kind, const QString& templateId, Item item)
+{
+    const Result<QString> id = store.newItemId(kind, templateId);
+    if (!id)
+        return id.status();
+    item.id = *id;
+    item.templateId = templateId;
+    return store.addItem(item);
 }
+
+} // namespace
 
 Status SampleTemplate::add(TemplateStore& store, const QString& background)
 {
@@ -93,18 +105,13 @@ Status SampleTemplate::add(TemplateStore& store, const QString& background)
         { "事迹", "　　在{学年}学年度中表现突出，被评为“{荣誉}”，特发此证，以资鼓励。", 16, false },
     };
     for (const auto& text : texts) {
-        const Result<QString> itemId = store.newItemId(ItemKind::MainText, t.id);
-        if (!itemId)
-            return itemId.status();
         MainTextItem item;
-        item.id = *itemId;
-        item.templateId = t.id;
         item.name = QString::fromUtf8(text.name);
         item.content = QString::fromUtf8(text.content);
         item.font = QStringLiteral("宋体");
         item.fontSize = text.size;
         item.bold = text.bold;
-        if (Status added = store.addItem(item); !added)
+        if (Status added = addItem(store, ItemKind::MainText, t.id, item); !added)
             return added;
     }
 
@@ -119,12 +126,7 @@ Status SampleTemplate::add(TemplateStore& store, const QString& background)
         { "编号", "证书编号：{证书编号}", 10, 30, 146 },
     };
     for (const auto& text : positioned) {
-        const Result<QString> itemId = store.newItemId(ItemKind::PositionedText, t.id);
-        if (!itemId)
-            return itemId.status();
         PositionedTextItem item;
-        item.id = *itemId;
-        item.templateId = t.id;
         item.name = QString::fromUtf8(text.name);
         item.content = QString::fromUtf8(text.content);
         item.font = QStringLiteral("宋体");
@@ -132,16 +134,11 @@ Status SampleTemplate::add(TemplateStore& store, const QString& background)
         item.width = 80;
         item.x = text.x;
         item.y = text.y;
-        if (Status added = store.addItem(item); !added)
+        if (Status added = addItem(store, ItemKind::PositionedText, t.id, item); !added)
             return added;
     }
 
-    const Result<QString> sealId = store.newItemId(ItemKind::Picture, t.id);
-    if (!sealId)
-        return sealId.status();
     PictureItem seal;
-    seal.id = *sealId;
-    seal.templateId = t.id;
     seal.name = QStringLiteral("印章");
     seal.path = QStringLiteral("示范专用章.png");
     seal.content = sealPng();
@@ -149,15 +146,10 @@ Status SampleTemplate::add(TemplateStore& store, const QString& background)
     seal.y = 100;
     seal.width = 36;
     seal.height = 36;
-    if (Status added = store.addItem(seal); !added)
+    if (Status added = addItem(store, ItemKind::Picture, t.id, seal); !added)
         return added;
 
-    const Result<QString> qrId = store.newItemId(ItemKind::Qr, t.id);
-    if (!qrId)
-        return qrId.status();
     QrItem qr;
-    qr.id = *qrId;
-    qr.templateId = t.id;
     qr.name = QStringLiteral("证书编号");
     qr.content = QStringLiteral("{证书编号}");
     qr.x = 196;
@@ -165,5 +157,5 @@ Status SampleTemplate::add(TemplateStore& store, const QString& background)
     qr.displaySize = 24;
     qr.pixelSize = 300;
     qr.level = 1;
-    return store.addItem(qr);
+    return addItem(store, ItemKind::Qr, t.id, qr);
 }
