@@ -5,7 +5,7 @@
 //   build/bench/bench_output [rows] [export|print|pdf]
 // The second argument runs one part alone, for profiling it (valgrind --tool=callgrind).
 #include "TypicalCertificate.h"
-#include "app/AppPaths.h"
+#include "base/AppPaths.h"
 #include "render/BuiltInPicture.h"
 #include "render/Certificate.h"
 #include "render/CertificateRows.h"

@@ -3,7 +3,7 @@
 // scale (96 dpi, no fitting) again and again, as a batch of rows would.
 //   build/bench/bench_preview [renderings]
 #include "TypicalCertificate.h"
-#include "app/AppPaths.h"
+#include "base/AppPaths.h"
 #include "render/BoardRendering.h"
 #include "render/BuiltInPicture.h"
 #include "render/CertificateLayout.h"

@@ -2,10 +2,10 @@
 // steps (database, resolution, title), the window's controllers, then the first paint of the
 // shown window, as Application::run does them. The program folder is a fresh one with an empty database.
 //   build/bench/bench_startup
-#include "app/AppPaths.h"
-#include "app/ui/MainControllers.h"
-#include "app/ui/MainWindow.h"
-#include "app/ui/StartUp.h"
+#include "base/AppPaths.h"
+#include "app/MainControllers.h"
+#include "app/MainWindow.h"
+#include "app/StartUp.h"
 #include "store/StoreSchema.h"
 #include "store/TemplateStore.h"
 

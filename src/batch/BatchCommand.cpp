@@ -1,7 +1,7 @@
 #include "batch/BatchCommand.h"
 
-#include "app/AppPaths.h"
-#include "app/IniFile.h"
+#include "base/AppPaths.h"
+#include "base/IniFile.h"
 #include "batch/Console.h"
 #include "batch/ConsoleProgress.h"
 #include "batch/OutputFiles.h"

@@ -1,6 +1,6 @@
 // mojian-batch: the certificates of a template and a workbook, from a script and without a
 // display, drawn by the same layout and painter as the program's own windows.
-#include "app/AppPaths.h"
+#include "base/AppPaths.h"
 #include "batch/BatchArguments.h"
 #include "batch/BatchCommand.h"
 #include "batch/Console.h"

@@ -1,7 +1,7 @@
 #include "editing/BasicPropertiesForm.h"
 
-#include "app/ui/PictureButton.h"
-#include "app/ui/Prompter.h"
+#include "widgets/PictureButton.h"
+#include "widgets/Prompter.h"
 #include "editing/FormBuilder.h"
 #include "editing/NumberInput.h"
 #include "store/PaperSize.h"

@@ -1,6 +1,6 @@
 #include "editing/ItemGroup.h"
 
-#include "app/ui/Prompter.h"
+#include "widgets/Prompter.h"
 #include "editing/EditingHost.h"
 #include "editing/EditingMessages.h"
 #include "editing/ItemForm.h"

@@ -1,9 +1,9 @@
 #include "editing/PictureForm.h"
 
-#include "app/ui/Artwork.h"
-#include "app/ui/PictureButton.h"
-#include "app/ui/Prompter.h"
-#include "app/ui/WidgetKit.h"
+#include "widgets/Artwork.h"
+#include "widgets/PictureButton.h"
+#include "widgets/Prompter.h"
+#include "widgets/WidgetKit.h"
 #include "editing/BasicPropertiesForm.h"
 #include "editing/FormBuilder.h"
 #include "editing/NumberInput.h"

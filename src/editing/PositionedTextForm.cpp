@@ -1,6 +1,6 @@
 #include "editing/PositionedTextForm.h"
 
-#include "app/ui/ColourPicker.h"
+#include "widgets/ColourPicker.h"
 #include "editing/FontCombo.h"
 #include "editing/FormBuilder.h"
 #include "editing/NumberInput.h"

@@ -1,6 +1,6 @@
 #include "editing/QrForm.h"
 
-#include "app/ui/Prompter.h"
+#include "widgets/Prompter.h"
 #include "editing/FormBuilder.h"
 #include "editing/NumberInput.h"
 #include "render/PictureCache.h"

@@ -1,6 +1,6 @@
 #include "editing/TemplateDialog.h"
 
-#include "app/ui/Prompter.h"
+#include "widgets/Prompter.h"
 #include "editing/BasicPropertiesForm.h"
 #include "editing/EditingMessages.h"
 #include "store/TemplateStore.h"

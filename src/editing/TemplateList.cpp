@@ -1,6 +1,6 @@
 #include "editing/TemplateList.h"
 
-#include "app/ui/Prompter.h"
+#include "widgets/Prompter.h"
 #include "editing/EditingMessages.h"
 #include "editing/TemplateDialog.h"
 #include "store/TemplateStore.h"

@@ -1,6 +1,6 @@
 #include "render/BoardRendering.h"
 
-#include "app/Log.h"
+#include "base/Log.h"
 #include "render/CertificateLayout.h"
 #include "render/CertificatePainter.h"
 #include "render/GlyphSource.h"

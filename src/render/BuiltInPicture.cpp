@@ -1,6 +1,6 @@
 #include "render/BuiltInPicture.h"
 
-#include "app/AppPaths.h"
+#include "base/AppPaths.h"
 
 QString BuiltInPicture::resource()
 {

@@ -1,6 +1,6 @@
 #include "render/QrEncoder.h"
 
-#include "app/AppPaths.h"
+#include "base/AppPaths.h"
 
 #include <QFile>
 #include <QImageReader>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Status.h"
+#include "base/Status.h"
 #include "store/Records.h"
 
 #include <QList>

@@ -1,6 +1,6 @@
 #include "store/TemplateStore.h"
 
-#include "app/AppPaths.h"
+#include "base/AppPaths.h"
 #include "store/IdentifierRule.h"
 #include "store/RecordCodec.h"
 #include "store/SqlCatalogue.h"

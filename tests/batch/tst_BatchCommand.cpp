@@ -1,7 +1,7 @@
 #include "../output/OutputTestSupport.h"
 #include "TempProgramFolder.h"
 #include "TestRegistry.h"
-#include "app/AppPaths.h"
+#include "base/AppPaths.h"
 #include "store/StoreSchema.h"
 #include "store/TemplateStore.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ui/Prompter.h"
+#include "widgets/Prompter.h"
 
 #include <QQueue>
 #include <QStringList>

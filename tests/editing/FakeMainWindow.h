@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ui/PictureButton.h"
+#include "widgets/PictureButton.h"
 #include "editing/EditingHost.h"
 
 #include <QFrame>

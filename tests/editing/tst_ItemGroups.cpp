@@ -1,6 +1,6 @@
 #include "EditingFixture.h"
 #include "TestRegistry.h"
-#include "app/ui/ColourPicker.h"
+#include "widgets/ColourPicker.h"
 
 #include <QCheckBox>
 #include <QComboBox>

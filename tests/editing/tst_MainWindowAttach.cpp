@@ -1,7 +1,7 @@
 #include "EditingFixture.h"
 #include "TestRegistry.h"
-#include "app/ui/EditorPanel.h"
-#include "app/ui/MainWindow.h"
+#include "app/EditorPanel.h"
+#include "app/MainWindow.h"
 
 #include <QLabel>
 #include <QLineEdit>

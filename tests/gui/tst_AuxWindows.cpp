@@ -1,10 +1,10 @@
 #include "TempProgramFolder.h"
 #include "TestRegistry.h"
-#include "app/ui/AboutWindow.h"
-#include "app/ui/InitProgressWindow.h"
-#include "app/ui/InstructionsWindow.h"
-#include "app/ui/MainWindow.h"
-#include "app/ui/PreviewWaitWindow.h"
+#include "app/AboutWindow.h"
+#include "widgets/InitProgressWindow.h"
+#include "app/InstructionsWindow.h"
+#include "app/MainWindow.h"
+#include "widgets/PreviewWaitWindow.h"
 
 #include <QFile>
 #include <QLabel>

@@ -1,14 +1,14 @@
 #include "TempProgramFolder.h"
 #include "TestRegistry.h"
-#include "app/IniFile.h"
-#include "app/Log.h"
-#include "app/ScreenResolution.h"
-#include "app/ui/ColourPicker.h"
-#include "app/ui/EditorPanel.h"
-#include "app/ui/MainWindow.h"
-#include "app/ui/PictureButton.h"
-#include "app/ui/PreviewFrame.h"
-#include "app/ui/StartUp.h"
+#include "base/IniFile.h"
+#include "base/Log.h"
+#include "base/ScreenResolution.h"
+#include "widgets/ColourPicker.h"
+#include "app/EditorPanel.h"
+#include "app/MainWindow.h"
+#include "widgets/PictureButton.h"
+#include "app/PreviewFrame.h"
+#include "app/StartUp.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>

@@ -3,7 +3,7 @@
 #include "../editing/DialogDriver.h"
 #include "../store/StoreFixture.h"
 #include "ScriptedPrompter.h"
-#include "app/ui/MainWindow.h"
+#include "app/MainWindow.h"
 #include "store/SqlCatalogue.h"
 #include "store/SqlStatement.h"
 #include "store/ui/MaintenanceActions.h"

@@ -1,6 +1,6 @@
 #include "MaintenanceFixture.h"
 #include "TestRegistry.h"
-#include "app/ui/InitProgressWindow.h"
+#include "widgets/InitProgressWindow.h"
 
 #include <QDir>
 #include <QTest>

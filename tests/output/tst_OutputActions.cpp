@@ -1,8 +1,8 @@
 #include "OutputTestSupport.h"
 #include "ScriptedPrompter.h"
 #include "TestRegistry.h"
-#include "app/ui/MainWindow.h"
-#include "app/ui/PictureButton.h"
+#include "app/MainWindow.h"
+#include "widgets/PictureButton.h"
 #include "render/ui/ExportSizeDialog.h"
 #include "render/ui/OutputActions.h"
 

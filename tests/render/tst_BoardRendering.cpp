@@ -1,7 +1,7 @@
 #include "RenderKit.h"
 #include "TempProgramFolder.h"
 #include "TestRegistry.h"
-#include "app/Log.h"
+#include "base/Log.h"
 #include "render/BoardRendering.h"
 #include "render/CertificateLayout.h"
 #include "render/CertificatePainter.h"

@@ -1,7 +1,7 @@
 #include "render/ui/DesignBoard.h"
 
-#include "app/IniFile.h"
-#include "app/ScreenResolution.h"
+#include "base/IniFile.h"
+#include "base/ScreenResolution.h"
 #include "render/BoardRendering.h"
 #include "render/Units.h"
 

@@ -1,6 +1,6 @@
 #include "render/ui/ExportSizeDialog.h"
 
-#include "app/ui/Prompter.h"
+#include "widgets/Prompter.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "render/ui/OutputActions.h"
 
-#include "app/ui/Prompter.h"
+#include "widgets/Prompter.h"
 #include "render/ImageExport.h"
 #include "render/OutputSource.h"
 #include "render/PrintJob.h"

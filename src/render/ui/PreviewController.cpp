@@ -1,7 +1,7 @@
 #include "render/ui/PreviewController.h"
 
-#include "app/ui/PreviewWaitWindow.h"
-#include "app/ui/Prompter.h"
+#include "widgets/PreviewWaitWindow.h"
+#include "widgets/Prompter.h"
 #include "render/StoreOutputSource.h"
 #include "render/ui/DesignBoard.h"
 

@@ -1,6 +1,6 @@
 #include "sheet/ui/DataSourcePanel.h"
 
-#include "app/ui/Prompter.h"
+#include "widgets/Prompter.h"
 #include "sheet/ui/ImportDialog.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "sheet/ui/ImportDialog.h"
 
-#include "app/ui/Prompter.h"
+#include "widgets/Prompter.h"
 
 #include <QEvent>
 #include <QGuiApplication>

@@ -1,7 +1,7 @@
 #include "store/ui/MaintenanceActions.h"
 
-#include "app/ui/InitProgressWindow.h"
-#include "app/ui/Prompter.h"
+#include "widgets/InitProgressWindow.h"
+#include "widgets/Prompter.h"
 #include "store/StoreBackup.h"
 #include "store/StoreInitialiser.h"
 #include "store/TemplateStore.h"

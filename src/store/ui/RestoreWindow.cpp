@@ -1,8 +1,8 @@
 #include "store/ui/RestoreWindow.h"
 
-#include "app/ui/Prompter.h"
-#include "app/ui/WidgetKit.h"
-#include "app/ui/WindowPlacement.h"
+#include "widgets/Prompter.h"
+#include "widgets/WidgetKit.h"
+#include "widgets/WindowPlacement.h"
 #include "store/StoreInitialiser.h"
 #include "store/TemplateStore.h"
 #include "store/ui/MaintenanceTexts.h"

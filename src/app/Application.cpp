@@ -1,0 +1,55 @@
+#include "app/Application.h"
+
+#include "base/AppPaths.h"
+#include "app/MainControllers.h"
+#include "app/MainWindow.h"
+#include "app/StartUp.h"
+#include "store/TemplateStore.h"
+
+#include <QApplication>
+#include <QListWidget>
+#include <QTimer>
+
+namespace {
+
+QString option(const QStringList& args, const QString& name)
+{
+    const int at = args.indexOf(name);
+    return at >= 0 && at + 1 < args.size() ? args.at(at + 1) : QString();
+}
+
+} // namespace
+
+int Application::run(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("墨笺"));
+    QApplication::setApplicationVersion(QStringLiteral("2.5.1"));
+    const QStringList args = QApplication::arguments();
+
+    // 1. The program folder: the executable's own, unless given.
+    if (const QString folder = option(args, QStringLiteral("--program-folder")); !folder.isEmpty())
+        AppPaths::setProgramFolder(folder);
+
+    // The one connection to the template database lives as long as the main window.
+    TemplateStore store;
+    MainWindow window;
+    // 2. to 7. Scale ratio, database, resolution, title, stored colour.
+    StartUp::run(window, store);
+    // 8. The code behind the controls (template list, item groups, data source, preview and
+    // output, menus) is attached here to the window and the store; the template list fills
+    // itself from the store, which may be closed after a failed start.
+    new MainControllers(window, store);
+
+    window.show();
+    if (const QString shot = option(args, QStringLiteral("--screenshot")); !shot.isEmpty()) {
+        // The picture for the documentation shows the first template at work.
+        if (auto* list = window.findChild<QListWidget*>(QStringLiteral("列表框1")); list && list->count() > 0)
+            list->setCurrentRow(0);
+        QTimer::singleShot(1500, &window, [&window, shot] {
+            const bool saved = window.grab().save(shot);
+            QApplication::exit(saved ? 0 : 1);
+        });
+    }
+    return app.exec();
+}

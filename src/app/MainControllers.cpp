@@ -1,0 +1,95 @@
+#include "app/MainControllers.h"
+
+#include "widgets/ColourPicker.h"
+#include "app/MainWindow.h"
+#include "editing/TemplateEditing.h"
+#include "editing/TemplateList.h"
+#include "render/StoreOutputSource.h"
+#include "render/ui/DesignBoard.h"
+#include "render/ui/OutputActions.h"
+#include "render/ui/PreviewArea.h"
+#include "render/ui/PreviewController.h"
+#include "sheet/ui/DataSourcePanel.h"
+#include "sheet/ui/PlaceholderMenu.h"
+#include "store/ui/MaintenanceActions.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+namespace {
+// The boxes whose contents may name sheet columns, in the editor panels and the add dialogs.
+bool isContentBox(const QObject* object)
+{
+    const QString name = object->objectName();
+    return name == QStringLiteral("编辑框_主体项目内容") || name == QStringLiteral("编辑框_其他文本内容")
+        || name == QStringLiteral("编辑框_二维码文本");
+}
+const char* const kHooked = "mojianPlaceholderMenu";
+}
+
+MainControllers::MainControllers(MainWindow& window, TemplateStore& store)
+    : QObject(&window)
+    , m_window(window)
+{
+    m_editing = new TemplateEditing(&window, store);
+    m_dataSource = new DataSourcePanel(&window);
+
+    auto* area = new PreviewArea;
+    window.setPreviewWidget(area);
+    m_board = area->board();
+    m_board->setBackground(window.previewBackground());
+
+    auto templateId = [this] { return m_editing->currentTemplateId(); };
+    m_preview = new PreviewController(&window, store, m_board, templateId, [this]() -> ContentResolver {
+        const DataSourcePanel* source = m_dataSource;
+        return [source](const QString& content) { return source->resolveCurrent(content); };
+    });
+    connect(m_editing, &TemplateEditing::certificateChanged, m_preview, &PreviewController::redraw);
+    connect(m_dataSource, &DataSourcePanel::contentsChanged, m_preview, &PreviewController::redraw);
+    if (auto* picker = window.findChild<ColourPicker*>(QStringLiteral("颜色选择器_预览背景色"))) {
+        connect(picker, &ColourPicker::colourChosen, this, [this](const QColor& colour) {
+            m_board->setBackground(colour);
+            m_preview->redraw();
+        });
+    }
+
+    m_outputSource = std::make_unique<StoreOutputSource>(
+        store, templateId, [this] { return &m_dataSource->sheet(); }, [this] { return m_board->background(); });
+    m_output = new OutputActions(&window, *m_outputSource);
+
+    // After a restore or an initialisation no earlier selection is meaningful: the list is
+    // filled anew with nothing selected, which empties the panels and the board.
+    auto* maintenance = new MaintenanceActions(&window, store);
+    connect(maintenance, &MaintenanceActions::databaseReplaced, this, &MainControllers::reloadTemplates);
+
+    qApp->installEventFilter(this);
+}
+
+MainControllers::~MainControllers()
+{
+    qApp->removeEventFilter(this);
+}
+
+void MainControllers::reloadTemplates()
+{
+    m_editing->templateList()->refill();
+    m_preview->redraw();
+}
+
+bool MainControllers::eventFilter(QObject* watched, QEvent* event)
+{
+    // Content boxes appear in editor panels and in add dialogs made on demand: each gets the
+    // menu that inserts a column's placeholder the first time it is shown.
+    if (event->type() == QEvent::Show && isContentBox(watched) && !watched->property(kHooked).toBool()) {
+        watched->setProperty(kHooked, true);
+        const DataSourcePanel* source = m_dataSource;
+        auto columns = [source] { return source->sheet().columnNames(); };
+        if (auto* box = qobject_cast<QPlainTextEdit*>(watched))
+            PlaceholderMenu::attach(box, columns);
+        else if (auto* line = qobject_cast<QLineEdit*>(watched))
+            PlaceholderMenu::attach(line, columns);
+    }
+    return QObject::eventFilter(watched, event);
+}

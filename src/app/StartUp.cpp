@@ -1,0 +1,54 @@
+#include "app/StartUp.h"
+
+#include "base/IniFile.h"
+#include "base/Log.h"
+#include "base/ScreenResolution.h"
+#include "app/MainWindow.h"
+#include "widgets/Prompter.h"
+#include "render/Units.h"
+#include "store/TemplateStore.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <cmath>
+
+bool StartUp::run(MainWindow& window, TemplateStore& store)
+{
+    // The ratio is logged before the database is opened, the resolution after it, as the
+    // steps are ordered; both come from the one measurement.
+    const int dpi = measureDpi();
+    logScale(dpi);
+    const bool opened = openStore(store, window);
+    finishWindow(window, dpi);
+    return opened;
+}
+
+bool StartUp::openStore(TemplateStore& store, MainWindow& window)
+{
+    if (store.openDefault())
+        return true;
+    Prompter::instance().message(&window, QStringLiteral("数据库连接失败！请确定数据库是否被误删！"));
+    return false;
+}
+
+int StartUp::measureDpi()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const int dpi = screen ? int(std::lround(screen->logicalDotsPerInch())) : 96;
+    ScreenResolution::set(dpi);
+    return ScreenResolution::dpi();
+}
+
+void StartUp::logScale(int dpi)
+{
+    Log::instance().append(QStringLiteral("比例计算动态值："), scaleRatio(dpi));
+    Log::instance().append(QStringLiteral("变化比例值："), scaleChange(dpi));
+}
+
+void StartUp::finishWindow(MainWindow& window, int dpi)
+{
+    Log::instance().append(QStringLiteral("本机DPI："), dpi);
+    window.setWindowTitle(QStringLiteral("墨笺V2.5.1"));
+    if (const auto stored = Config::previewBackground())
+        window.setPreviewBackground(Units::colourFromNumber(*stored));
+}

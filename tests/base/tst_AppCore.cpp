@@ -1,0 +1,93 @@
+#include "TempProgramFolder.h"
+#include "TestRegistry.h"
+#include "base/IniFile.h"
+#include "base/Log.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QTest>
+
+class TestAppCore : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void pathsLieBelowTheProgramFolder()
+    {
+        TempProgramFolder folder;
+        QVERIFY(folder.path().contains(QStringLiteral("程序 目录")));
+        QCOMPARE(AppPaths::programFolder(), folder.path());
+        QCOMPARE(AppPaths::database(), folder.path() + QStringLiteral("/data/mb.mdb"));
+        QCOMPARE(AppPaths::compactCopy(), folder.path() + QStringLiteral("/data/tmp.mdb"));
+        QCOMPARE(AppPaths::configFile(), folder.path() + QStringLiteral("/ini/sys.ini"));
+        QCOMPARE(AppPaths::qrScratch(), folder.path() + QStringLiteral("/tmp/tmp.bmp"));
+        QCOMPARE(AppPaths::logFile(), folder.path() + QStringLiteral("/log.txt"));
+        QCOMPARE(AppPaths::helpFile(), folder.path() + QStringLiteral("/help.txt"));
+        AppPaths::setProgramFolder(folder.path() + QStringLiteral("/"));
+        QCOMPARE(AppPaths::programFolder(), folder.path());
+    }
+
+    void colourIsStoredLiterally_data()
+    {
+        QTest::addColumn<quint32>("colour");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("red") << quint32(0x0000FF) << QStringLiteral("255");
+        QTest::newRow("blue") << quint32(0xFF0000) << QStringLiteral("16711680");
+        QTest::newRow("black") << quint32(0) << QStringLiteral("0");
+    }
+    void colourIsStoredLiterally()
+    {
+        QFETCH(quint32, colour);
+        QFETCH(QString, stored);
+        TempProgramFolder folder;
+        QVERIFY(!QFile::exists(AppPaths::configFile()));
+        QVERIFY(!Config::previewBackground().has_value());
+        QVERIFY(Config::setPreviewBackground(colour).ok());
+        QFile f(AppPaths::configFile());
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(f.readAll()), QStringLiteral("[程序配置]\r\nbgcolor=") + stored + QStringLiteral("\r\n"));
+        QCOMPARE(Config::previewBackground().value_or(12345), colour);
+    }
+
+    void iniWriteKeepsOtherLines()
+    {
+        TempProgramFolder folder;
+        QFile f(AppPaths::configFile());
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[other]\r\nx=1\r\n[程序配置]\r\nbgcolor=7\r\nkeep=yes\r\n");
+        f.close();
+        QCOMPARE(Config::previewBackground().value_or(0), quint32(7));
+        QVERIFY(Config::setPreviewBackground(255).ok());
+        QCOMPARE(IniFile::read(AppPaths::configFile(), QStringLiteral("other"), QStringLiteral("x")).value_or(QString()),
+                 QStringLiteral("1"));
+        QCOMPARE(IniFile::read(AppPaths::configFile(), QStringLiteral("程序配置"), QStringLiteral("keep")).value_or(QString()),
+                 QStringLiteral("yes"));
+        QCOMPARE(Config::previewBackground().value_or(0), quint32(255));
+    }
+
+    void missingFolderIsAFailureNotACrash()
+    {
+        TempProgramFolder folder;
+        QVERIFY(QDir(folder.path() + QStringLiteral("/ini")).removeRecursively());
+        QVERIFY(!Config::setPreviewBackground(1).ok());
+        QVERIFY(!Config::previewBackground().has_value());
+    }
+
+    void logLinesAreLabelNumberCrlf()
+    {
+        TempProgramFolder folder;
+        Log& log = Log::instance();
+        log.clear();
+        log.append(QStringLiteral("本机DPI："), 144);
+        log.append(QStringLiteral("设定的内容行距："), 12.5);
+        log.append(QStringLiteral("变化比例值："), 1.0 / 3.0);
+        QCOMPARE(log.text(), QStringLiteral("本机DPI：144\r\n设定的内容行距：12.5\r\n变化比例值：0.33\r\n"));
+        QVERIFY(log.writeFile().ok());
+        QFile f(AppPaths::logFile());
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(f.readAll());
+        QCOMPARE(text, log.text());
+        log.clear();
+    }
+};
+
+MOJIAN_TEST(TestAppCore)
+#include "tst_AppCore.moc"
