@@ -171,19 +171,4 @@ inline QString decodeQr(const QImage& image)
     return result.isValid() ? QString::fromStdString(result.text()) : QString();
 }
 
-// Runs action once the modal dialog of type T is up (dialogs opened by exec()).
-template <class T> void whenDialogOpens(std::function<void(T*)> action)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, action] {
-        if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            action(dialog);
-        }
-    });
-    timer->start();
-}
-
 } // namespace OutputTest

@@ -1,3 +1,4 @@
+#include "DialogDriver.h"
 #include "OutputTestSupport.h"
 #include "ScriptedPrompter.h"
 #include "TempProgramFolder.h"
@@ -190,7 +191,7 @@ private Q_SLOTS:
                 fx.store, [&fx] { return fx.templateId; }, [&fx] { return &fx.sheet; },
                 [] { return QColor(Qt::white); }));
         prompter.answers.enqueue(true);
-        whenDialogOpens<ExportSizeDialog>([folder](ExportSizeDialog* d) {
+        whenDialogOpens(ExportSizeDialog, [folder](ExportSizeDialog* d) {
             d->findChild<QLineEdit*>(QStringLiteral("编辑框1"))->setText(folder);
             d->findChild<QPushButton*>(QStringLiteral("按钮_确定"))->click();
         });

@@ -9,6 +9,7 @@
 #include "store/StoreSchema.h"
 #include "store/TemplateStore.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTest>
@@ -155,11 +156,14 @@ private Q_SLOTS:
         const QColor paper = image.pixelColor(512, 450);
         QVERIFY(paper.red() > 230 && paper.green() > 220 && paper.blue() > 190);
 
+        // The build puts it in the program folder's backgrounds/ (looked at, never changed).
         AppPaths::setProgramFolder(QStringLiteral(MOJIAN_PROGRAM_FOLDER));
         const QString installed = BuiltInPicture::installedFile();
         AppPaths::setProgramFolder(QString());
         QVERIFY(installed.endsWith(QStringLiteral("/backgrounds/荣誉证书.jpg")));
-        QCOMPARE(QImage(installed).size(), QSize(1024, 697));
+        QFile shipped(installed);
+        QVERIFY(shipped.open(QIODevice::ReadOnly));
+        QCOMPARE(QImage::fromData(shipped.readAll()).size(), QSize(1024, 697));
     }
 };
 
