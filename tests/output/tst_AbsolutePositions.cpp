@@ -124,15 +124,15 @@ private Q_SLOTS:
         for (const QString device : { QStringLiteral("board"), QStringLiteral("pdf"), QStringLiteral("export") }) {
             const QByteArray d = device.toUtf8();
             // Main text block at (25, 35), 90 mm wide; "口口" of 30 pt with 6 pt spacing.
-            QTest::newRow(d + " main left") << device << QStringLiteral("main") << false << 30.0 << 6.0 << 25.0
+            QTest::newRow((d + " main left").constData()) << device << QStringLiteral("main") << false << 30.0 << 6.0 << 25.0
                                             << 35 + 0.88 * em30;
-            QTest::newRow(d + " main centred")
+            QTest::newRow((d + " main centred").constData())
                 << device << QStringLiteral("main") << true << 30.0 << 6.0
                 << 25 + (90 - (2 * em30 + mmOfPoints(6))) / 2 << 35 + 0.88 * em30;
             // Positioned text at (40.5, 70.25), 60 mm wide; "口口" of 24 pt, no spacing.
-            QTest::newRow(d + " positioned left") << device << QStringLiteral("positioned") << false << 24.0 << 0.0
+            QTest::newRow((d + " positioned left").constData()) << device << QStringLiteral("positioned") << false << 24.0 << 0.0
                                                   << 40.5 << 70.25 + 0.88 * em24;
-            QTest::newRow(d + " positioned centred") << device << QStringLiteral("positioned") << true << 24.0 << 0.0
+            QTest::newRow((d + " positioned centred").constData()) << device << QStringLiteral("positioned") << true << 24.0 << 0.0
                                                      << 40.5 + (60 - 2 * em24) / 2 << 70.25 + 0.88 * em24;
         }
     }

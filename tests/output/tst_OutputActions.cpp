@@ -142,7 +142,7 @@ private Q_SLOTS:
         QVERIFY(!actions.lastOutcome().complete());
         QCOMPARE(actions.lastOutcome().done, 0);
         QCOMPARE(prompter.shown,
-            QStringList({ batchQuestion(3), QStringLiteral("无法启动打印任务，请检查打印机是否已安装并能正常使用！") }));
+            QStringList({ batchQuestion(3), QStringLiteral("无法启动打印任务，请检查打印机是否已安装并能正常使用！已完成 0 张打印，其余未打印。") }));
     }
 
     void progressCancelStopsAfterTheCurrentCertificate()
