@@ -256,7 +256,7 @@ private Q_SLOTS:
         window.click("超级按钮_批量导图");
         QCOMPARE(prompter.shown,
             QStringList({ QStringLiteral("批量导出时，将以EXCEL最左侧的行号来命名图片。现在确定要批量导出图片么？"),
-                QStringLiteral("图片文件无法写入，请检查导出位置是否存在并可以写入！") }));
+                QStringLiteral("图片文件无法写入，请检查导出位置是否存在并可以写入！已完成 0 张导出，其余未导出。") }));
         QVERIFY(!actions.lastOutcome().complete());
     }
 
