@@ -37,7 +37,7 @@ double frame(DesignBoard& board, QImage& target, int frames, const QPointF& grab
         (void)board.handleAt(board.toBoard(pointer));
         (void)board.itemAt(pointer);
         board.showItem(changed(i));
-        board.render(&target);
+        static_cast<QWidget&>(board).render(&target);
     }
     const double ms = timer.nsecsElapsed() / 1e6 / frames;
     board.endLive();

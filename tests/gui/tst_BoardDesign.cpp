@@ -69,6 +69,7 @@ private:
             seal = RenderKit::picture(QStringLiteral("YZ000001"), RenderKit::picturePng(Qt::red), 100, 50, 40, 40);
             seal.templateId = t.id;
             seal.name = QStringLiteral("印章");
+            seal.path = QStringLiteral("/图片/印章.png");
             QVERIFY(store.addItem(seal).ok());
             code = RenderKit::qr(QStringLiteral("EW000001"), QStringLiteral("RY-2025-001"), 120, 60, 20);
             code.templateId = t.id;
@@ -82,6 +83,8 @@ private:
             controllers = new MainControllers(*window, store);
             window->show();
             window->findChild<QListWidget*>(QStringLiteral("列表框1"))->setCurrentRow(0);
+            // The page as large as it prints, so that a millimetre is a few whole pixels.
+            board()->setZoom(1.0);
         }
         DesignBoard* board() const { return controllers->board(); }
         QPoint at(double xMm, double yMm) const
@@ -357,6 +360,7 @@ private Q_SLOTS:
         Fixture f;
         f.drag(QPointF(35, 35), QPointF(15, 20));
         QCOMPARE(f.store.loadPositionedText(f.name.id)->x, 45.0);
+        QCOMPARE(f.store.loadPositionedText(f.name.id)->y, 50.0);
 
         DataSheet sheet;
         StoreOutputSource source(f.store, [&] { return f.templateId; }, [&] { return &sheet; });
@@ -382,7 +386,8 @@ private Q_SLOTS:
         const double pt = 25.4 / 72;
         QVERIFY2(std::abs(m.captured(1).toDouble() * pt - 45) < 0.3, qPrintable(m.captured(1)));
         const double top = m.captured(2).toDouble() * pt;
-        QVERIFY2(top > 50 - 0.5 && top < 50 + 20 * pt, qPrintable(m.captured(2)));
+        // The word's box starts at the font's ascent, a little above the em box at 50 mm.
+        QVERIFY2(top > 50 - 3 && top < 50 + 20 * pt, qPrintable(m.captured(2)));
     }
 };
 
