@@ -84,9 +84,11 @@ void PreviewArea::place()
 
 void PreviewArea::updateRulers()
 {
+    // Without a page the rulers stay blank.
+    const double scale = m_board->layout().page.isEmpty() ? 0 : m_board->pixelsPerMm();
     const QPoint origin = m_board->mapTo(this, QPoint(0, 0));
-    m_top->setScale(origin.x() - m_top->x(), m_board->pixelsPerMm());
-    m_left->setScale(origin.y() - m_left->y(), m_board->pixelsPerMm());
+    m_top->setScale(origin.x() - m_top->x(), scale);
+    m_left->setScale(origin.y() - m_left->y(), scale);
 }
 
 void PreviewArea::zoomAt(const QPoint& viewportPos, double factor)
