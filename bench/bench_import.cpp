@@ -1,6 +1,9 @@
 // Imports a generated 100,000-row × 10-column .xlsx and prints rows per second and peak memory.
-// Usage: bench_import [rows]
+// Usage: bench_import [rows] [--in-process]
+// --in-process runs the same reader inside this process instead of the reader process, to
+// measure what handing the cells over a pipe costs.
 #include "sheet/DataSheet.h"
+#include "sheet/DataSheetBuilder.h"
 #include "sheet/SheetReaderProcess.h"
 
 #include <QCoreApplication>
@@ -8,6 +11,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <cstring>
 #include <sys/resource.h>
 #include <zip.h>
 
@@ -167,7 +171,18 @@ int main(int argc, char** argv)
     QElapsedTimer timer;
     const double cpuBefore = cpuSeconds();
     timer.start();
-    const Result<DataSheet> sheet = DataSheet::import(workbook, 1);
+    const bool inProcess = argc > 2 && std::strcmp(argv[2], "--in-process") == 0;
+    Result<DataSheet> sheet = Result<DataSheet>::failure(QStringLiteral("no reader"));
+    if (inProcess) {
+        DataSheetBuilder builder(workbook, 1);
+        auto reader = WorkbookReader::forFile(workbook);
+        if (reader) {
+            const Status read = reader.value()->readFirstSheet(workbook, builder);
+            sheet = read ? builder.finish() : Result<DataSheet>(read);
+        }
+    } else {
+        sheet = DataSheet::import(workbook, 1);
+    }
     const qint64 ms = timer.elapsed();
     const double cpu = cpuSeconds() - cpuBefore;
     if (!sheet) {
