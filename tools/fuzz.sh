@@ -38,5 +38,8 @@ for target in "${targets[@]}"; do
   QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0:allocator_may_return_null=1 \
     nice -n 19 "$build/fuzz/fuzz-$target" "$corpus" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 \
     -max_len=1048576 -artifact_prefix="$findings/" -print_final_stats=1 -fork=1 -ignore_crashes=1 \
-    -ignore_timeouts=1 -ignore_ooms=1 2>&1 | tee "$build/findings/$target.log" | grep -E "^#[0-9]+.*(pulse|DONE)|stat::|crash|Timeout|ERROR" || true
+    -ignore_timeouts=1 -ignore_ooms=1 >"$build/findings/$target.log" 2>&1 || true
+  # The last progress line: executions, coverage, and the crashes, time-outs and OOMs met.
+  grep -E "^#[0-9]+:" "$build/findings/$target.log" | tail -n 1
+  grep -E "^(INFO: log from the inner process|==[0-9]+==ERROR|SUMMARY|artifact_prefix)" "$build/findings/$target.log" | sort | uniq -c | head -n 20 || true
 done
