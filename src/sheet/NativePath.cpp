@@ -40,7 +40,7 @@ int sequenceLength(const unsigned char* s, const unsigned char* end)
 
 bool exists(const QByteArray& path)
 {
-    struct stat st {};
+    struct stat st { };
     return ::lstat(path.constData(), &st) == 0;
 }
 
@@ -93,8 +93,8 @@ QByteArray NativePath::encode(const QString& path)
     qsizetype run = 0;
     for (qsizetype i = 0; i < path.size(); ++i) {
         const char16_t c = path.at(i).unicode();
-        const bool escaped = c >= kEscapeBase + 0x80 && c <= kEscapeBase + 0xFF
-            && (i == 0 || !path.at(i - 1).isHighSurrogate());
+        const bool escaped
+            = c >= kEscapeBase + 0x80 && c <= kEscapeBase + 0xFF && (i == 0 || !path.at(i - 1).isHighSurrogate());
         if (!escaped)
             continue;
         out += QStringView(path).mid(run, i - run).toUtf8();

@@ -32,7 +32,8 @@ inline QString cannotOpen(const QString& file, const QString& why)
 // finish its work.
 inline QString readerCrashed()
 {
-    return QStringLiteral("读取EXCEL表格时读取程序意外终止，文件可能已损坏。程序和已有数据未受影响，请在EXCEL中打开并另存后再导入。");
+    return QStringLiteral(
+        "读取EXCEL表格时读取程序意外终止，文件可能已损坏。程序和已有数据未受影响，请在EXCEL中打开并另存后再导入。");
 }
 inline QString readerTimedOut()
 {

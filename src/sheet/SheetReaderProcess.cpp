@@ -183,8 +183,7 @@ Status SheetReaderProcess::read(int fd, CellSink& sink, const std::function<bool
     if (state != SheetWire::Reader::State::Finished || !ended)
         ::kill(child, SIGKILL); // done with it, whatever it was about to do
     int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) { }
 
     if (cancelled)
         return Status::failure(SheetMessages::cancelled());

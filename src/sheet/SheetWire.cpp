@@ -89,8 +89,7 @@ Reader::State Reader::feed(const char* data, qsizetype size, CellSink& sink)
     if (m_state != State::Reading)
         return m_state;
     m_pending.append(data, size);
-    while (m_state == State::Reading && frame(sink)) {
-    }
+    while (m_state == State::Reading && frame(sink)) { }
     // Keep only the unconsumed tail, without moving bytes at every frame.
     if (m_at > 0) {
         m_pending.remove(0, m_at);

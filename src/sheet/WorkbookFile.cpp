@@ -34,7 +34,7 @@ Status WorkbookFile::open(const QString& path)
             return Status::failure(SheetMessages::cannotOpen(path, QString::fromLocal8Bit(std::strerror(error))));
         }
     }
-    struct stat st {};
+    struct stat st { };
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         return Status::failure(S_ISDIR(st.st_mode) ? SheetMessages::isFolder(path) : SheetMessages::notAFile(path));

@@ -8,9 +8,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTest>
 #include <cstdio>
 #include <unistd.h>
-#include <QTest>
 
 using namespace OutputTest;
 

@@ -114,8 +114,8 @@ Entry byName(const char* name)
     static const struct {
         const char* name;
         Entry entry;
-    } entries[] = { { "xlsx", xlsx }, { "xls", xls }, { "content-link", contentLink }, { "picture", picture },
-        { "qr", qr } };
+    } entries[]
+        = { { "xlsx", xlsx }, { "xls", xls }, { "content-link", contentLink }, { "picture", picture }, { "qr", qr } };
     for (const auto& e : entries)
         if (std::strcmp(e.name, name) == 0)
             return e.entry;

@@ -174,7 +174,8 @@ private Q_SLOTS:
 
         const Result<DataSheet> folder = DataSheet::import(dir.filePath(QStringLiteral("名单.xlsx")), 1);
         QVERIFY(!folder.ok());
-        QVERIFY2(folder.error().startsWith(QStringLiteral("所选的是文件夹，不是EXCEL表格")), qPrintable(folder.error()));
+        QVERIFY2(
+            folder.error().startsWith(QStringLiteral("所选的是文件夹，不是EXCEL表格")), qPrintable(folder.error()));
 
         QElapsedTimer timer;
         timer.start();
