@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTest>
+#include <cstdio>
+#include <unistd.h>
 
 using namespace OutputTest;
 
@@ -146,6 +148,29 @@ private slots:
         QCOMPARE(sheet.status, 0);
         QCOMPARE(sheet.out,
             QStringLiteral("行号\t编号\t姓名\n2\tNO-2024-001\t张三\n3\tNO-2024-002\t李四\n4\tNO-2024-003\t王五\n"));
+    }
+
+    // A workbook named in GBK (学生名单.xlsx from a Windows share) is read by its bytes as given.
+    void readsAWorkbookWithAGbkName()
+    {
+        const QByteArray gbk("\xd1\xa7\xc9\xfa\xc3\xfb\xb5\xa5.xlsx");
+        QVERIFY(QFile::copy(fixture("output_three_rows.xlsx"), scratch(QStringLiteral("gbk"))));
+        QCOMPARE(::rename(QFile::encodeName(scratch(QStringLiteral("gbk"))).constData(),
+                     (QFile::encodeName(m_scratch) + '/' + gbk).constData()),
+            0);
+        QProcess p;
+        p.setWorkingDirectory(m_scratch);
+        // QProcess can only pass UTF-8: the shell hands over the raw name.
+        p.start(QStringLiteral("sh"),
+            { QStringLiteral("-c"),
+                QStringLiteral("exec \"$0\" --program-folder \"$1\" sheet \"$(printf '\\321\\247\\311\\372\\303\\373"
+                               "\\265\\245.xlsx')\" --header-row 1"),
+                program(), m_folder->path() });
+        QVERIFY(p.waitForFinished(120000));
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        QVERIFY2(p.exitCode() == 0, qPrintable(err));
+        QVERIFY(QString::fromUtf8(p.readAllStandardOutput()).contains(QStringLiteral("4\tNO-2024-003\t王五")));
+        ::unlink((QFile::encodeName(m_scratch) + '/' + gbk).constData()); // Qt cannot see the name
     }
 
     void exportsOnePicturePerRowNamedBySheetRow()

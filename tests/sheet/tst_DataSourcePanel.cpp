@@ -98,17 +98,23 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("file");
         QTest::addColumn<int>("headerRow");
+        QTest::addColumn<QByteArray>("readerFault");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("no data below the header") << "basic.xlsx" << 5 << "没有获取到有效的EXCEL数据值";
-        QTest::newRow("zip bomb") << "bomb.xlsx" << 1 << "";
-        QTest::newRow("password") << "password.xlsx" << 1 << "";
-        QTest::newRow("truncated") << "truncated.xls" << 1 << "";
-        QTest::newRow("negative header row") << "basic.xlsx" << -1 << "";
+        QTest::newRow("no data below the header") << "basic.xlsx" << 5 << QByteArray() << "没有获取到有效的EXCEL数据值";
+        QTest::newRow("zip bomb") << "bomb.xlsx" << 1 << QByteArray() << "";
+        QTest::newRow("password") << "password.xlsx" << 1 << QByteArray() << "";
+        QTest::newRow("truncated") << "truncated.xls" << 1 << QByteArray() << "";
+        QTest::newRow("negative header row") << "basic.xlsx" << -1 << QByteArray() << "";
+        // The reader process dying mid-way, as it does on a workbook that crashes its library.
+        QTest::newRow("reader crashes") << "basic.xls" << 1 << QByteArray("crash")
+                                        << "读取EXCEL表格时读取程序意外终止，文件可能已损坏。程序和已有数据未受影响，"
+                                           "请在EXCEL中打开并另存后再导入。";
     }
     void failedImportKeepsTheSheet()
     {
         QFETCH(QString, file);
         QFETCH(int, headerRow);
+        QFETCH(QByteArray, readerFault);
         QFETCH(QString, shown);
         ScriptedPrompter prompter;
         Frame frame;
@@ -117,7 +123,11 @@ private Q_SLOTS:
         frame.next->click();
         prompter.clear();
         QSignalSpy changed(&panel, &DataSourcePanel::sheetChanged);
-        QVERIFY(!panel.importWorkbook(fixture(file), headerRow));
+        if (!readerFault.isEmpty())
+            qputenv("MOJIAN_SHEET_READER_FAULT", readerFault);
+        const bool imported = panel.importWorkbook(fixture(file), headerRow);
+        qunsetenv("MOJIAN_SHEET_READER_FAULT");
+        QVERIFY(!imported);
         QCOMPARE(prompter.shown.size(), 1);
         if (!shown.isEmpty())
             QCOMPARE(prompter.last(), shown);
@@ -126,6 +136,8 @@ private Q_SLOTS:
         QCOMPARE(panel.sheet().file(), fixture(QStringLiteral("header3.xlsx")));
         QCOMPARE(panel.sheet().currentRow(), 1);
         QCOMPARE(panel.sheet().rowCount(), 3);
+        frame.next->click(); // the window still answers, on the sheet it had
+        QCOMPARE(panel.resolveCurrent(QStringLiteral("{#1}")), QStringLiteral("孙三"));
     }
 
     void importButtonRunsTheWindow()
