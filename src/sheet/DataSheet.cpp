@@ -1,6 +1,7 @@
 #include "sheet/DataSheet.h"
 
 #include "sheet/ContentLink.h"
+#include "sheet/PlaceholderFormat.h"
 #include "sheet/DataSheetBuilder.h"
 #include "sheet/SheetMessages.h"
 #include "sheet/WorkbookReader.h"
@@ -87,10 +88,21 @@ QString DataSheet::resolve(const QString& content, int row) const
     if (row < 0 || row >= m_rows.size())
         return content;
     return ContentLink::resolve(content, [&](const QString& key) -> std::optional<QString> {
-        const int column = ContentLink::columnFor(key, m_columnNames);
-        if (column < 0)
-            return std::nullopt;
-        return value(row, column);
+        // A column by its whole name first: a name may hold a colon of its own.
+        int column = ContentLink::columnFor(key, m_columnNames);
+        if (column >= 0)
+            return value(row, column);
+        QString name, format;
+        const bool formatted = PlaceholderFormat::split(key, &name, &format);
+        if (!formatted)
+            name = key;
+        column = ContentLink::columnFor(name, m_columnNames);
+        if (column >= 0)
+            return PlaceholderFormat::apply(value(row, column), format);
+        // The certificate's number in the batch, counted in sheet order from the first row.
+        if (name.trimmed() == PlaceholderFormat::serialName())
+            return PlaceholderFormat::serial(row + 1, format);
+        return std::nullopt;
     });
 }
 
