@@ -1,9 +1,12 @@
 #include "sheet/DataSheet.h"
 
 #include "sheet/ContentLink.h"
+#include "sheet/CsvReader.h"
 #include "sheet/PlaceholderFormat.h"
 #include "sheet/DataSheetBuilder.h"
 #include "sheet/SheetMessages.h"
+#include "sheet/SheetReaderProcess.h"
+#include "sheet/WorkbookFile.h"
 #include "sheet/WorkbookReader.h"
 
 Result<DataSheet> DataSheet::import(const QString& file, int headerRow, const std::function<bool(int)>& progress)
@@ -12,11 +15,14 @@ Result<DataSheet> DataSheet::import(const QString& file, int headerRow, const st
         return Result<DataSheet>::failure(SheetMessages::badHeaderRow());
     if (headerRow > WorkbookReader::kMaxRows)
         return Result<DataSheet>::failure(SheetMessages::headerRowBeyondSheet(headerRow, WorkbookReader::kMaxRows));
-    auto reader = WorkbookReader::forFile(file);
-    if (!reader)
-        return Result<DataSheet>::failure(reader.error());
-    DataSheetBuilder builder(file, headerRow, progress);
-    if (Status s = reader.value()->readFirstSheet(file, builder); !s)
+    WorkbookFile workbook;
+    if (Status s = workbook.open(file); !s)
+        return Result<DataSheet>::failure(s.error());
+    DataSheetBuilder builder(file, headerRow);
+    char delimiter = 0;
+    if (!CsvReader::isTextSheet(file, &delimiter))
+        delimiter = 0;
+    if (Status s = SheetReaderProcess::read(workbook.descriptor(), builder, progress, delimiter); !s)
         return Result<DataSheet>::failure(s.error());
     return builder.finish();
 }

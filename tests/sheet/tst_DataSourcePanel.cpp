@@ -127,6 +127,29 @@ private Q_SLOTS:
         QCOMPARE(panel.sheet().rowCount(), 3);
     }
 
+    // A reader that dies mid-way (as one does on a workbook that crashes its parsing library)
+    // costs the window nothing: one message, the sheet in use as it was.
+    void crashingReaderLeavesTheSheet()
+    {
+        ScriptedPrompter prompter;
+        Frame frame;
+        DataSourcePanel panel(&frame.window);
+        QVERIFY(panel.importWorkbook(fixture(QStringLiteral("header3.xlsx")), 3));
+        frame.next->click();
+        prompter.clear();
+        qputenv("MOJIAN_SHEET_READER_FAULT", "crash");
+        const bool imported = panel.importWorkbook(fixture(QStringLiteral("basic.xls")), 1);
+        qunsetenv("MOJIAN_SHEET_READER_FAULT");
+        QVERIFY(!imported);
+        QCOMPARE(prompter.shown,
+            QStringList { QStringLiteral(
+                "读取EXCEL表格时读取程序意外终止，文件可能已损坏。程序和已有数据未受影响，请在EXCEL中打开并另存后再导入。") });
+        QCOMPARE(panel.sheet().currentRow(), 1);
+        QCOMPARE(panel.resolveCurrent(QStringLiteral("{#1}")), QStringLiteral("钱二"));
+        frame.next->click(); // the window still answers
+        QCOMPARE(panel.resolveCurrent(QStringLiteral("{#1}")), QStringLiteral("孙三"));
+    }
+
     void importButtonRunsTheWindow()
     {
         ScriptedPrompter prompter;

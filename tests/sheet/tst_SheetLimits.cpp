@@ -4,24 +4,31 @@
 
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <sys/resource.h>
 
 namespace {
 
-// CPU time of the whole process (every thread), in seconds: less at the mercy of a loaded
-// machine than the clock on the wall.
+// CPU time of this process and of the reader processes it has waited for (every thread), in
+// seconds: less at the mercy of a loaded machine than the clock on the wall.
 double cpuSeconds()
 {
-    rusage u {};
-    getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+    double total = 0;
+    for (int who : { RUSAGE_SELF, RUSAGE_CHILDREN }) {
+        rusage u {};
+        getrusage(who, &u);
+        total += double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+    }
+    return total;
 }
 
+// The larger of this process's peak and that of the largest reader process it waited for.
 qint64 peakMegabytes()
 {
-    rusage u {};
-    getrusage(RUSAGE_SELF, &u);
-    return qint64(u.ru_maxrss) / 1024;
+    rusage self {}, children {};
+    getrusage(RUSAGE_SELF, &self);
+    getrusage(RUSAGE_CHILDREN, &children);
+    return qint64(std::max(self.ru_maxrss, children.ru_maxrss)) / 1024;
 }
 
 } // namespace

@@ -16,6 +16,10 @@ PlaceholderMenu::PlaceholderMenu(QWidget* box, Columns columns)
 {
     box->setToolTip(ContentLink::hint() + QLatin1Char('\n') + PlaceholderFormat::hint());
     box->installEventFilter(this);
+    // A multi-line box gets its right click on the viewport, which passes it on to the box
+    // without its event filters seeing it.
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(box))
+        plain->viewport()->installEventFilter(this);
 }
 
 PlaceholderMenu* PlaceholderMenu::attach(QPlainTextEdit* box, Columns columns)
@@ -93,7 +97,9 @@ void PlaceholderMenu::insert(const QString& text) const
 
 bool PlaceholderMenu::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched != m_box || event->type() != QEvent::ContextMenu)
+    auto* plainBox = qobject_cast<QPlainTextEdit*>(m_box);
+    const bool ours = watched == m_box || (plainBox && watched == plainBox->viewport());
+    if (!ours || event->type() != QEvent::ContextMenu)
         return QObject::eventFilter(watched, event);
     auto* e = static_cast<QContextMenuEvent*>(event);
     QMenu* menu = nullptr;
