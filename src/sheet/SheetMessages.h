@@ -49,7 +49,7 @@ inline QString readerGarbled()
 }
 inline QString notAWorkbook()
 {
-    return QStringLiteral("所选文件不是EXCEL表格（.xls或.xlsx），无法导入。");
+    return QStringLiteral("所选文件不是EXCEL表格（.xls或.xlsx）或CSV文本文件（.csv或.txt），无法导入。");
 }
 inline QString damaged()
 {
@@ -62,6 +62,12 @@ inline QString passwordProtected()
 inline QString tooLarge()
 {
     return QStringLiteral("EXCEL表格的内容异常庞大（解压后超出安全上限），已停止导入。");
+}
+inline QString overMemoryBudget(qint64 megabytes)
+{
+    return QStringLiteral("EXCEL表格的内容过多，导入所需内存超出了安全上限（%1 MB），已停止导入。"
+                          "请删去不需要的内容或拆分表格后再导入。")
+        .arg(megabytes);
 }
 inline QString beyondLimits()
 {

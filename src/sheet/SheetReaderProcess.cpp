@@ -109,7 +109,7 @@ SheetReaderProcess::Limits SheetReaderProcess::limits()
     return currentLimits;
 }
 
-Status SheetReaderProcess::read(int fd, CellSink& sink, const std::function<bool(int)>& progress)
+Status SheetReaderProcess::read(int fd, CellSink& sink, const std::function<bool(int)>& progress, char textDelimiter)
 {
     const QByteArray path = QFile::encodeName(program());
     if (::access(path.constData(), X_OK) != 0)
@@ -121,7 +121,9 @@ Status SheetReaderProcess::read(int fd, CellSink& sink, const std::function<bool
     if (!fault.isEmpty())
         fault.prepend(QByteArray(kFaultVariable) + '=');
     QByteArray name("mojian-sheet-reader");
-    char* argv[] = { name.data(), nullptr };
+    QByteArray text("--text=");
+    text.append(textDelimiter);
+    char* argv[] = { name.data(), textDelimiter ? text.data() : nullptr, nullptr };
     char* envp[] = { fault.isEmpty() ? nullptr : fault.data(), nullptr };
 
     Pipe pipe;

@@ -28,7 +28,10 @@ public:
     // Reads the first worksheet of the workbook open on fd into sink. progress hears 0 … 100
     // now and then (also while the child is silent) and may return false to cancel, which ends
     // the child at once.
-    static Status read(int fd, CellSink& sink, const std::function<bool(int percent)>& progress = {});
+    // textDelimiter, when not 0, reads the file as a text sheet with that delimiter (a text sheet
+    // has no signature; its name, which the child never sees, says what it is).
+    static Status read(
+        int fd, CellSink& sink, const std::function<bool(int percent)>& progress = {}, char textDelimiter = 0);
 
     // Exit status of a child that ran out of memory; the reader executable uses it.
     static constexpr int kExitOutOfMemory = 86;

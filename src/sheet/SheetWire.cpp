@@ -1,5 +1,8 @@
 #include "sheet/SheetWire.h"
 
+#include "sheet/DataSheetBuilder.h"
+#include "sheet/SheetMessages.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <unistd.h>
@@ -32,6 +35,9 @@ bool Writer::cell(int row, int column, const QString& text)
 {
     if (text.isEmpty())
         return true;
+    // Counted as the receiving sheet counts a value.
+    if (!reserve(qint64(text.size()) * 2 + 48))
+        return false;
     const QByteArray bytes = text.toUtf8();
     m_buffer.push_back('C');
     number(quint64(row));
@@ -43,8 +49,17 @@ bool Writer::cell(int row, int column, const QString& text)
 
 QString Writer::stopReason() const
 {
-    // The only way a write fails is the receiving side having gone away.
+    if (m_overBudget)
+        return SheetMessages::overMemoryBudget((DataSheetBuilder::kDefaultBudget + (1 << 20) - 1) >> 20);
+    // The only other way a write fails is the receiving side having gone away.
     return QStringLiteral("pipe closed");
+}
+
+bool Writer::reserve(qint64 bytes)
+{
+    m_spent += bytes;
+    m_overBudget = m_overBudget || m_spent > DataSheetBuilder::kDefaultBudget;
+    return !m_overBudget;
 }
 
 bool Writer::progress(int percent)

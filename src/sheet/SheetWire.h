@@ -23,6 +23,9 @@ public:
     bool cell(int row, int column, const QString& text) override;
     QString stopReason() const override;
     bool progress(int percent) override;
+    // The reading's memory in the reader process: shared strings, styles and the values sent,
+    // under the same budget as the sheet that receives them.
+    bool reserve(qint64 bytes) override;
     // The last frame: 'E' on success, 'F' with the reason otherwise. False if it could not be sent.
     bool finish(const Status& result);
 
@@ -33,6 +36,8 @@ private:
     int m_fd;
     std::string m_buffer;
     bool m_broken = false;
+    qint64 m_spent = 0;
+    bool m_overBudget = false;
 };
 
 // Takes the bytes as they come and hands cells and progress on.

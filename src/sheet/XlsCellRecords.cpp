@@ -28,6 +28,7 @@ enum : quint16 {
     kDateMode = 0x0022,
     kFilePass = 0x002F,
     kNumber = 0x0203,
+    kBoolErr = 0x0205,
     kRk = 0x027E,
     kMulRk = 0x00BD
 };
@@ -262,6 +263,13 @@ Status XlsCellRecords::read(const QString& file, CellSink& sink)
             double number = 0;
             std::memcpy(&number, data.constData() + 6, sizeof number);
             if (Status s = deliver(u16(data, 0), u16(data, 2), shown(u16(data, 4), number)); !s)
+                return s;
+        } else if (depth == 1 && type == kBoolErr && data.size() >= 8) {
+            // FreeXL hands a boolean over as the number 1 or 0; the spreadsheet shows TRUE/FALSE.
+            const QString text = data[7] ? errorText(quint8(data[6]))
+                : data[6]                ? QStringLiteral("TRUE")
+                                         : QStringLiteral("FALSE");
+            if (Status s = deliver(u16(data, 0), u16(data, 2), text); !s)
                 return s;
         } else if (depth == 1 && type == kRk && data.size() >= 10) {
             if (Status s = deliver(u16(data, 0), u16(data, 2), shown(u16(data, 4), rkValue(u32(data, 6)))); !s)

@@ -2,6 +2,7 @@
 // writes its cells to its standard output as SheetWire frames. The program starts it for every
 // import (see SheetReaderProcess) so that a workbook that crashes a parsing library, or asks for
 // endless memory or time, ends this process only.
+#include "sheet/CsvReader.h"
 #include "sheet/SheetReaderProcess.h"
 #include "sheet/SheetWire.h"
 #include "sheet/WorkbookReader.h"
@@ -72,7 +73,7 @@ void injectFault(SheetWire::Writer& out)
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
     std::set_new_handler(outOfMemory);
     std::set_terminate(terminated);
@@ -80,8 +81,13 @@ int main()
     injectFault(out);
     Status result = Status::success();
     try {
-        auto reader = WorkbookReader::forFile(kInput);
-        result = reader ? reader.value()->readFirstSheet(kInput, out) : reader.status();
+        // "--text=," or "--text=\t": a text sheet, which no first bytes can tell.
+        if (argc > 1 && std::strncmp(argv[1], "--text=", 7) == 0 && argv[1][7]) {
+            result = CsvReader(argv[1][7]).readFirstSheet(kInput, out);
+        } else {
+            auto reader = WorkbookReader::forFile(kInput);
+            result = reader ? reader.value()->readFirstSheet(kInput, out) : reader.status();
+        }
     } catch (const std::bad_alloc&) {
         outOfMemory();
     }

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStringEncoder>
 #include <QTest>
 #include <cstdio>
 #include <unistd.h>
@@ -148,6 +149,17 @@ private slots:
         QCOMPARE(sheet.status, 0);
         QCOMPARE(sheet.out,
             QStringLiteral("行号\t编号\t姓名\n2\tNO-2024-001\t张三\n3\tNO-2024-002\t李四\n4\tNO-2024-003\t王五\n"));
+
+        // The same rows from a GBK text sheet.
+        const QString csv = m_folder->file(QStringLiteral("名单.csv"));
+        QFile f(csv);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QStringEncoder gbk("GB18030");
+        f.write(gbk.encode(QStringLiteral("编号,姓名\r\nNO-2024-001,张三\r\nNO-2024-002,李四\r\nNO-2024-003,王五\r\n")));
+        f.close();
+        const Run fromCsv = run({ QStringLiteral("sheet"), csv, QStringLiteral("--header-row"), QStringLiteral("1") });
+        QCOMPARE(fromCsv.status, 0);
+        QCOMPARE(fromCsv.out, sheet.out);
     }
 
     // A workbook named in GBK (学生名单.xlsx from a Windows share) is read by its bytes as given.
@@ -369,7 +381,7 @@ private slots:
                                            << 1 << QStringLiteral("找不到所选的EXCEL表格");
         QTest::newRow("sheet not a workbook") << QStringList {
             QStringLiteral("sheet"), fixture("fake.xlsx"), QStringLiteral("--header-row"), QStringLiteral("1")
-        } << 1 << QStringLiteral("所选文件不是EXCEL表格（.xls或.xlsx），无法导入。");
+        } << 1 << QStringLiteral("所选文件不是EXCEL表格（.xls或.xlsx）或CSV文本文件（.csv或.txt），无法导入。");
         QTest::newRow("header row beyond the sheet") << (exportMb01
             + QStringList { QStringLiteral("--sheet"), fixture("output_three_rows.xlsx"),
                 QStringLiteral("--header-row"), QStringLiteral("40") })

@@ -204,6 +204,24 @@ private Q_SLOTS:
         std::unique_ptr<QMenu> lineMenu(lineHelper->columnMenu(nullptr));
         lineMenu->actions().at(2)->trigger();
         QCOMPARE(line.text(), QStringLiteral("{编号}"));
+
+        // With a format: the numbering first, then each column with its formats.
+        std::unique_ptr<QMenu> formats(lineHelper->formatMenu(nullptr));
+        QVERIFY(formats->toolTip().contains(QStringLiteral("{日期:大写}")));
+        const QList<QAction*> groups = formats->actions();
+        QCOMPARE(groups.size(), 4);
+        auto choose = [](QAction* group, const QString& inserted) {
+            for (QAction* a : group->menu()->actions())
+                if (a->data().toString() == inserted)
+                    return a->trigger(), true;
+            return false;
+        };
+        line.clear();
+        QVERIFY(choose(groups.at(0), QStringLiteral("{序号:RY-2025-000}")));
+        QVERIFY(choose(groups.at(3), QStringLiteral("{编号:中文}")));
+        QVERIFY(choose(groups.at(1), QStringLiteral("{姓名:大写}")));
+        QCOMPARE(line.text(), QStringLiteral("{序号:RY-2025-000}{编号:中文}{姓名:大写}"));
+        QCOMPARE(panel.resolveCurrent(QStringLiteral("{序号:RY-2025-000}")), QStringLiteral("RY-2025-001"));
     }
 };
 

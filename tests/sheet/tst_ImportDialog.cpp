@@ -62,7 +62,10 @@ private Q_SLOTS:
         prompter.clear();
         prompter.files.enqueue(QStringLiteral("/data/名单 2026.xlsx"));
         dialog.findChild<QPushButton*>(QStringLiteral("按钮_选择"))->click();
-        QCOMPARE(prompter.filters, QStringList { QStringLiteral("EXCEL表格文件(*.xls;*.xlsx)|*.xls;*.xlsx") });
+        // Workbooks and text sheets in one list first; the spreadsheet's own filter still offered.
+        QCOMPARE(prompter.filters,
+            QStringList { QStringLiteral("EXCEL表格或CSV文件(*.xls;*.xlsx;*.csv;*.txt)|*.xls;*.xlsx;*.csv;*.txt|"
+                                         "EXCEL表格文件(*.xls;*.xlsx)|*.xls;*.xlsx|CSV文本文件(*.csv;*.txt)|*.csv;*.txt") });
         QCOMPARE(dialog.findChild<QLineEdit*>(QStringLiteral("编辑框_EXCEL路径"))->text(),
             QStringLiteral("/data/名单 2026.xlsx"));
         QVERIFY(dialog.findChild<QLineEdit*>(QStringLiteral("编辑框_EXCEL路径"))->isReadOnly());
