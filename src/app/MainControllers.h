@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
+#include <QTimer>
 #include <memory>
 
 class DataSourcePanel;
@@ -8,6 +10,7 @@ class DesignBoard;
 class MainWindow;
 class OutputActions;
 class PreviewController;
+class QWidget;
 class StoreOutputSource;
 class TemplateEditing;
 class TemplateStore;
@@ -42,4 +45,6 @@ private:
     PreviewController* m_preview = nullptr;
     std::unique_ptr<StoreOutputSource> m_outputSource;
     OutputActions* m_output = nullptr;
+    QPointer<QWidget> m_area;
+    QTimer m_refit;
 };

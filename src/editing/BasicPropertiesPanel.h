@@ -20,15 +20,18 @@ public:
     void showTemplate(const QString& templateId);
     QString templateId() const { return m_record.id; }
     QString templateName() const { return m_record.name; }
+    // True when the panel shows values that differ from the template's stored row.
+    bool hasUnsavedEdits() const;
+    // 超级按钮_保存基本属性: writes the panel, confirms; false when nothing was written.
+    bool save();
 
 Q_SIGNALS:
     void saved(const QString& templateId);
 
 private:
-    void save();
-
     QWidget* m_window;
     TemplateStore& m_store;
     BasicPropertiesForm* m_form = nullptr;
     TemplateRecord m_record;
+    TemplateRecord m_shown; // m_record as the form reads it back right after showing it
 };

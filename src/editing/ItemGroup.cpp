@@ -51,12 +51,13 @@ ItemGroup::ItemGroup(QWidget* window, TemplateStore& store, EditingHost* host, s
         { &c.addButton, &ItemGroup::add },
         { &c.editButton, &ItemGroup::edit },
         { &c.deleteButton, &ItemGroup::remove },
-        { &c.panelSave, &ItemGroup::savePanel },
         { &c.panelClose, &ItemGroup::closePanel },
     };
     for (const auto& [name, slot] : actions)
         if (auto* b = button(window, *name))
             connect(b, &QAbstractButton::clicked, this, slot);
+    if (auto* b = button(window, c.panelSave))
+        connect(b, &QAbstractButton::clicked, this, [this] { saveEdits(); });
 }
 
 ItemGroup::~ItemGroup() = default;
@@ -119,7 +120,12 @@ void ItemGroup::add()
     }
     if (!m_kind->addThroughDialog(m_window, m_store, m_templateId, m_templateName, *id))
         return;
+    // The new item shows selected in its opened group.
+    if (m_host)
+        m_host->revealGroup(m_kind->kind());
     refill(*id);
+    if (m_grid->currentItem())
+        m_grid->scrollToItem(m_grid->currentItem());
     Q_EMIT itemsChanged(m_kind->kind());
 }
 
@@ -144,27 +150,33 @@ void ItemGroup::edit()
     m_panel->raise();
 }
 
-void ItemGroup::savePanel()
+bool ItemGroup::hasUnsavedEdits() const
+{
+    return !m_editingId.isEmpty() && m_panel->isVisible() && m_kind->hasUnsavedEdits(m_form);
+}
+
+bool ItemGroup::saveEdits()
 {
     if (m_editingId.isEmpty())
-        return;
+        return false;
     Prompter& prompter = Prompter::instance();
     // The panel guards the same fields as the add dialog: an item without a name or a text
     // is as wrong after an edit as it is when added.
     const QString problem = m_form->firstProblem();
     if (!problem.isEmpty()) {
         prompter.message(m_window, problem);
-        return;
+        return false;
     }
     const Status written = m_kind->save(m_form, m_store);
     if (!written) {
         qWarning("item %s not written: %s", qUtf8Printable(m_editingId), qUtf8Printable(written.error()));
         prompter.message(m_window, EditingMessages::saveFailed());
-        return;
+        return false;
     }
     prompter.message(m_window, m_kind->controls().panelSavedMessage);
     refill(m_editingId);
     Q_EMIT itemsChanged(m_kind->kind());
+    return true;
 }
 
 void ItemGroup::closePanel()

@@ -28,6 +28,11 @@ public:
     void refill(const QString& selectId = QString());
     QString currentItemId() const;
 
+    // The editor panel is open on an item and shows values that were not saved.
+    bool hasUnsavedEdits() const;
+    // Saves the panel as its save button does; false when nothing was written.
+    bool saveEdits();
+
 Q_SIGNALS:
     // An item was added, saved or deleted.
     void itemsChanged(ItemKind kind);
@@ -37,7 +42,6 @@ private:
     void add();
     void edit();
     void remove();
-    void savePanel();
     void closePanel();
 
     QWidget* m_window;

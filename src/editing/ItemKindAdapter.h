@@ -50,4 +50,6 @@ public:
     virtual Status load(ItemForm* form, TemplateStore& store, const QString& id) = 0;
     // Writes a form's item over its stored row.
     virtual Status save(ItemForm* form, TemplateStore& store) = 0;
+    // True when the form's values differ from the item as last loaded or saved.
+    virtual bool hasUnsavedEdits(const ItemForm* form) const = 0;
 };

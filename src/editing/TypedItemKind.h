@@ -5,6 +5,8 @@
 #include "editing/ItemKindAdapter.h"
 #include "store/TemplateStore.h"
 
+#include <optional>
+
 // The adapter of a kind whose record is `Record` and whose form is `Form` (see ItemForm for
 // the three members a form offers). The store's addItem/updateItem overloads write it; `load`
 // names the store's reader for one item.
@@ -40,12 +42,23 @@ public:
         if (!item)
             return item.status();
         static_cast<Form*>(form)->setItem(*item);
+        // The item as the controls give it back: a later difference is the user's edit.
+        m_shown = static_cast<const Form*>(form)->item();
         return Status::success();
     }
 
     Status save(ItemForm* form, TemplateStore& store) override
     {
-        return store.updateItem(static_cast<const Form*>(form)->item());
+        Record record = static_cast<const Form*>(form)->item();
+        Status written = store.updateItem(record);
+        if (written)
+            m_shown = std::move(record);
+        return written;
+    }
+
+    bool hasUnsavedEdits(const ItemForm* form) const override
+    {
+        return m_shown && static_cast<const Form*>(form)->item() != *m_shown;
     }
 
 protected:
@@ -58,4 +71,5 @@ private:
     ItemGroupControls m_controls;
     AddDialogLayout m_dialog;
     Loader m_loader;
+    std::optional<Record> m_shown;
 };

@@ -30,7 +30,8 @@ void DesignBoard::render(const Certificate& certificate, const ContentResolver& 
     const int dpi = ScreenResolution::dpi();
     const QSizeF page(certificate.page.printWidth, certificate.page.printHeight);
     const double scale = BoardRendering::pixelsPerMm(page, dpi, m_fitArea);
-    BoardRendering::Board board = BoardRendering::render(certificate, resolve, scale, m_background, dpi);
+    // The page is white paper; the background colour only shows around it.
+    BoardRendering::Board board = BoardRendering::render(certificate, resolve, scale, QColor(Qt::white), dpi);
     m_picture = std::move(board.picture);
     m_layout = std::move(board.layout);
     m_pixelsPerMm = board.pixelsPerMm;

@@ -15,6 +15,9 @@ PlaceholderMenu::PlaceholderMenu(QWidget* box, Columns columns)
 {
     box->setToolTip(ContentLink::hint());
     box->installEventFilter(this);
+    // A multi-line box gets its right click on its viewport, not on itself.
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(box))
+        plain->viewport()->installEventFilter(this);
 }
 
 PlaceholderMenu* PlaceholderMenu::attach(QPlainTextEdit* box, Columns columns)
@@ -61,12 +64,15 @@ void PlaceholderMenu::insert(const QString& text) const
 
 bool PlaceholderMenu::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched != m_box || event->type() != QEvent::ContextMenu)
+    auto* plainBox = qobject_cast<QPlainTextEdit*>(m_box);
+    const bool ours = watched == m_box || (plainBox && watched == plainBox->viewport());
+    if (!ours || event->type() != QEvent::ContextMenu)
         return QObject::eventFilter(watched, event);
     auto* e = static_cast<QContextMenuEvent*>(event);
     QMenu* menu = nullptr;
-    if (auto* plain = qobject_cast<QPlainTextEdit*>(m_box))
-        menu = plain->createStandardContextMenu(e->pos());
+    if (plainBox)
+        menu = plainBox->createStandardContextMenu(
+            watched == m_box ? plainBox->viewport()->mapFrom(m_box, e->pos()) : e->pos());
     else if (auto* line = qobject_cast<QLineEdit*>(m_box))
         menu = line->createStandardContextMenu();
     if (!menu)
