@@ -147,7 +147,8 @@ private Q_SLOTS:
             },
             true);
         QCOMPARE(prompter.openFile(nullptr, QStringLiteral("选择图片"), filter, QStringLiteral("jpg")), picture);
-        QCOMPARE(labels, (QStringList { LOOK_IN, FILE_NAME, FILE_TYPE }));
+        QCOMPARE(labels,
+            (QStringList { QStringLiteral("查找范围："), QStringLiteral("文件名称(&N)："), QStringLiteral("文件类型：") }));
         QCOMPARE(startedIn, folder.path());
 
         onNextFileDialog([&](QFileDialog* d) { startedIn = d->directory().absolutePath(); }, false);
