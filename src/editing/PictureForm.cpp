@@ -9,8 +9,6 @@
 #include "editing/NumberInput.h"
 #include "render/PictureCache.h"
 
-#include "base/AppPaths.h"
-
 #include <QBuffer>
 #include <QCheckBox>
 #include <QFile>
@@ -86,7 +84,7 @@ void PictureForm::setItem(const PictureItem& item)
     m_item = item;
     m_id->setText(item.id);
     m_name->setText(item.name);
-    m_path->setText(AppPaths::fromStored(item.path));
+    m_path->setText(item.path);
     m_width->setText(NumberInput::show(item.width));
     m_height->setText(NumberInput::show(item.height));
     m_x->setText(NumberInput::show(item.x));
@@ -100,7 +98,7 @@ PictureItem PictureForm::item() const
 {
     PictureItem item = m_item;
     item.name = m_name->text();
-    item.path = AppPaths::toStored(m_path->text());
+    item.path = m_path->text();
     item.content = m_bytes;
     item.width = NumberInput::readDouble(m_width->text());
     item.height = NumberInput::readDouble(m_height->text());

@@ -2,7 +2,8 @@
 
 #include <QAbstractSpinBox>
 #include <QComboBox>
-#include <QEvent>
+#include <QCoreApplication>
+#include <QWheelEvent>
 
 namespace {
 // The box a wheel event is aimed at: the box itself, or the edit or view inside it.
@@ -28,8 +29,19 @@ bool WheelGuard::eventFilter(QObject* watched, QEvent* event)
         QWidget* box = guardedBox(watched);
         // The open list of a combo box is a window of its own and scrolls as usual.
         if (box && !box->hasFocus()) {
-            // Ignored and consumed: Qt hands the wheel on to the box's parent.
-            event->ignore();
+            // Handed on to what holds the box, up to the first that takes it; Qt's own hand-on
+            // stops here (and does not happen at all for events the program sends itself).
+            const auto* wheel = static_cast<QWheelEvent*>(event);
+            auto* from = static_cast<QWidget*>(watched);
+            for (QWidget* up = box->parentWidget(); up; up = up->parentWidget()) {
+                QWheelEvent handed(from->mapTo(up, wheel->position()), wheel->globalPosition(), wheel->pixelDelta(),
+                    wheel->angleDelta(), wheel->buttons(), wheel->modifiers(), wheel->phase(), wheel->inverted(),
+                    wheel->source());
+                handed.setAccepted(false);
+                QCoreApplication::sendEvent(up, &handed);
+                if (handed.isAccepted() || up->isWindow())
+                    break;
+            }
             return true;
         }
     }

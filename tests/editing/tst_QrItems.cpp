@@ -138,7 +138,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("version");
         QTest::addColumn<QString>("symbolText"); // what the stored symbol reads; empty: none stored
         QTest::newRow("linked, version 1, level 最高") << "{证书编号}" << 1 << "";
-        QTest::newRow("plain text") << "RY-2025-001" << 1 << "RY-2025-001";
+        QTest::newRow("plain text, version 2") << "RY-2025-001" << 2 << "RY-2025-001";
     }
     void savingNeedsNoScratchFolderNorAFittingPlaceholder()
     {

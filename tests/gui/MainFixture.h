@@ -10,6 +10,7 @@
 
 #include <QAbstractButton>
 #include <QListWidget>
+#include <QTest>
 #include <memory>
 
 // The assembled main window over a real store in a temporary program folder, questions

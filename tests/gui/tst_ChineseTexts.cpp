@@ -60,7 +60,7 @@ void onNextFileDialog(std::function<void(QFileDialog*)> steps, bool accept)
             return;
         steps(dialog);
         if (accept)
-            dialog->accept();
+            static_cast<QDialog*>(dialog)->accept(); // protected in QFileDialog
         else
             dialog->reject();
     });
