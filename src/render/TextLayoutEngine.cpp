@@ -354,7 +354,8 @@ TextBlock TextLayoutEngine::lay(const QList<TextRun>& runs, const TextFrame& fra
     for (std::size_t pi = 0; pi < text.paragraphs.size(); ++pi)
         breakParagraph(s, text.pieces, breakUnits(text.pieces, text.paragraphs[pi]), text.paragraphSize[pi], lines);
 
-    // Lines follow downwards; vertical columns follow leftwards, the first at the origin.
+    // Lines follow downwards; vertical columns follow leftwards from the first (the block is
+    // moved right afterwards, so that its top-left corner is the origin).
     TextBlock block;
     block.vertical = frame.vertical;
     double cursor = frame.vertical ? frame.origin.x() : frame.origin.y();
