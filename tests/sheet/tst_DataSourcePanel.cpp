@@ -93,7 +93,7 @@ private Q_SLOTS:
         QCOMPARE(panel.resolveCurrent(QStringLiteral("{#1}")), QStringLiteral("钱二"));
     }
 
-    void failedImportKeepsTheSheet_data()
+    void failedImportLeavesNoSheet_data()
     {
         QTest::addColumn<QString>("file");
         QTest::addColumn<int>("headerRow");
@@ -104,7 +104,7 @@ private Q_SLOTS:
         QTest::newRow("truncated") << "truncated.xls" << 1 << "";
         QTest::newRow("negative header row") << "basic.xlsx" << -1 << "";
     }
-    void failedImportKeepsTheSheet()
+    void failedImportLeavesNoSheet()
     {
         QFETCH(QString, file);
         QFETCH(int, headerRow);
@@ -121,10 +121,11 @@ private Q_SLOTS:
         if (!shown.isEmpty())
             QCOMPARE(prompter.last(), shown);
         QVERIFY(prompter.last() != QStringLiteral("EXCEL导入完成"));
-        QCOMPARE(changed.count(), 0);
-        QCOMPARE(panel.sheet().file(), fixture(QStringLiteral("header3.xlsx")));
-        QCOMPARE(panel.sheet().currentRow(), 1);
-        QCOMPARE(panel.sheet().rowCount(), 3);
+        // A new import replaces the old sheet even when it fails: no earlier list stays in
+        // charge unseen, and "无数据源" is chosen.
+        QCOMPARE(changed.count(), 1);
+        QVERIFY(panel.sheet().isEmpty());
+        QCOMPARE(panel.sheet().source(), DataSheet::Source::None);
     }
 
     void importButtonRunsTheWindow()
