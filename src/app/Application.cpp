@@ -5,6 +5,8 @@
 #include "app/MainWindow.h"
 #include "app/StartUp.h"
 #include "store/TemplateStore.h"
+#include "widgets/ChineseTranslations.h"
+#include "widgets/WheelGuard.h"
 
 #include <QApplication>
 #include <QListWidget>
@@ -26,6 +28,8 @@ int Application::run(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("墨笺"));
     QApplication::setApplicationVersion(QStringLiteral("2.5.1"));
     const QStringList args = QApplication::arguments();
+    ChineseTranslations::install();
+    app.installEventFilter(new WheelGuard(&app));
 
     // 1. The program folder: the executable's own, unless given.
     if (const QString folder = option(args, QStringLiteral("--program-folder")); !folder.isEmpty())

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
+#include <QTimer>
 #include <memory>
 
 class BoardInteraction;
@@ -9,6 +11,7 @@ class DesignBoard;
 class MainWindow;
 class OutputActions;
 class PreviewController;
+class QWidget;
 class StoreOutputSource;
 class TemplateEditing;
 class TemplateStore;
@@ -45,4 +48,6 @@ private:
     std::unique_ptr<StoreOutputSource> m_outputSource;
     OutputActions* m_output = nullptr;
     BoardInteraction* m_interaction = nullptr;
+    QPointer<QWidget> m_area;
+    QTimer m_refit;
 };

@@ -36,6 +36,24 @@ QString AppPaths::resolve(const QString& relative)
     return programFolder() + rel;
 }
 
+QString AppPaths::toStored(const QString& path)
+{
+    if (path.isEmpty() || QDir::isRelativePath(path))
+        return path;
+    const QString folder = programFolder();
+    const QString clean = QDir::cleanPath(QDir::fromNativeSeparators(path));
+    if (!clean.startsWith(folder + QLatin1Char('/')))
+        return path;
+    return clean.mid(folder.size() + 1);
+}
+
+QString AppPaths::fromStored(const QString& stored)
+{
+    if (stored.isEmpty() || !QDir::isRelativePath(QDir::fromNativeSeparators(stored)))
+        return stored;
+    return resolve(stored);
+}
+
 QString AppPaths::database() { return resolve(QStringLiteral("\\data\\mb.mdb")); }
 QString AppPaths::compactCopy() { return resolve(QStringLiteral("\\data\\tmp.mdb")); }
 QString AppPaths::configFile() { return resolve(QStringLiteral("\\ini\\sys.ini")); }

@@ -21,4 +21,11 @@ public:
 
     // The folder plus a relative text such as "\\data\\mb.mdb" (either separator).
     static QString resolve(const QString& relative);
+
+    // A file the user chose, as a template keeps it: relative to the program folder ("/"
+    // separators) when it lies inside it, so that the program folder can move with its
+    // pictures; any other path as given.
+    static QString toStored(const QString& path);
+    // A kept path as a full one: a relative path is taken below the program folder.
+    static QString fromStored(const QString& stored);
 };

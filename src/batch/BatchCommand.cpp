@@ -1,7 +1,6 @@
 #include "batch/BatchCommand.h"
 
 #include "base/AppPaths.h"
-#include "base/IniFile.h"
 #include "batch/Console.h"
 #include "batch/ConsoleProgress.h"
 #include "batch/OutputFiles.h"
@@ -130,13 +129,10 @@ std::unique_ptr<StoreOutputSource> BatchCommand::prepare(const QString& noData)
             return nullptr;
         }
     }
+    // Exported pictures are white paper, as the board's page and the GUI's exports are; the
+    // preview colour is only the board's surroundings.
     auto output = std::make_unique<StoreOutputSource>(
-        m_store, [id] { return id; }, [this] { return m_sheet ? &*m_sheet : nullptr; },
-        [] {
-            // An exported picture shows what the board shows, on the board's colour.
-            const std::optional<quint32> stored = Config::previewBackground();
-            return stored ? Units::colourFromNumber(*stored) : QColor(Qt::white);
-        });
+        m_store, [id] { return id; }, [this] { return m_sheet ? &*m_sheet : nullptr; });
     const Result<OutputPage> page = output->page();
     if (!page || !page->isValid()) {
         fail(kPaintFailed);

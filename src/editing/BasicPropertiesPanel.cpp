@@ -24,7 +24,7 @@ BasicPropertiesPanel::BasicPropertiesPanel(QWidget* window, TemplateStore& store
     m_form->move(0, 0);
     m_form->hide();
     if (auto* button = window->findChild<QAbstractButton*>(QStringLiteral("超级按钮_保存基本属性")))
-        connect(button, &QAbstractButton::clicked, this, &BasicPropertiesPanel::save);
+        connect(button, &QAbstractButton::clicked, this, [this] { save(); });
 }
 
 void BasicPropertiesPanel::showTemplate(const QString& templateId)
@@ -45,27 +45,41 @@ void BasicPropertiesPanel::showTemplate(const QString& templateId)
         return;
     }
     m_form->setRecord(m_record);
+    // What the controls give back for the stored row: a later difference is the user's edit,
+    // not a number shown and read back in another form.
+    m_shown = m_record;
+    m_form->applyTo(m_shown);
     m_form->show();
 }
 
-void BasicPropertiesPanel::save()
+bool BasicPropertiesPanel::hasUnsavedEdits() const
+{
+    if (m_record.id.isEmpty())
+        return false;
+    TemplateRecord shown = m_record;
+    m_form->applyTo(shown);
+    return shown != m_shown;
+}
+
+bool BasicPropertiesPanel::save()
 {
     Prompter& prompter = Prompter::instance();
     if (m_record.id.isEmpty()) {
         prompter.message(m_window, EditingMessages::selectTemplateFirst());
-        return;
+        return false;
     }
     // A page without width or height cannot be drawn or printed; the panel guards the sizes
     // as the template dialog does.
     if (m_form->paperWidth() <= 0 || m_form->paperHeight() <= 0) {
         prompter.message(m_window, QStringLiteral("纸张的宽度和高度都应当大于0，请据实际设置！"));
-        return;
+        return false;
     }
     TemplateRecord record = m_record;
     m_form->applyTo(record);
     if (record != m_record && !change(m_record, record, int(TemplateChangeCommand::What::Properties)))
-        return;
+        return false;
     prompter.message(m_window, QStringLiteral("模板基本属性保存完毕！"));
+    return true;
 }
 
 void BasicPropertiesPanel::showLive(const TemplateRecord& row)
@@ -101,10 +115,16 @@ bool BasicPropertiesPanel::apply(const TemplateRecord& row, bool placeOnly)
     }
     if (row.id == m_record.id) {
         m_record = row;
-        if (placeOnly)
+        if (placeOnly) {
+            // Only the place moved: what else is typed into the panel stays an unsaved edit.
             showLive(row);
-        else
+            m_shown.x = row.x;
+            m_shown.y = row.y;
+        } else {
             m_form->setRecord(row);
+            m_shown = row;
+            m_form->applyTo(m_shown);
+        }
     }
     Q_EMIT saved(row.id);
     return true;

@@ -31,16 +31,19 @@ public:
     bool change(const TemplateRecord& before, const TemplateRecord& after, int what);
     // Writes a row and shows it; with `placeOnly` the panel keeps what else is typed into it.
     bool apply(const TemplateRecord& row, bool placeOnly);
+    // True when the panel shows values that differ from the template's stored row.
+    bool hasUnsavedEdits() const;
+    // 超级按钮_保存基本属性: writes the panel, confirms; false when nothing was written.
+    bool save();
 
 Q_SIGNALS:
     void saved(const QString& templateId);
 
 private:
-    void save();
-
     QWidget* m_window;
     TemplateStore& m_store;
     BasicPropertiesForm* m_form = nullptr;
     TemplateRecord m_record;
     UndoStacks* m_undo = nullptr;
+    TemplateRecord m_shown; // m_record as the form reads it back right after showing it
 };

@@ -57,12 +57,13 @@ ItemGroup::ItemGroup(QWidget* window, TemplateStore& store, EditingHost* host, s
         { &c.addButton, &ItemGroup::add },
         { &c.editButton, &ItemGroup::edit },
         { &c.deleteButton, &ItemGroup::remove },
-        { &c.panelSave, &ItemGroup::savePanel },
         { &c.panelClose, &ItemGroup::closePanel },
     };
     for (const auto& [name, slot] : actions)
         if (auto* b = button(window, *name))
             connect(b, &QAbstractButton::clicked, this, slot);
+    if (auto* b = button(window, c.panelSave))
+        connect(b, &QAbstractButton::clicked, this, [this] { saveEdits(); });
 }
 
 ItemGroup::~ItemGroup() = default;
@@ -127,7 +128,12 @@ void ItemGroup::add()
         return;
     if (const Result<ItemRecord> added = m_kind->read(m_store, *id); added && m_undo)
         m_undo->push(new ItemPresenceCommand(this, *added, ItemPresenceCommand::What::Add));
+    // The new item shows selected in its opened group.
+    if (m_host)
+        m_host->revealGroup(m_kind->kind());
     refill(*id);
+    if (m_grid->currentItem())
+        m_grid->scrollToItem(m_grid->currentItem());
     Q_EMIT itemsChanged(m_kind->kind());
 }
 
@@ -158,28 +164,34 @@ bool ItemGroup::openPanel(const QString& id)
     return true;
 }
 
-void ItemGroup::savePanel()
+bool ItemGroup::hasUnsavedEdits() const
+{
+    return !m_editingId.isEmpty() && m_panel->isVisible() && m_kind->hasUnsavedEdits(m_form);
+}
+
+bool ItemGroup::saveEdits()
 {
     if (m_editingId.isEmpty())
-        return;
+        return false;
     Prompter& prompter = Prompter::instance();
     // The panel guards the same fields as the add dialog: an item without a name or a text
     // is as wrong after an edit as it is when added.
     const QString problem = m_form->firstProblem();
     if (!problem.isEmpty()) {
         prompter.message(m_window, problem);
-        return;
+        return false;
     }
     const Result<ItemRecord> before = m_kind->read(m_store, m_editingId);
     if (!before) {
         qWarning("item %s not read: %s", qUtf8Printable(m_editingId), qUtf8Printable(before.error()));
         prompter.message(m_window, EditingMessages::saveFailed());
-        return;
+        return false;
     }
     const ItemRecord after = m_kind->formItem(m_form);
     if (after != *before && !change(*before, after, int(ItemChangeCommand::What::Edit)))
-        return;
+        return false;
     prompter.message(m_window, m_kind->controls().panelSavedMessage);
+    return true;
 }
 
 void ItemGroup::closePanel()
@@ -295,6 +307,8 @@ bool ItemGroup::apply(const ItemRecord& item, Apply how, bool placeOnly)
                 showLive(item);
             else
                 m_kind->showInForm(m_form, item);
+            // What is written is no longer an unsaved edit; other typing in the panel still is.
+            m_kind->followWritten(m_form, item, placeOnly);
         }
         refill(id);
     }

@@ -48,6 +48,10 @@ public:
     // tells the board. `placeOnly`: only the item's place or size changed, and the panel keeps
     // what else the user has typed into it.
     bool apply(const ItemRecord& item, Apply how, bool placeOnly);
+    // The editor panel is open on an item and shows values that were not saved.
+    bool hasUnsavedEdits() const;
+    // Saves the panel as its save button does; false when nothing was written.
+    bool saveEdits();
 
 Q_SIGNALS:
     // An item was added, saved or deleted.
@@ -59,7 +63,6 @@ private:
     void edit();
     bool openPanel(const QString& id);
     void remove();
-    void savePanel();
     void closePanel();
 
     QWidget* m_window;

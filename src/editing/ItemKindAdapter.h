@@ -64,4 +64,9 @@ public:
     virtual Status restore(TemplateStore& store, const ItemRecord& item) = 0;
     virtual ItemRecord formItem(const ItemForm* form) const = 0;
     virtual void showInForm(ItemForm* form, const ItemRecord& item) = 0;
+    // True when the form's values differ from the item as last loaded or saved.
+    virtual bool hasUnsavedEdits(const ItemForm* form) const = 0;
+    // The panel's item was written (only its place and size, with placeOnly): the saved state
+    // that unsaved edits are measured against follows.
+    virtual void followWritten(const ItemForm* form, const ItemRecord& item, bool placeOnly) = 0;
 };

@@ -8,10 +8,13 @@
 #include "editing/TemplateList.h"
 #include "editing/UndoStacks.h"
 
+#include "widgets/Prompter.h"
+
 #include <QWidget>
 
 TemplateEditing::TemplateEditing(QWidget* window, TemplateStore& store, EditingHost* host)
     : QObject(window)
+    , m_window(window)
 {
     if (!host)
         host = dynamic_cast<EditingHost*>(window);
@@ -38,7 +41,40 @@ TemplateEditing::TemplateEditing(QWidget* window, TemplateStore& store, EditingH
         };
         m_undo->push(new TemplateChangeCommand(writer, before, after, TemplateChangeCommand::What::Dialog));
     });
+    m_list->setLeaveGuard([this] { return settleUnsavedEdits(); });
     m_list->refill();
+}
+
+bool TemplateEditing::hasUnsavedEdits() const
+{
+    if (m_basic->hasUnsavedEdits())
+        return true;
+    for (const ItemGroup* g : m_groups)
+        if (g->hasUnsavedEdits())
+            return true;
+    return false;
+}
+
+bool TemplateEditing::settleUnsavedEdits()
+{
+    if (!hasUnsavedEdits())
+        return true;
+    switch (Prompter::instance().askSave(m_window, QStringLiteral("当前修改尚未保存，是否保存？"))) {
+    case Prompter::SaveChoice::Cancel:
+        return false;
+    case Prompter::SaveChoice::Discard:
+        return true;
+    case Prompter::SaveChoice::Save:
+        break;
+    }
+    // Each panel saves as its own save button does; one that refuses (a required field empty,
+    // the database rejecting the row) keeps the user where the edits are.
+    if (m_basic->hasUnsavedEdits() && !m_basic->save())
+        return false;
+    for (ItemGroup* g : m_groups)
+        if (g->hasUnsavedEdits() && !g->saveEdits())
+            return false;
+    return true;
 }
 
 TemplateEditing::~TemplateEditing() = default;

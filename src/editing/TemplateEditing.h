@@ -30,6 +30,13 @@ public:
     // Fills the template list again, keeping the selected template.
     void refresh();
 
+    // True when the basic-properties panel or an open editor panel holds edits not saved.
+    bool hasUnsavedEdits() const;
+    // Before the template shown is left (another template, closing the window): when edits
+    // are unsaved, asks "当前修改尚未保存，是否保存？" with 保存 / 不保存 / 取消. True when the
+    // caller may go on: nothing to save, the edits saved, or the user let them go.
+    bool settleUnsavedEdits();
+
     TemplateList* templateList() const { return m_list; }
     BasicPropertiesPanel* basicProperties() const { return m_basic; }
     ItemGroup* group(ItemKind kind) const;
@@ -50,4 +57,5 @@ private:
     TemplateList* m_list;
     BasicPropertiesPanel* m_basic;
     std::vector<ItemGroup*> m_groups;
+    QWidget* m_window;
 };

@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QString>
+#include <functional>
 
 class QListWidget;
 class QWidget;
@@ -24,6 +25,10 @@ public:
     // Fills the list from the database and selects `selectId` when it is still there.
     void refill(const QString& selectId = QString());
 
+    // Asked before the user leaves the template shown (selecting another one, refreshing the
+    // list); false keeps the template selected and shown.
+    void setLeaveGuard(std::function<bool()> guard) { m_leaveGuard = std::move(guard); }
+
 Q_SIGNALS:
     // The template now selected; empty when none is.
     void currentChanged(const QString& templateId);
@@ -36,8 +41,12 @@ private:
     void modify();
     void remove();
     void refresh();
+    void userChangedRow();
+    void announce();
 
     QWidget* m_window;
     TemplateStore& m_store;
     QListWidget* m_list = nullptr;
+    std::function<bool()> m_leaveGuard;
+    QString m_shownId; // the template last announced
 };

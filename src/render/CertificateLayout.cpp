@@ -4,6 +4,8 @@
 #include "render/QrEncoder.h"
 #include "render/TextLayoutEngine.h"
 
+#include "base/AppPaths.h"
+
 #include <QFileInfo>
 
 TextRun CertificateLayout::run(const MainTextItem& item, const QString& content)
@@ -51,10 +53,12 @@ PageLayout CertificateLayout::build(const Certificate& certificate, const Conten
     layout.page = QSizeF(t.printWidth, t.printHeight);
     layout.backgroundFile = t.background;
     if (!t.background.isEmpty()) {
-        layout.background = pictures.fromFile(t.background);
+        // Kept relative to the program folder when it lies inside it.
+        const QString file = AppPaths::fromStored(t.background);
+        layout.background = pictures.fromFile(file);
         if (layout.background.isNull())
-            qWarning("Reference background not drawn: %s is %s", qUtf8Printable(t.background),
-                QFileInfo::exists(t.background) ? "not a readable picture" : "missing");
+            qWarning("Reference background not drawn: %s is %s", qUtf8Printable(file),
+                QFileInfo::exists(file) ? "not a readable picture" : "missing");
     }
 
     for (const PictureItem& item : certificate.pictures) {

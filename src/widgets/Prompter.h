@@ -17,6 +17,9 @@ public:
     virtual bool askYesNo(QWidget* parent, const QString& text) = 0;
     // OK / cancel; true for OK.
     virtual bool askOkCancel(QWidget* parent, const QString& text) = 0;
+    // Unsaved edits: 保存 / 不保存 / 取消.
+    enum class SaveChoice { Save, Discard, Cancel };
+    virtual SaveChoice askSave(QWidget* parent, const QString& text) = 0;
     // Filters are written as pairs of description and pattern separated by "|",
     // e.g. "JPG图片|*.jpg|所有文件|*.*". An empty result means cancelled.
     virtual QString openFile(QWidget* parent, const QString& title, const QString& filter, const QString& defaultSuffix)
@@ -38,6 +41,7 @@ public:
     void message(QWidget* parent, const QString& text) override;
     bool askYesNo(QWidget* parent, const QString& text) override;
     bool askOkCancel(QWidget* parent, const QString& text) override;
+    SaveChoice askSave(QWidget* parent, const QString& text) override;
     QString openFile(
         QWidget* parent, const QString& title, const QString& filter, const QString& defaultSuffix) override;
     QString saveFile(QWidget* parent, const QString& title, const QString& suggestedName, const QString& filter,

@@ -14,6 +14,7 @@ public:
 
     QStringList shown;             // every message and question, in order
     QQueue<bool> answers;          // for askYesNo / askOkCancel
+    QQueue<SaveChoice> saveChoices; // for askSave; unanswered means 取消
     QQueue<QString> files;         // for openFile / saveFile / chooseFolder
     QStringList dialogTitles;      // titles of file and folder dialogs
     QStringList filters;           // filters of file dialogs
@@ -23,13 +24,18 @@ public:
     QString last() const { return shown.isEmpty() ? QString() : shown.last(); }
     void clear()
     {
-        shown.clear(); answers.clear(); files.clear(); dialogTitles.clear(); filters.clear();
+        shown.clear(); answers.clear(); saveChoices.clear(); files.clear(); dialogTitles.clear(); filters.clear();
         suggestedNames.clear(); suffixes.clear();
     }
 
     void message(QWidget*, const QString& text) override { shown << text; }
     bool askYesNo(QWidget*, const QString& text) override { return ask(text); }
     bool askOkCancel(QWidget*, const QString& text) override { return ask(text); }
+    SaveChoice askSave(QWidget*, const QString& text) override
+    {
+        shown << text;
+        return saveChoices.isEmpty() ? SaveChoice::Cancel : saveChoices.dequeue();
+    }
     QString openFile(QWidget*, const QString& title, const QString& filter, const QString& suffix) override
     {
         suffixes << suffix;

@@ -344,14 +344,15 @@ private Q_SLOTS:
         bar->setValue(1);
         QCOMPARE(yIn(lastHeader, column), top);
 
-        // The wheel over the column (what its controls leave unused reaches it) moves the bar as
-        // the bar's own wheel does: three lines a notch.
+        // The wheel over the column (what its controls leave unused reaches it) moves it by
+        // three lines of 24 pixels a notch, whatever the column's length (the bar's positions
+        // step by a few pixels: the move is as near as they allow).
         const QPointF at(40, 10);
         QWheelEvent down(at, column->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
             Qt::NoScrollPhase, false);
         QApplication::sendEvent(column, &down);
-        QCOMPARE(bar->value(), 4);
-        QVERIFY(yIn(lastHeader, column) < top);
+        const int moved = top - yIn(lastHeader, column);
+        QVERIFY2(qAbs(moved - 72) <= 8, qPrintable(QString::number(moved)));
         QWheelEvent up(at, column->mapToGlobal(at), QPoint(), QPoint(0, 240), Qt::NoButton, Qt::NoModifier,
             Qt::NoScrollPhase, false);
         QApplication::sendEvent(column, &up);

@@ -56,6 +56,31 @@ private Q_SLOTS:
             QCOMPARE(dialog.findChild<QPushButton*>(QStringLiteral("按钮_选择"))->text(), QStringLiteral("..."));
     }
 
+    void heightFollowsThePagesProportions_data()
+    {
+        QTest::addColumn<double>("widthMm");
+        QTest::addColumn<double>("heightMm");
+        QTest::addColumn<QString>("height");
+        QTest::addColumn<QString>("heightAt2100");
+        QTest::newRow("A4 portrait") << 210.0 << 297.0 << "1626" << "2970";
+        QTest::newRow("A4 landscape") << 297.0 << 210.0 << "813" << "1485";
+        QTest::newRow("大20开") << 238.0 << 170.0 << "821" << "1500";
+    }
+    void heightFollowsThePagesProportions()
+    {
+        QFETCH(double, widthMm);
+        QFETCH(double, heightMm);
+        QFETCH(QString, height);
+        QFETCH(QString, heightAt2100);
+        ExportSizeDialog dialog { ExportSizeDialog::Mode::FolderAndSize };
+        dialog.setPageRatio(widthMm / heightMm);
+        dialog.show();
+        QCOMPARE(dialog.findChild<QLineEdit*>(QStringLiteral("编辑框_宽度"))->text(), QStringLiteral("1150"));
+        QCOMPARE(dialog.findChild<QLineEdit*>(QStringLiteral("编辑框_高度"))->text(), height);
+        type(dialog.findChild<QLineEdit*>(QStringLiteral("编辑框_宽度")), QStringLiteral("2100"));
+        QCOMPARE(dialog.findChild<QLineEdit*>(QStringLiteral("编辑框_高度"))->text(), heightAt2100);
+    }
+
     void ratioLockKeepsWidthToHeight()
     {
         ExportSizeDialog dialog { ExportSizeDialog::Mode::Size };

@@ -184,7 +184,8 @@ private Q_SLOTS:
         window.click("超级按钮_导单图");
         QCOMPARE(prompter.filters, QStringList({ QStringLiteral("JPG图片|*.jpg") }));
         QCOMPARE(prompter.shown, QStringList({ QStringLiteral("导出完成！") }));
-        QCOMPARE(QImageReader(file).size(), QSize(1150, 768));
+        // 1150 wide, as high as the 238 × 170 mm page's proportions make it.
+        QCOMPARE(QImageReader(file).size(), QSize(1150, 821));
         QCOMPARE(decodeQr(QImage(file)), QStringLiteral("current"));
         QVERIFY(source.lastBackground); // the board always shows the reference picture
 

@@ -296,7 +296,7 @@ private Q_SLOTS:
             QStringLiteral("NO-2024-003") };
         for (int i = 0; i < 3; ++i) {
             const QImage picture(folder + QStringLiteral("/%1.jpg").arg(i + 2));
-            QCOMPARE(picture.size(), QSize(1150, 768));
+            QCOMPARE(picture.size(), QSize(1150, 821)); // the page's 238 : 170
             QCOMPARE(decodeQr(picture), expected[i]);
             // The export shows what the board shows: the reference background too.
             QVERIFY(near(picture.pixelColor(10, 10), BackgroundColour));

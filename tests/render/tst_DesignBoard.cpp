@@ -10,12 +10,17 @@
 #include "store/StoreSchema.h"
 #include "store/TemplateStore.h"
 
+#include "render/CertificateLayout.h"
+
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QProcess>
 #include <QScrollArea>
+#include <QTemporaryDir>
 #include <QWheelEvent>
 #include <QSignalSpy>
 #include <QTest>
@@ -148,22 +153,21 @@ private Q_SLOTS:
         QCOMPARE(shown.pixelColor(int(board->mmToPixels(20)), int(board->mmToPixels(20))), QColor(Qt::black));
     }
 
-    void backgroundColourComesFromTheConfiguration()
+    void backgroundColourComesFromTheConfigurationAndStaysOffThePage()
     {
         TempProgramFolder folder;
         {
             DesignBoard board;
-            Certificate c;
-            c.page = page(50, 50);
-            board.render(c);
-            QCOMPARE(board.picture().pixelColor(3, 3), QColor(Qt::white));
+            QCOMPARE(board.background(), QColor(Qt::white));
         }
         QVERIFY(Config::setPreviewBackground(0x00FFFF).ok()); // yellow: red and green
         DesignBoard board;
+        QCOMPARE(board.background(), QColor(255, 255, 0));
         Certificate c;
         c.page = page(50, 50);
         board.render(c);
-        QCOMPARE(board.picture().pixelColor(3, 3), QColor(255, 255, 0));
+        // The page is white paper whatever the colour around it.
+        QCOMPARE(board.picture().pixelColor(3, 3), QColor(Qt::white));
         // Export takes the picture stretched to any size.
         QCOMPARE(board.picture(QSize(1150, 768)).size(), QSize(1150, 768));
     }
@@ -201,6 +205,35 @@ private Q_SLOTS:
         QCOMPARE(c->pictures.size(), 1);
         QCOMPARE(c->pictures[0].content, seal.content);
         QVERIFY(!Certificate::load(store, QStringLiteral("MB404")).ok());
+    }
+
+    // The example of a new program folder keeps its background after the folder is moved.
+    void exampleDrawsItsBackgroundInAMovedProgramFolder()
+    {
+        QTemporaryDir dir;
+        const QString before = dir.path() + QStringLiteral("/原目录"), after = dir.path() + QStringLiteral("/新 目录");
+        QVERIFY(QDir().mkpath(before + QStringLiteral("/data")));
+        QVERIFY(QDir().mkpath(before + QStringLiteral("/backgrounds")));
+        QVERIFY(QFile::copy(QStringLiteral(MOJIAN_PROGRAM_FOLDER "/backgrounds/荣誉证书.jpg"),
+            before + QStringLiteral("/backgrounds/荣誉证书.jpg")));
+        QProcess mkdb;
+        mkdb.start(QStringLiteral(MOJIAN_BINARY_DIR "/tools/mojian-mkdb"),
+            { QStringLiteral("--sample"), before + QStringLiteral("/data/mb.mdb") });
+        QVERIFY(mkdb.waitForFinished(60000));
+        QCOMPARE(mkdb.exitCode(), 0);
+        QVERIFY(QDir().rename(before, after));
+
+        AppPaths::setProgramFolder(after);
+        TemplateStore store;
+        QVERIFY(store.openDefault().ok());
+        const auto templates = store.listTemplates();
+        QVERIFY(templates && templates->size() == 1);
+        const Result<Certificate> example = Certificate::load(store, templates->first().id);
+        QVERIFY(example.ok());
+        const PageLayout layout = CertificateLayout::build(*example, {}, CertificateLayout::QrPictures::GridOnly);
+        store.close();
+        AppPaths::setProgramFolder(QString());
+        QCOMPARE(layout.background.size(), QSize(1024, 697));
     }
 
     void builtInPictureShipsWithTheProgram()

@@ -94,7 +94,7 @@ private Q_SLOTS:
         QCOMPARE(panel.resolveCurrent(QStringLiteral("{#1}")), QStringLiteral("钱二"));
     }
 
-    void failedImportKeepsTheSheet_data()
+    void failedImportLeavesNoSheet_data()
     {
         QTest::addColumn<QString>("file");
         QTest::addColumn<int>("headerRow");
@@ -110,7 +110,7 @@ private Q_SLOTS:
                                         << "读取EXCEL表格时读取程序意外终止，文件可能已损坏。程序和已有数据未受影响，"
                                            "请在EXCEL中打开并另存后再导入。";
     }
-    void failedImportKeepsTheSheet()
+    void failedImportLeavesNoSheet()
     {
         QFETCH(QString, file);
         QFETCH(int, headerRow);
@@ -132,12 +132,11 @@ private Q_SLOTS:
         if (!shown.isEmpty())
             QCOMPARE(prompter.last(), shown);
         QVERIFY(prompter.last() != QStringLiteral("EXCEL导入完成"));
-        QCOMPARE(changed.count(), 0);
-        QCOMPARE(panel.sheet().file(), fixture(QStringLiteral("header3.xlsx")));
-        QCOMPARE(panel.sheet().currentRow(), 1);
-        QCOMPARE(panel.sheet().rowCount(), 3);
-        frame.next->click(); // the window still answers, on the sheet it had
-        QCOMPARE(panel.resolveCurrent(QStringLiteral("{#1}")), QStringLiteral("孙三"));
+        // A new import replaces the old sheet even when it fails: no earlier list stays in
+        // charge unseen, and "无数据源" is chosen.
+        QCOMPARE(changed.count(), 1);
+        QVERIFY(panel.sheet().isEmpty());
+        QCOMPARE(panel.sheet().source(), DataSheet::Source::None);
     }
 
     void importButtonRunsTheWindow()

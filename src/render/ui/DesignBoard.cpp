@@ -52,8 +52,9 @@ void DesignBoard::render(const Certificate& certificate, const ContentResolver& 
 {
     const int dpi = ScreenResolution::dpi();
     const QSizeF page(certificate.page.printWidth, certificate.page.printHeight);
+    // The page is white paper; the background colour only shows around it.
     BoardRendering::Board board
-        = BoardRendering::render(certificate, resolve, scaleFor(page), m_background, dpi);
+        = BoardRendering::render(certificate, resolve, scaleFor(page), QColor(Qt::white), dpi);
     m_picture = std::move(board.picture);
     m_pictureScale = board.pixelsPerMm;
     m_layout = std::move(board.layout);

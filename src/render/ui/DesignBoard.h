@@ -31,7 +31,8 @@ public:
     void setFitArea(const QSize& area) { m_fitArea = area; }
     QSize fitArea() const { return m_fitArea; }
 
-    // The preview background colour: white until one is stored in the configuration.
+    // The preview background colour, shown while no page is drawn (the page itself is always
+    // white): white until one is stored in the configuration.
     QColor background() const { return m_background; }
     void setBackground(const QColor& colour);
 

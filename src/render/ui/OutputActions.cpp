@@ -205,6 +205,7 @@ void OutputActions::exportCurrent()
     if (!checkPage(&page))
         return;
     ExportSizeDialog sizeWindow(ExportSizeDialog::Mode::Size, m_window);
+    sizeWindow.setPageRatio(page.widthMm / page.heightMm);
     if (sizeWindow.exec() != QDialog::Accepted)
         return;
     const QString file = Prompter::instance().saveFile(
@@ -240,6 +241,7 @@ void OutputActions::exportBatch()
     if (!Prompter::instance().askYesNo(m_window, kExportQuestion))
         return;
     ExportSizeDialog folderWindow(ExportSizeDialog::Mode::FolderAndSize, m_window);
+    folderWindow.setPageRatio(page.widthMm / page.heightMm);
     if (folderWindow.exec() != QDialog::Accepted)
         return;
     if (folderWindow.folder().isEmpty()) {

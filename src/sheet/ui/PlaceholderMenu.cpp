@@ -103,8 +103,9 @@ bool PlaceholderMenu::eventFilter(QObject* watched, QEvent* event)
         return QObject::eventFilter(watched, event);
     auto* e = static_cast<QContextMenuEvent*>(event);
     QMenu* menu = nullptr;
-    if (auto* plain = qobject_cast<QPlainTextEdit*>(m_box))
-        menu = plain->createStandardContextMenu(e->pos());
+    if (plainBox)
+        menu = plainBox->createStandardContextMenu(
+            watched == m_box ? plainBox->viewport()->mapFrom(m_box, e->pos()) : e->pos());
     else if (auto* line = qobject_cast<QLineEdit*>(m_box))
         menu = line->createStandardContextMenu();
     if (!menu)

@@ -35,13 +35,13 @@ int main(int argc, char** argv)
         return 1;
     }
     if (sample) {
-        const QString background
-            = QFileInfo(QFileInfo(file).absolutePath() + QStringLiteral("/../backgrounds/荣誉证书.jpg"))
-                  .absoluteFilePath();
+        // The database lies in data/ of the program folder; the background is kept relative to
+        // that folder, so that a copied or moved program folder still draws it.
+        const QString background = QStringLiteral("backgrounds/荣誉证书.jpg");
         TemplateStore store;
         Status added = store.open(file, TemplateStore::defaultPassword());
         if (added)
-            added = SampleTemplate::add(store, QDir::cleanPath(background));
+            added = SampleTemplate::add(store, background);
         store.close();
         if (!added) {
             // Half an installation is no installation: the next build starts again.
