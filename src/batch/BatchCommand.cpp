@@ -6,6 +6,7 @@
 #include "batch/ConsoleProgress.h"
 #include "batch/OutputFiles.h"
 #include "render/ImageExport.h"
+#include "render/PdfFile.h"
 #include "render/PrintJob.h"
 #include "render/Units.h"
 
@@ -220,7 +221,7 @@ int BatchCommand::pdf()
     if (m_args.perRow && linked) {
         outcome = BatchRun::run(rows, &progress, [&](const BatchRow& row) -> Result<BatchRun::Finish> {
             const QString file = PrintJob::batchFileName(target, row.sheetRow);
-            const Status made = OutputFiles::writePdf(
+            const Status made = PdfFile::write(
                 file, [&](QPrinter& printer) { return PrintJob::printOne(printer, page, *paint, row.row); });
             if (!made)
                 return made;
@@ -229,7 +230,7 @@ int BatchCommand::pdf()
         });
     } else {
         outcome.total = int(rows.size());
-        outcome.status = OutputFiles::writePdf(target, [&](QPrinter& printer) {
+        outcome.status = PdfFile::write(target, [&](QPrinter& printer) {
             outcome = PrintJob::printDocument(printer, page, *paint, rows, &progress);
             return outcome.complete() ? Status::success() : Status::failure(outcome.status.error());
         });

@@ -1,5 +1,7 @@
 #include "widgets/Prompter.h"
 
+#include "widgets/RowsQuestionDialog.h"
+
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QStringList>
@@ -76,4 +78,12 @@ QString QtPrompter::saveFile(QWidget* parent, const QString& title, const QStrin
 QString QtPrompter::chooseFolder(QWidget* parent, const QString& title)
 {
     return QFileDialog::getExistingDirectory(parent, title);
+}
+
+std::optional<QString> QtPrompter::askRows(QWidget* parent, const RowsQuestion& question)
+{
+    RowsQuestionDialog dialog(question, parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.rows();
 }
