@@ -107,7 +107,7 @@ private Q_SLOTS:
         f.window->findChild<QListWidget*>(QStringLiteral("列表框1"))->setCurrentRow(0);
         const QImage before = f.board()->picture();
         for (const QString& printer : { QStringLiteral("打印到文件/PDF"), QPrinterInfo::defaultPrinterName() })
-            QVERIFY(PrintCalibration { 3.0, -4.0, 103, 97 }.save(printer).ok());
+            QVERIFY((PrintCalibration { 3.0, -4.0, 103, 97 }).save(printer).ok());
         f.window->findChild<QAbstractButton*>(QStringLiteral("超级按钮_预览"))->click();
         QCOMPARE(f.board()->picture(), before);
     }

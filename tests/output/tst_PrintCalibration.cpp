@@ -40,6 +40,19 @@ private:
         return QRectF(px.left() * mm, px.top() * mm, (px.width()) * mm, (px.height()) * mm);
     }
     static bool near(double a, double b, double tolerance = 0.1) { return qAbs(a - b) <= tolerance; }
+    // The page's top-left 70 × 70 mm at 600 dpi, where the box is: a whole page at that
+    // resolution takes poppler seconds.
+    static QImage corner(const QString& pdf, const QString& scratch)
+    {
+        const QString base = scratch + QStringLiteral("/corner");
+        QFile::remove(base + QStringLiteral(".png"));
+        run(QStringLiteral("pdftoppm"),
+            { QStringLiteral("-r"), QStringLiteral("600"), QStringLiteral("-x"), QStringLiteral("0"),
+                QStringLiteral("-y"), QStringLiteral("0"), QStringLiteral("-W"), QStringLiteral("1654"),
+                QStringLiteral("-H"), QStringLiteral("1654"), QStringLiteral("-png"), QStringLiteral("-singlefile"),
+                pdf, base });
+        return QImage(base + QStringLiteral(".png"));
+    }
 
 private Q_SLOTS:
     void printingLandsWhereTheCorrectionSays_data()
@@ -64,7 +77,7 @@ private Q_SLOTS:
         QFETCH(QRectF, expected);
         TempProgramFolder folder;
         ScriptedPrompter prompter;
-        QVERIFY(PrintCalibration { dx, dy, scale, scale }.save(QStringLiteral("打印到文件/PDF")).ok());
+        QVERIFY((PrintCalibration { dx, dy, scale, scale }).save(QStringLiteral("打印到文件/PDF")).ok());
         QTemporaryDir dir;
         MainWindow window;
         TestSource source;
@@ -76,7 +89,7 @@ private Q_SLOTS:
         // The current certificate and a batch go through the same correction.
         window.findChild<QAbstractButton*>(QStringLiteral("超级按钮_打印当前"))->click();
         QVERIFY(actions.lastOutcome().complete());
-        QImage page = rasterise(file, 600, dir.path());
+        QImage page = corner(file, dir.path());
         QRectF box = boxMm(page, 600);
         QVERIFY2(near(box.x(), expected.x()) && near(box.y(), expected.y()) && near(box.width(), expected.width())
                 && near(box.height(), expected.height()),
@@ -85,7 +98,7 @@ private Q_SLOTS:
         prompter.answers.enqueue(true);
         window.findChild<QAbstractButton*>(QStringLiteral("超级按钮_批量打印"))->click();
         QVERIFY(actions.lastOutcome().complete());
-        page = rasterise(dir.filePath(QStringLiteral("打印-2.pdf")), 600, dir.path());
+        page = corner(dir.filePath(QStringLiteral("打印-2.pdf")), dir.path());
         box = boxMm(page, 600);
         QVERIFY2(near(box.x(), expected.x()) && near(box.y(), expected.y()),
             qPrintable(QStringLiteral("%1 %2").arg(box.x()).arg(box.y())));
@@ -95,8 +108,8 @@ private Q_SLOTS:
     {
         TempProgramFolder folder;
         ScriptedPrompter prompter;
-        QVERIFY(PrintCalibration { 5, -5, 104, 96 }.save(QStringLiteral("打印到文件/PDF")).ok());
-        QVERIFY(PrintCalibration { 5, -5, 104, 96 }.save(QPrinter().printerName()).ok());
+        QVERIFY((PrintCalibration { 5, -5, 104, 96 }).save(QStringLiteral("打印到文件/PDF")).ok());
+        QVERIFY((PrintCalibration { 5, -5, 104, 96 }).save(QPrinter().printerName()).ok());
         QTemporaryDir dir;
         MainWindow window;
         TestSource source;
@@ -116,7 +129,7 @@ private Q_SLOTS:
         const QString pdf = dir.filePath(QStringLiteral("文档.pdf"));
         prompter.files.enqueue(pdf);
         window.findChild<QAction*>(QStringLiteral("导出PDF"))->trigger();
-        const QRectF box = boxMm(rasterise(pdf, 600, dir.path()), 600);
+        const QRectF box = boxMm(corner(pdf, dir.path()), 600);
         QVERIFY2(near(box.x(), 20) && near(box.y(), 30) && near(box.width(), 10),
             qPrintable(QStringLiteral("%1 %2 %3").arg(box.x()).arg(box.y()).arg(box.width())));
     }
@@ -145,7 +158,7 @@ private Q_SLOTS:
         const PrintCalibration b { -20.0, 20.0, 95.0, 105.0 };
         QVERIFY(a.save(odd).ok());
         QVERIFY(b.save(QStringLiteral("打印到文件/PDF")).ok());
-        QVERIFY(PrintCalibration { 0.3, 0.1, 100.01, 100 }.save(odd).ok()); // replaces, not adds
+        QVERIFY((PrintCalibration { 0.3, 0.1, 100.01, 100 }).save(odd).ok()); // replaces, not adds
         QVERIFY(a.save(odd).ok());
 
         const QByteArray after = readAll(ini);
