@@ -25,6 +25,11 @@ Status PdfFile::write(const QString& file, const std::function<Status(QPrinter&)
     }
     if (status && QFileInfo(scratch).size() == 0)
         status = Status::failure(QStringLiteral("nothing was written to ") + scratch);
+    // The scratch file was made private to this user; the document is an ordinary file.
+    if (status)
+        QFile::setPermissions(scratch,
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser
+                | QFileDevice::ReadGroup | QFileDevice::ReadOther);
     if (status && QFileInfo::exists(file) && !QFile::remove(file))
         status = Status::failure(QStringLiteral("cannot replace ") + file);
     if (status && !QFile::rename(scratch, file))

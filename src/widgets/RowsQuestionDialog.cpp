@@ -34,6 +34,8 @@ RowsQuestionDialog::RowsQuestionDialog(RowsQuestion question, QWidget* parent)
     m_count = new QLabel(this);
     m_count->setObjectName(QStringLiteral("标签_张数"));
     m_count->setWordWrap(true);
+    // Room for a refusal of two lines, so that the window keeps its size while the user types.
+    m_count->setMinimumHeight(2 * m_count->fontMetrics().lineSpacing());
 
     auto* buttons = new QDialogButtonBox(this);
     if (m_question.yesNo) {
@@ -71,6 +73,8 @@ RowsQuestionDialog::RowsQuestionDialog(RowsQuestion question, QWidget* parent)
             m_rows->setFocus();
     });
     update();
+    // Centred at the size the layout asks for, not the size a dialog has before it is shown.
+    adjustSize();
     WindowPlacement::centre(this);
 }
 

@@ -137,6 +137,8 @@ CalibrationWindow::CalibrationWindow(OutputSource& source, QWidget* parent)
         m_paper->setText(QStringLiteral("未选择模板"));
     }
     loadPrinter();
+    // Centred at the size the layout asks for, not the size a dialog has before it is shown.
+    adjustSize();
     WindowPlacement::centre(this);
 }
 
