@@ -105,6 +105,8 @@ private Q_SLOTS:
         f.addTemplate();
         f.open();
         f.window->findChild<QListWidget*>(QStringLiteral("列表框1"))->setCurrentRow(0);
+        // Both pictures drawn by the preview button, at the board's size once the window settled.
+        f.window->findChild<QAbstractButton*>(QStringLiteral("超级按钮_预览"))->click();
         const QImage before = f.board()->picture();
         for (const QString& printer : { QStringLiteral("打印到文件/PDF"), QPrinterInfo::defaultPrinterName() })
             QVERIFY((PrintCalibration { 3.0, -4.0, 103, 97 }).save(printer).ok());
