@@ -23,7 +23,9 @@ struct BatchArguments {
     int quality = -1; // --quality Q; -1 is the program's own
     bool background = false;
     bool perRow = false;
-    QString printer; // empty: the default printer
+    QString printer; // print: empty is the default printer; pdf: the printer whose calibration applies
+    QString rows; // --rows LIST, sheet row numbers; empty: every data row
+    bool noCalibration = false;
 
     // The default picture size of an export.
     static QSize defaultSize() { return QSize(1150, 768); }

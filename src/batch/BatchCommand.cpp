@@ -5,6 +5,9 @@
 #include "batch/ConsoleProgress.h"
 #include "batch/OutputFiles.h"
 #include "render/ImageExport.h"
+#include "render/PdfFile.h"
+#include "render/PrintCalibration.h"
+#include "render/RowSelection.h"
 #include "render/PrintJob.h"
 #include "render/Units.h"
 
@@ -40,6 +43,11 @@ QString noTemplate(const QString& id)
 BatchCommand::BatchCommand(BatchArguments arguments)
     : m_args(std::move(arguments))
 {
+}
+
+PaintCertificate BatchCommand::calibrated(const PaintCertificate& paint, const QString& printerName) const
+{
+    return m_args.noCalibration ? paint : PrintCalibration::load(printerName).applyTo(paint);
 }
 
 int BatchCommand::fail(const QString& message)
@@ -138,6 +146,13 @@ std::unique_ptr<StoreOutputSource> BatchCommand::prepare(const QString& noData)
         fail(kPaintFailed);
         return nullptr;
     }
+    // The chosen rows are judged against the sheet before anything is written.
+    Result<QList<BatchRow>> chosen = RowSelection::choose(m_args.rows, output->dataRows());
+    if (!chosen) {
+        fail(chosen.error());
+        return nullptr;
+    }
+    m_rows = std::move(chosen).value();
     // The layout writes each QR symbol through the program folder's scratch picture.
     QDir().mkpath(AppPaths::tmpFolder());
     return output;
@@ -179,7 +194,7 @@ int BatchCommand::exportPictures()
         Console::out(QDir::toNativeSeparators(file) + QLatin1Char('\n'));
         return 0;
     }
-    const QList<BatchRow> rows = output->dataRows();
+    const QList<BatchRow> rows = m_rows;
     ConsoleProgress progress(QStringLiteral("导出"));
     const int workers = BatchRun::defaultWorkers();
     const BatchOutcome outcome
@@ -202,10 +217,13 @@ int BatchCommand::pdf()
     const QString target = QFileInfo(m_args.out).absoluteFilePath();
     if (QFileInfo(target).isDir() || !OutputFiles::writableFolder(QFileInfo(target).absolutePath()))
         return fail(kPdfWriteFailed);
-    const Result<PaintCertificate> paint = output->painter(m_args.background);
+    Result<PaintCertificate> paint = output->painter(m_args.background);
     if (!paint)
         return fail(kPaintFailed);
-    QList<BatchRow> rows = output->dataRows();
+    // A PDF meant for a printer carries that printer's correction; any other never does.
+    if (!m_args.printer.isEmpty())
+        paint = calibrated(*paint, m_args.printer);
+    QList<BatchRow> rows = m_rows;
     const bool linked = !rows.isEmpty();
     if (!linked)
         rows.append(BatchRow { -1, 0 });
@@ -216,7 +234,7 @@ int BatchCommand::pdf()
     if (m_args.perRow && linked) {
         outcome = BatchRun::run(rows, &progress, [&](const BatchRow& row) -> Result<BatchRun::Finish> {
             const QString file = PrintJob::batchFileName(target, row.sheetRow);
-            const Status made = OutputFiles::writePdf(
+            const Status made = PdfFile::write(
                 file, [&](QPrinter& printer) { return PrintJob::printOne(printer, page, *paint, row.row); });
             if (!made)
                 return made;
@@ -225,7 +243,7 @@ int BatchCommand::pdf()
         });
     } else {
         outcome.total = int(rows.size());
-        outcome.status = OutputFiles::writePdf(target, [&](QPrinter& printer) {
+        outcome.status = PdfFile::write(target, [&](QPrinter& printer) {
             outcome = PrintJob::printDocument(printer, page, *paint, rows, &progress);
             return outcome.complete() ? Status::success() : Status::failure(outcome.status.error());
         });
@@ -250,10 +268,11 @@ int BatchCommand::print()
         return fail(
             m_args.printer.isEmpty() ? kPrinterFailed : QStringLiteral("找不到打印机“%1”！").arg(m_args.printer));
     }
-    const Result<PaintCertificate> paint = output->painter(m_args.background);
+    Result<PaintCertificate> paint = output->painter(m_args.background);
     if (!paint)
         return fail(kPaintFailed);
     QPrinter printer(info, QPrinter::HighResolution);
+    paint = calibrated(*paint, PrintCalibration::nameOf(printer));
     BatchOutcome outcome;
     if (!m_sheet.has_value()) {
         outcome.total = 1;
@@ -261,7 +280,7 @@ int BatchCommand::print()
         outcome.done = outcome.status ? 1 : 0;
     } else {
         ConsoleProgress progress(QStringLiteral("打印"));
-        outcome = PrintJob::printBatch(printer, page, *paint, output->dataRows(), &progress);
+        outcome = PrintJob::printBatch(printer, page, *paint, m_rows, &progress);
     }
     if (!outcome.complete())
         return fail(kPrinterFailed + stoppedAfter(outcome.done, QStringLiteral("打印")));

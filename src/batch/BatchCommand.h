@@ -27,8 +27,11 @@ private:
     std::unique_ptr<StoreOutputSource> prepare(const QString& noData);
     std::optional<DataSheet> importSheet();
     int fail(const QString& message);
+    // The painter through the stored calibration of a printer, unless --no-calibration.
+    PaintCertificate calibrated(const PaintCertificate& paint, const QString& printerName) const;
 
     BatchArguments m_args;
     TemplateStore m_store;
     std::optional<DataSheet> m_sheet; // the sheet of --sheet, once imported
+    QList<BatchRow> m_rows; // the sheet's data rows that --rows chose (all without it)
 };

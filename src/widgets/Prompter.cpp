@@ -1,6 +1,7 @@
 #include "widgets/Prompter.h"
 
 #include "base/AppPaths.h"
+#include "widgets/RowsQuestionDialog.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -146,4 +147,12 @@ QString QtPrompter::saveFile(QWidget* parent, const QString& title, const QStrin
 QString QtPrompter::chooseFolder(QWidget* parent, const QString& title)
 {
     return remember(title, QFileDialog::getExistingDirectory(parent, title, lastFolder(title)), true);
+}
+
+std::optional<QString> QtPrompter::askRows(QWidget* parent, const RowsQuestion& question)
+{
+    RowsQuestionDialog dialog(question, parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.rows();
 }

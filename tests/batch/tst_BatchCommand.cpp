@@ -2,6 +2,7 @@
 #include "TempProgramFolder.h"
 #include "TestRegistry.h"
 #include "base/AppPaths.h"
+#include "render/PrintCalibration.h"
 #include "store/StoreSchema.h"
 #include "store/TemplateStore.h"
 
@@ -393,6 +394,16 @@ private slots:
         QTest::newRow("pdf unwritable folder") << QStringList { QStringLiteral("pdf"), QStringLiteral("--template"),
             QStringLiteral("MB01"), QStringLiteral("--out"), QStringLiteral("文件/out.pdf") }
                                                << 1 << QStringLiteral("PDF文件无法写入");
+        const QStringList threeRows = sheetArgs(); // data in sheet rows 2 … 4
+        QTest::newRow("export rows past the sheet") << (exportMb01 + threeRows
+            + QStringList { QStringLiteral("--rows"), QStringLiteral("3, 9, 12") })
+                                                    << 1 << QStringLiteral("第 9 行不是EXCEL表格中的数据行");
+        QTest::newRow("pdf rows from the header row") << (pdfMb01 + threeRows
+            + QStringList { QStringLiteral("--rows"), QStringLiteral("1-3") })
+                                                      << 1 << QStringLiteral("第 1 行不是EXCEL表格中的数据行");
+        QTest::newRow("print rows past the sheet") << (QStringList { QStringLiteral("print"),
+            QStringLiteral("--template"), QStringLiteral("MB01"), QStringLiteral("--rows"), QStringLiteral("7") }
+            + threeRows) << 1 << QStringLiteral("第 7 行不是EXCEL表格中的数据行");
         QTest::newRow("unknown printer") << QStringList { QStringLiteral("print"), QStringLiteral("--template"),
             QStringLiteral("MB01"), QStringLiteral("--printer"), QStringLiteral("没有这台打印机") }
                                          << 1 << QStringLiteral("没有这台打印机");
@@ -461,6 +472,12 @@ private slots:
             << QStringLiteral("--quality must be a whole number from 0 to 100");
         QTest::newRow("dpi out of range") << (exportTo + QStringList { QStringLiteral("--dpi"), QStringLiteral("0") })
                                           << QStringLiteral("--dpi must be a number from 1 to 2400");
+        QTest::newRow("rows without a sheet") << (exportTo + QStringList { QStringLiteral("--rows"), QStringLiteral("2") })
+                                              << QStringLiteral("--rows needs --sheet and --header-row");
+        QTest::newRow("rows not a list") << (exportTo
+            + QStringList { QStringLiteral("--sheet"), list, QStringLiteral("--header-row"), QStringLiteral("1"),
+                QStringLiteral("--rows"), QStringLiteral("2..4") })
+                                         << QStringLiteral("--rows: 无法识别行号“2..4”，请按“4-10, 15”的格式填写EXCEL左侧的行号！");
         QTest::newRow("sheet without workbook")
             << QStringList { QStringLiteral("sheet"), QStringLiteral("--header-row"), QStringLiteral("1") }
             << QStringLiteral("sheet needs a workbook file");
@@ -492,9 +509,11 @@ private slots:
                                       << QStringList { QStringLiteral("  templates  "),
                                              QStringLiteral("  sheet FILE --header-row N  "),
                                              QStringLiteral("  export --template ID --out DIR [--sheet FILE "
-                                                            "--header-row N] [--size WxH | --dpi D] [--quality Q]\n"),
+                                                            "--header-row N] [--rows LIST] [--size WxH | --dpi D] "
+                                                            "[--quality Q]\n"),
                                              QStringLiteral("  print --template ID [--sheet FILE --header-row N] "
-                                                            "[--printer NAME] [--background]\n") }
+                                                            "[--rows LIST] [--printer NAME] [--no-calibration] "
+                                                            "[--background]\n") }
                                       << QStringList {};
         QTest::newRow("export") << QStringList { QStringLiteral("export"), QStringLiteral("--help") }
                                 << QStringList { QStringLiteral("export --template ID --out DIR"),
@@ -505,7 +524,8 @@ private slots:
             << QStringList { QStringLiteral("pdf"), QStringLiteral("--template"), QStringLiteral("MB01"),
                    QStringLiteral("-h") }
             << QStringList { QStringLiteral("pdf --template ID --out FILE.pdf [--sheet FILE --header-row N] "
-                                            "[--background] [--per-row]\n"),
+                                            "[--rows LIST] [--printer NAME] [--no-calibration] [--background] "
+                                            "[--per-row]\n"),
                    QStringLiteral("\n  --per-row  ") }
             << QStringList { QStringLiteral("--quality"), QStringLiteral("export") };
     }
@@ -563,6 +583,89 @@ private slots:
             red = c.red() > 150 && c.green() < 100 && c.blue() < 100;
         }
         QVERIFY(red);
+    }
+
+    // --rows: only the chosen rows, in sheet order, whatever order they were typed in.
+    void chosenRowsInSheetOrder()
+    {
+        const QString out = scratch(QStringLiteral("选定"));
+        const QStringList sheet25 { QStringLiteral("--sheet"), fixture("output_25_rows.xlsx"),
+            QStringLiteral("--header-row"), QStringLiteral("1") };
+        const Run r = run(QStringList { QStringLiteral("export"), QStringLiteral("--template"), QStringLiteral("MB01"),
+                              QStringLiteral("--out"), out, QStringLiteral("--size"), QStringLiteral("575x384"),
+                              QStringLiteral("--rows"), QStringLiteral("15, 4-10") }
+            + sheet25);
+        QCOMPARE(r.status, 0);
+        QStringList listed;
+        for (int row : { 4, 5, 6, 7, 8, 9, 10, 15 })
+            listed << QDir::toNativeSeparators(out + QStringLiteral("/%1.jpg").arg(row));
+        QCOMPARE(r.out, listed.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+        QCOMPARE(QDir(out).entryList(QDir::Files).size(), 8);
+        QCOMPARE(decodeQr(QImage(out + QStringLiteral("/15.jpg"))), QStringLiteral("CERT-014")); // row 15
+
+        const QString pdf = scratch(QStringLiteral("选定.pdf"));
+        const Run p = run(QStringList { QStringLiteral("pdf"), QStringLiteral("--template"), QStringLiteral("MB01"),
+                              QStringLiteral("--out"), pdf, QStringLiteral("--rows"), QStringLiteral("4-10, 15") }
+            + sheet25);
+        QCOMPARE(p.status, 0);
+        QCOMPARE(pdfInfo(pdf).pages, 8);
+    }
+
+    // pdf --printer NAME is the PDF meant for that printer: its stored correction moves the page;
+    // without --printer, or with --no-calibration, nothing moves.
+    void pdfForAPrinterCarriesItsCalibration()
+    {
+        AppPaths::setProgramFolder(m_folder->path()); // the command's folder, where it reads the ini
+        QVERIFY((PrintCalibration { 1.5, -2.0, 100, 100 }).save(QStringLiteral("车间 打印机")).ok());
+        const auto qrCorner = [&](const QStringList& extra) {
+            const QString pdf = scratch(QStringLiteral("校准.pdf"));
+            const Run r = run(QStringList { QStringLiteral("pdf"), QStringLiteral("--template"), QStringLiteral("MB01"),
+                                  QStringLiteral("--out"), pdf }
+                + extra);
+            if (r.status != 0)
+                return QPointF(-1, -1);
+            // The QR symbol stored at (150, 60) mm, 60 mm wide; 300 dpi.
+            const QImage page = rasterise(pdf, 300, m_scratch);
+            const QRect dark = darkBounds(page, QRect(1600, 600, 900, 900));
+            return QPointF(dark.left() * 25.4 / 300, dark.top() * 25.4 / 300);
+        };
+        const QPointF plain = qrCorner({});
+        const QPointF shifted = qrCorner({ QStringLiteral("--printer"), QStringLiteral("车间 打印机") });
+        const QPointF without = qrCorner(
+            { QStringLiteral("--printer"), QStringLiteral("车间 打印机"), QStringLiteral("--no-calibration") });
+        QVERIFY(plain.x() > 0);
+        QVERIFY2(qAbs(shifted.x() - plain.x() - 1.5) <= 0.1 && qAbs(shifted.y() - plain.y() + 2.0) <= 0.1,
+            qPrintable(QStringLiteral("%1,%2 → %3,%4").arg(plain.x()).arg(plain.y()).arg(shifted.x()).arg(shifted.y())));
+        QCOMPARE(without, plain);
+    }
+
+    // The shard script: 200 rows as 4 shards through GNU parallel give the files of one run.
+    void shardedExportEqualsOneRun()
+    {
+        const QString script = QStringLiteral(MOJIAN_FIXTURES "/../../tools/mojian-shards.sh");
+        const QString single = scratch(QStringLiteral("一次"));
+        const QString sharded = scratch(QStringLiteral("分 片"));
+        const QStringList common { QStringLiteral("--template"), QStringLiteral("MB01"), QStringLiteral("--sheet"),
+            fixture("output_200_rows.xlsx"), QStringLiteral("--header-row"), QStringLiteral("1"),
+            QStringLiteral("--size"), QStringLiteral("400x286") };
+        QCOMPARE(run(QStringList { QStringLiteral("export"), QStringLiteral("--out"), single } + common).status, 0);
+        QProcess shards;
+        shards.start(QStringLiteral("bash"),
+            QStringList { script, QStringLiteral("--shards"), QStringLiteral("4"), QStringLiteral("--batch"),
+                program(), QStringLiteral("--program-folder"), m_folder->path(), QStringLiteral("export"),
+                QStringLiteral("--out"), sharded }
+                + common);
+        QVERIFY(shards.waitForFinished(300000));
+        QVERIFY2(shards.exitStatus() == QProcess::NormalExit && shards.exitCode() == 0,
+            shards.readAllStandardError().right(2000).constData());
+        const QStringList files = QDir(single).entryList(QDir::Files, QDir::Name);
+        QCOMPARE(files.size(), 200);
+        QCOMPARE(QDir(sharded).entryList(QDir::Files, QDir::Name), files);
+        for (const QString& name : files) {
+            QFile a(single + QLatin1Char('/') + name), b(sharded + QLatin1Char('/') + name);
+            QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+            QVERIFY2(a.readAll() == b.readAll(), qPrintable(name));
+        }
     }
 
     void refusesAProgramFolderWithoutDatabase()

@@ -3,6 +3,7 @@
 #include "app/MainControllers.h"
 #include "app/MainWindow.h"
 #include "editing/TemplateEditing.h"
+#include "render/PrintCalibration.h"
 #include "render/ui/DesignBoard.h"
 #include "sheet/ui/DataSourcePanel.h"
 #include "store/StoreSchema.h"
@@ -11,6 +12,7 @@
 #include <QAbstractButton>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPrinterInfo>
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTest>
@@ -44,6 +46,22 @@ private Q_SLOTS:
         f.window->findChild<QAbstractButton*>(QStringLiteral("超级按钮_预览"))->click();
         QVERIFY(!f.board()->picture().isNull());
         QVERIFY(f.prompter.shown.isEmpty());
+    }
+
+    // A printer's calibration moves printing only: the board draws the same picture.
+    void boardIsNeverCalibrated()
+    {
+        Fixture f;
+        f.addTemplate();
+        f.open();
+        f.window->findChild<QListWidget*>(QStringLiteral("列表框1"))->setCurrentRow(0);
+        // Both pictures drawn by the preview button, at the board's size once the window settled.
+        f.window->findChild<QAbstractButton*>(QStringLiteral("超级按钮_预览"))->click();
+        const QImage before = f.board()->picture();
+        for (const QString& printer : { QStringLiteral("打印到文件/PDF"), QPrinterInfo::defaultPrinterName() })
+            QVERIFY((PrintCalibration { 3.0, -4.0, 103, 97 }).save(printer).ok());
+        f.window->findChild<QAbstractButton*>(QStringLiteral("超级按钮_预览"))->click();
+        QCOMPARE(f.board()->picture(), before);
     }
 
     void sheetRowsChangeTheBoard()
