@@ -1,4 +1,4 @@
-#include "../editing/DialogDriver.h"
+#include "DialogDriver.h"
 #include "MainFixture.h"
 #include "TestRegistry.h"
 #include "editing/ItemGroup.h"

@@ -1,3 +1,4 @@
+#include "DialogDriver.h"
 #include "OutputTestSupport.h"
 #include "ScriptedPrompter.h"
 #include "TestRegistry.h"
@@ -149,7 +150,7 @@ private Q_SLOTS:
         prompter.clear();
         prompter.rows.enqueue(QStringLiteral("9"));
         prompter.answers.enqueue(true);
-        whenDialogOpens<ExportSizeDialog>([folder](ExportSizeDialog* d) {
+        whenDialogOpens(ExportSizeDialog, [folder](ExportSizeDialog* d) {
             d->findChild<QLineEdit*>(QStringLiteral("编辑框1"))->setText(folder);
             d->findChild<QPushButton*>(QStringLiteral("按钮_确定"))->click();
         });

@@ -1,3 +1,4 @@
+#include "DialogDriver.h"
 #include "OutputTestSupport.h"
 #include "ScriptedPrompter.h"
 #include "TempProgramFolder.h"
@@ -118,7 +119,7 @@ private Q_SLOTS:
         // The current picture, 1150 × 768 for 238 × 170 mm: the box at 20 mm is at 96.6 px.
         const QString jpg = dir.filePath(QStringLiteral("图.jpg"));
         prompter.files.enqueue(jpg);
-        whenDialogOpens<ExportSizeDialog>(
+        whenDialogOpens(ExportSizeDialog, 
             [](ExportSizeDialog* d) { d->findChild<QPushButton*>(QStringLiteral("按钮_确定"))->click(); });
         window.findChild<QAction*>(QStringLiteral("当前图片导出"))->trigger();
         const QRect px = darkBounds(QImage(jpg), QRect(0, 0, 300, 300));
