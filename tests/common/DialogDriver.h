@@ -82,6 +82,6 @@ std::unique_ptr<DialogScript> scriptDialogOf(std::function<void(T*)> steps, cons
 // onNextDialog(steps): drives the next dialog until the end of the enclosing block.
 #define onNextDialog(...)                                                                          \
     const auto DIALOG_SCRIPT_JOIN(dialogScript_, __LINE__) = scriptDialog(__VA_ARGS__, __FILE__, __LINE__)
-// whenDialogOpens<T>(steps): the same for a dialog of type T.
+// whenDialogOpens(T, steps): the same for a dialog of type T.
 #define whenDialogOpens(T, ...)                                                                    \
     const auto DIALOG_SCRIPT_JOIN(dialogScript_, __LINE__) = scriptDialogOf<T>(__VA_ARGS__, __FILE__, __LINE__)
