@@ -76,7 +76,9 @@ bool BasicPropertiesPanel::save()
     }
     TemplateRecord record = m_record;
     m_form->applyTo(record);
-    if (record != m_record && !change(m_record, record, int(TemplateChangeCommand::What::Properties)))
+    // A copy: writing the change replaces m_record, and the undo step needs the row as it was.
+    const TemplateRecord before = m_record;
+    if (record != before && !change(before, record, int(TemplateChangeCommand::What::Properties)))
         return false;
     prompter.message(m_window, QStringLiteral("模板基本属性保存完毕！"));
     return true;

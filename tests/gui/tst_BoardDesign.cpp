@@ -350,7 +350,13 @@ private Q_SLOTS:
         QCOMPARE(f.store.loadTemplate(f.templateId)->x, 55);
         QCOMPARE(f.action("撤销")->text(), QStringLiteral("撤销 修改 基本属性"));
         f.action("撤销")->trigger();
-        QVERIFY(f.store.loadTemplate(f.templateId).value() == before);
+        const TemplateRecord after = f.store.loadTemplate(f.templateId).value();
+        QCOMPARE(after.x, before.x);
+        QCOMPARE(after.y, before.y);
+        QCOMPARE(after.background, before.background);
+        QCOMPARE(after.name, before.name);
+        QCOMPARE(after.paperType, before.paperType);
+        QVERIFY(after == before);
     }
 
     void printedPageShowsTheMovedItem()

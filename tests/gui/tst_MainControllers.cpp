@@ -51,7 +51,7 @@ private Q_SLOTS:
     // A printer's calibration moves printing only: the board draws the same picture.
     void boardIsNeverCalibrated()
     {
-        Fixture f;
+        MainFixture f;
         f.addTemplate();
         f.open();
         f.window->findChild<QListWidget*>(QStringLiteral("列表框1"))->setCurrentRow(0);

@@ -176,8 +176,11 @@ private Q_SLOTS:
         // the second character, which begins a good millimetre to its right).
         const QRectF expected = glyphInk(QStringLiteral("口"), points, penX, baseline);
         QVERIFY(!expected.isEmpty());
-        const Ink ink = measure(picture, K, expected.adjusted(-3, -3, 0.8, 3));
+        Ink ink = measure(picture, K, expected.adjusted(-3, -3, 0.8, 3));
         QVERIFY2(!ink.isEmpty(), "nothing drawn where the first character belongs");
+        // A JPEG rings faintly around every edge: its ink ends where a quarter of a pixel is covered.
+        if (device == QStringLiteral("export"))
+            ink.edges = ink.box;
         const QString where = QStringLiteral("ink at (%1, %2)–(%3, %4) mm, expected (%5, %6)–(%7, %8) mm")
                                   .arg(ink.edges.left(), 0, 'f', 3)
                                   .arg(ink.edges.top(), 0, 'f', 3)

@@ -129,7 +129,8 @@ private Q_SLOTS:
         QCOMPARE(prompter.shown, QStringList { printQuestion(8) });
         QVERIFY(actions.lastOutcome().complete());
         QStringList expected;
-        for (int row : span(4, 10) << 15)
+        const QList<int> chosen = span(4, 10) << 15;
+        for (int row : chosen)
             expected << QStringLiteral("打印-%1.pdf").arg(row);
         expected.sort();
         QCOMPARE(QDir(dir.path()).entryList({ QStringLiteral("*.pdf") }, QDir::Files, QDir::Name), expected);
