@@ -116,14 +116,15 @@ private Q_SLOTS:
         TestSource source;
         OutputActions actions(&window, source);
 
-        // The current picture, 1150 × 768 for 238 × 170 mm: the box at 20 mm is at 96.6 px.
+        // The current picture, 1150 × 821 for 238 × 170 mm (the height follows the page): the box
+        // at (20, 30) mm is at (96.6, 144.9) px.
         const QString jpg = dir.filePath(QStringLiteral("图.jpg"));
         prompter.files.enqueue(jpg);
         whenDialogOpens(ExportSizeDialog, 
             [](ExportSizeDialog* d) { d->findChild<QPushButton*>(QStringLiteral("按钮_确定"))->click(); });
         window.findChild<QAction*>(QStringLiteral("当前图片导出"))->trigger();
         const QRect px = darkBounds(QImage(jpg), QRect(0, 0, 300, 300));
-        QVERIFY2(qAbs(px.left() - 96.6) <= 1.5 && qAbs(px.top() - 135.5) <= 1.5,
+        QVERIFY2(qAbs(px.left() - 96.6) <= 1.5 && qAbs(px.top() - 144.9) <= 1.5,
             qPrintable(QStringLiteral("%1 %2").arg(px.left()).arg(px.top())));
 
         // The PDF document for a print shop.
