@@ -10,6 +10,7 @@ packages=(
   libqrencode-dev libzip-dev libexpat1-dev libfreexl-dev libgsf-1-dev
   fonts-noto-cjk
   libzxing-dev poppler-utils xvfb xauth
+  desktop-file-utils appstream
 )
 
 missing=()
