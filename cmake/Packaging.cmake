@@ -14,8 +14,24 @@ install(FILES ${CMAKE_SOURCE_DIR}/resources/help.txt "${CMAKE_SOURCE_DIR}/resour
   DESTINATION . COMPONENT program)
 install(FILES ${CMAKE_SOURCE_DIR}/resources/honour-certificate.jpg DESTINATION backgrounds
   RENAME "荣誉证书.jpg" COMPONENT program)
-# The database of a new installation, as the build made it: the user's first start copies it.
-install(FILES ${MOJIAN_PROGRAM_FOLDER}/data/mb.mdb DESTINATION data COMPONENT program)
+# The database of a new installation: the user's first start copies it. The example's reference
+# picture is stored by its full path, so the package gets a database made for /opt/mojian; the
+# portable copy takes the build's own (its example shows no background once moved: pick it again).
+set(MOJIAN_PACKAGE_DATABASE ${CMAKE_BINARY_DIR}/package/data/mb.mdb)
+add_custom_command(OUTPUT ${MOJIAN_PACKAGE_DATABASE}
+  COMMAND ${CMAKE_COMMAND} -E rm -f ${MOJIAN_PACKAGE_DATABASE}
+  COMMAND mojian-mkdb --sample --background "${MOJIAN_INSTALL_DIR}/backgrounds/荣誉证书.jpg" ${MOJIAN_PACKAGE_DATABASE}
+  DEPENDS mojian-mkdb
+  COMMENT "Template database of the package")
+add_custom_target(mojian_package_database ALL DEPENDS ${MOJIAN_PACKAGE_DATABASE})
+install(CODE "
+  if(CMAKE_INSTALL_PREFIX STREQUAL \"${MOJIAN_INSTALL_DIR}\")
+    set(mojian_database \"${MOJIAN_PACKAGE_DATABASE}\")
+  else()
+    set(mojian_database \"${MOJIAN_PROGRAM_FOLDER}/data/mb.mdb\")
+  endif()
+  file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/data\" TYPE FILE FILES \"\${mojian_database}\")
+" COMPONENT program)
 install(DIRECTORY DESTINATION ini COMPONENT program)
 install(DIRECTORY DESTINATION tmp COMPONENT program)
 install(PROGRAMS ${MOJIAN_DESKTOP_DIR}/mojian.sh DESTINATION . COMPONENT program)

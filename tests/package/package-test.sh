@@ -55,8 +55,10 @@ count=$(find "$home/证书图片" -name '*.jpg' -size +10k | wc -l)
 echo "   $count certificates"
 
 echo "== mojian --screenshot"
-as_user timeout 120 mojian --screenshot "$home/shot.png" || fail "the window did not start"
-[ -s "$home/shot.png" ] || fail "no screenshot"
+as_user timeout 120 mojian --screenshot "$home/shot.png" 2>&1 | tee "$work/gui.txt"
+[ -s "$home/shot.png" ] || fail "the window did not start (no screenshot)"
+# The example's reference picture must be found in the installation, not in the build folder.
+! grep -q "Reference background not drawn" "$work/gui.txt" || fail "the example's background is missing"
 
 echo "== data folder and installation"
 data=$home/.local/share/mojian
