@@ -7,7 +7,7 @@ packages=(
   build-essential cmake pkg-config ninja-build
   qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-image-formats-plugins libgl-dev
   libsqlcipher-dev sqlcipher
-  libqrencode-dev libzip-dev libexpat1-dev libfreexl-dev libgsf-1-dev
+  libqrencode-dev libzip-dev libexpat1-dev libfreexl-dev libgsf-1-dev libturbojpeg0-dev
   fonts-noto-cjk
   libzxing-dev poppler-utils xvfb xauth
   desktop-file-utils appstream

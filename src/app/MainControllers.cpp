@@ -2,6 +2,9 @@
 
 #include "widgets/ColourPicker.h"
 #include "app/MainWindow.h"
+#include "app/UndoMenu.h"
+#include "editing/BoardInteraction.h"
+#include "editing/UndoStacks.h"
 #include "editing/TemplateEditing.h"
 #include "editing/TemplateList.h"
 #include "render/StoreOutputSource.h"
@@ -55,6 +58,13 @@ MainControllers::MainControllers(MainWindow& window, TemplateStore& store)
         });
     }
 
+    // Working on the page: the board's selection opens its group in the properties column.
+    m_interaction = new BoardInteraction(m_board, m_editing);
+    connect(m_interaction, &BoardInteraction::itemChosen, this, [this](ItemKind kind, bool mainBlock) {
+        m_window.setGroupExpanded(mainBlock ? 0 : 1 + int(kind), true);
+    });
+    UndoMenu::build(&window, m_editing->undoStacks()->group());
+
     m_outputSource = std::make_unique<StoreOutputSource>(
         store, templateId, [this] { return &m_dataSource->sheet(); }, [this] { return m_board->background(); });
     m_output = new OutputActions(&window, *m_outputSource);
@@ -74,6 +84,7 @@ MainControllers::~MainControllers()
 
 void MainControllers::reloadTemplates()
 {
+    m_editing->undoStacks()->forgetAll();
     m_editing->templateList()->refill();
     m_preview->redraw();
 }

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <memory>
 
+class BoardInteraction;
 class DataSourcePanel;
 class DesignBoard;
 class MainWindow;
@@ -27,6 +28,7 @@ public:
     DesignBoard* board() const { return m_board; }
     PreviewController* preview() const { return m_preview; }
     OutputActions* output() const { return m_output; }
+    BoardInteraction* boardInteraction() const { return m_interaction; }
 
     // After the database was replaced (restore, initialisation): list, panels and board anew.
     void reloadTemplates();
@@ -42,4 +44,5 @@ private:
     PreviewController* m_preview = nullptr;
     std::unique_ptr<StoreOutputSource> m_outputSource;
     OutputActions* m_output = nullptr;
+    BoardInteraction* m_interaction = nullptr;
 };

@@ -3,15 +3,20 @@
 #include "widgets/Prompter.h"
 #include "editing/BasicPropertiesForm.h"
 #include "editing/EditingMessages.h"
+#include "editing/NumberInput.h"
+#include "editing/TemplateChangeCommand.h"
+#include "editing/UndoStacks.h"
 #include "store/TemplateStore.h"
 
 #include <QAbstractButton>
 #include <QFrame>
+#include <QLineEdit>
 
-BasicPropertiesPanel::BasicPropertiesPanel(QWidget* window, TemplateStore& store)
+BasicPropertiesPanel::BasicPropertiesPanel(QWidget* window, TemplateStore& store, UndoStacks* undo)
     : QObject(window)
     , m_window(window)
     , m_store(store)
+    , m_undo(undo)
 {
     auto* frame = window->findChild<QFrame*>(QStringLiteral("外形框_基本属性"));
     Q_ASSERT(frame);
@@ -58,13 +63,49 @@ void BasicPropertiesPanel::save()
     }
     TemplateRecord record = m_record;
     m_form->applyTo(record);
-    const Status written = m_store.updateTemplate(record);
-    if (!written) {
-        qWarning("template %s not written: %s", qUtf8Printable(record.id), qUtf8Printable(written.error()));
-        prompter.message(m_window, EditingMessages::saveFailed());
+    if (record != m_record && !change(m_record, record, int(TemplateChangeCommand::What::Properties)))
         return;
-    }
-    m_record = record;
     prompter.message(m_window, QStringLiteral("模板基本属性保存完毕！"));
-    Q_EMIT saved(record.id);
+}
+
+void BasicPropertiesPanel::showLive(const TemplateRecord& row)
+{
+    if (row.id != m_record.id)
+        return;
+    if (auto* x = m_form->findChild<QLineEdit*>(QStringLiteral("编辑框_内容横坐标")))
+        x->setText(QString::number(row.x));
+    if (auto* y = m_form->findChild<QLineEdit*>(QStringLiteral("编辑框_内容纵坐标")))
+        y->setText(QString::number(row.y));
+}
+
+bool BasicPropertiesPanel::change(const TemplateRecord& before, const TemplateRecord& after, int what)
+{
+    const auto kind = TemplateChangeCommand::What(what);
+    const bool placeOnly
+        = kind == TemplateChangeCommand::What::MoveBlock || kind == TemplateChangeCommand::What::NudgeBlock;
+    if (!apply(after, placeOnly))
+        return false;
+    if (m_undo)
+        m_undo->push(new TemplateChangeCommand(
+            [this](const TemplateRecord& row, bool place) { return apply(row, place); }, before, after, kind));
+    return true;
+}
+
+bool BasicPropertiesPanel::apply(const TemplateRecord& row, bool placeOnly)
+{
+    const Status written = m_store.updateTemplate(row);
+    if (!written) {
+        qWarning("template %s not written: %s", qUtf8Printable(row.id), qUtf8Printable(written.error()));
+        Prompter::instance().message(m_window, EditingMessages::saveFailed());
+        return false;
+    }
+    if (row.id == m_record.id) {
+        m_record = row;
+        if (placeOnly)
+            showLive(row);
+        else
+            m_form->setRecord(row);
+    }
+    Q_EMIT saved(row.id);
+    return true;
 }

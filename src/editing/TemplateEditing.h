@@ -11,6 +11,7 @@ class ItemGroup;
 class QWidget;
 class TemplateList;
 class TemplateStore;
+class UndoStacks;
 
 // All template editing of the main window: the template list, the basic-properties panel and
 // the item groups with their add dialogs and editor panels. The window creates the controls;
@@ -32,6 +33,8 @@ public:
     TemplateList* templateList() const { return m_list; }
     BasicPropertiesPanel* basicProperties() const { return m_basic; }
     ItemGroup* group(ItemKind kind) const;
+    // Every change to a template is a step on the selected template's stack.
+    UndoStacks* undoStacks() const { return m_undo; }
 
 Q_SIGNALS:
     // What the certificate shows has changed: another template was selected (empty: none), or
@@ -43,6 +46,7 @@ Q_SIGNALS:
 private:
     void templateSelected(const QString& templateId);
 
+    UndoStacks* m_undo;
     TemplateList* m_list;
     BasicPropertiesPanel* m_basic;
     std::vector<ItemGroup*> m_groups;

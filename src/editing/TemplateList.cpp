@@ -100,8 +100,11 @@ void TemplateList::modify()
         return;
     }
     auto dialog = TemplateDialog::forExisting(m_window, m_store, *record);
-    if (dialog->exec() == QDialog::Accepted)
-        refill(id);
+    if (dialog->exec() != QDialog::Accepted)
+        return;
+    refill(id);
+    if (dialog->record() != *record)
+        Q_EMIT templateModified(*record, dialog->record());
 }
 
 void TemplateList::remove()

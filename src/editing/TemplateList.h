@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/Records.h"
+
 #include <QObject>
 #include <QString>
 
@@ -26,6 +28,8 @@ Q_SIGNALS:
     // The template now selected; empty when none is.
     void currentChanged(const QString& templateId);
     void templateDeleted(const QString& templateId);
+    // The template dialog changed an existing template's row.
+    void templateModified(const TemplateRecord& before, const TemplateRecord& after);
 
 private:
     void add();

@@ -48,6 +48,27 @@ public:
         return store.updateItem(static_cast<const Form*>(form)->item());
     }
 
+    Result<ItemRecord> read(TemplateStore& store, const QString& id) override
+    {
+        Result<Record> item = (store.*m_loader)(id);
+        if (!item)
+            return item.status();
+        return ItemRecord(std::move(item).value());
+    }
+    Status write(TemplateStore& store, const ItemRecord& item) override
+    {
+        return store.updateItem(std::get<Record>(item));
+    }
+    Status restore(TemplateStore& store, const ItemRecord& item) override
+    {
+        return store.restoreItem(std::get<Record>(item));
+    }
+    ItemRecord formItem(const ItemForm* form) const override { return static_cast<const Form*>(form)->item(); }
+    void showInForm(ItemForm* form, const ItemRecord& item) override
+    {
+        static_cast<Form*>(form)->setItem(std::get<Record>(item));
+    }
+
 protected:
     // The form the add dialog holds; a kind whose dialog arranges its fields differently from
     // the editor panel makes it here.

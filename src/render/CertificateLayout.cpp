@@ -18,6 +18,29 @@ TextRun CertificateLayout::run(const PositionedTextItem& item, const QString& co
         item.strikeOut, item.angle };
 }
 
+TextBlock CertificateLayout::positionedBlock(const PositionedTextItem& item, const QString& content)
+{
+    TextFrame frame;
+    frame.origin = QPointF(item.x, item.y);
+    frame.measure = item.width;
+    frame.letterSpacing = item.letterSpacing;
+    frame.lineSpacing = item.lineSpacing;
+    frame.vertical = item.vertical;
+    frame.centred = item.centred;
+    frame.turnLatin = item.rotateLatin;
+    frame.blockAngle = item.rotateWhole && !item.vertical ? item.angle : 0;
+    TextBlock block = TextLayoutEngine::lay({ run(item, content) }, frame);
+    block.itemId = item.id;
+    return block;
+}
+
+QRectF CertificateLayout::modulesArea(const QrItem& item, const QrSymbol& symbol)
+{
+    const double mmPerPixel = item.displaySize / symbol.pixelSize;
+    const double side = symbol.modules * symbol.modulePixels * mmPerPixel;
+    return QRectF(item.x + symbol.margin * mmPerPixel, item.y + symbol.margin * mmPerPixel, side, side);
+}
+
 PageLayout CertificateLayout::build(const Certificate& certificate, const ContentResolver& resolve, QrPictures qr)
 {
     const auto content = [&](const QString& stored) { return resolve ? resolve(stored) : stored; };
@@ -59,22 +82,9 @@ PageLayout CertificateLayout::build(const Certificate& certificate, const Conten
         layout.mainText = TextLayoutEngine::lay(runs, frame);
     }
 
-    for (const PositionedTextItem& item : certificate.positionedTexts) {
-        if (!item.visible)
-            continue;
-        TextFrame frame;
-        frame.origin = QPointF(item.x, item.y);
-        frame.measure = item.width;
-        frame.letterSpacing = item.letterSpacing;
-        frame.lineSpacing = item.lineSpacing;
-        frame.vertical = item.vertical;
-        frame.centred = item.centred;
-        frame.turnLatin = item.rotateLatin;
-        frame.blockAngle = item.rotateWhole && !item.vertical ? item.angle : 0;
-        TextBlock block = TextLayoutEngine::lay({ run(item, content(item.content)) }, frame);
-        block.itemId = item.id;
-        layout.positionedTexts.append(block);
-    }
+    for (const PositionedTextItem& item : certificate.positionedTexts)
+        if (item.visible)
+            layout.positionedTexts.append(positionedBlock(item, content(item.content)));
 
     for (const QrItem& item : certificate.qrCodes) {
         if (!item.visible)
@@ -93,10 +103,7 @@ PageLayout CertificateLayout::build(const Certificate& certificate, const Conten
         box.rect = QRectF(item.x, item.y, item.displaySize, item.displaySize);
         box.transparent = item.transparent;
         box.symbol = std::move(symbol).value();
-        const double mmPerPixel = item.displaySize / box.symbol.pixelSize;
-        const double side = box.symbol.modules * box.symbol.modulePixels * mmPerPixel;
-        box.modulesArea
-            = QRectF(item.x + box.symbol.margin * mmPerPixel, item.y + box.symbol.margin * mmPerPixel, side, side);
+        box.modulesArea = modulesArea(item, box.symbol);
         layout.qrCodes.append(box);
     }
     return layout;

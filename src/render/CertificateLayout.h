@@ -16,6 +16,11 @@ public:
     static PageLayout build(
         const Certificate& certificate, const ContentResolver& resolve = {}, QrPictures qr = QrPictures::ScratchFile);
 
+    // A positioned text item's block, with its content already resolved.
+    static TextBlock positionedBlock(const PositionedTextItem& item, const QString& content);
+    // Where a QR symbol's modules lie inside its square of 显示尺寸 at (横坐标, 纵坐标).
+    static QRectF modulesArea(const QrItem& item, const QrSymbol& symbol);
+
     static TextRun run(const MainTextItem& item, const QString& content);
     static TextRun run(const PositionedTextItem& item, const QString& content);
 };

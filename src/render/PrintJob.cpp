@@ -1,5 +1,7 @@
 #include "render/PrintJob.h"
 
+#include "render/PdfGlyphLog.h"
+#include "render/PdfTextLayer.h"
 #include "render/Units.h"
 
 #include <QDir>
@@ -8,6 +10,29 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPrinter>
+#include <optional>
+
+namespace {
+
+// While a job is painted into a PDF file, the glyphs drawn are logged so that the file's text
+// layer can say which characters they are once the job has ended.
+class PdfText {
+public:
+    explicit PdfText(const QPrinter& printer)
+        : m_file(printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName() : QString())
+    {
+        if (!m_file.isEmpty())
+            m_attached.emplace(&printer, &m_log);
+    }
+    Status finish() const { return m_file.isEmpty() ? Status::success() : PdfTextLayer::write(m_file, m_log); }
+
+private:
+    QString m_file;
+    PdfGlyphLog m_log;
+    std::optional<PdfGlyphLog::Attach> m_attached;
+};
+
+} // namespace
 
 Status PrintJob::preparePrinter(QPrinter& printer, const OutputPage& page)
 {
@@ -40,6 +65,7 @@ Status PrintJob::printOne(QPrinter& printer, const OutputPage& page, const Paint
 {
     if (Status prepared = preparePrinter(printer, page); !prepared)
         return prepared;
+    const PdfText text(printer);
     QPainter painter;
     if (!begin(painter, printer))
         return Status::failure(QStringLiteral("printer could not start the job"));
@@ -51,7 +77,7 @@ Status PrintJob::printOne(QPrinter& printer, const OutputPage& page, const Paint
     }
     if (!painter.end() || printer.printerState() == QPrinter::Error)
         return Status::failure(QStringLiteral("printer could not finish the job"));
-    return Status::success();
+    return text.finish();
 }
 
 bool PrintJob::begin(QPainter& painter, QPrinter& printer)
@@ -75,6 +101,7 @@ BatchOutcome PrintJob::printDocument(QPrinter& printer, const OutputPage& page, 
         failed.status = prepared;
         return failed;
     }
+    const PdfText text(printer);
     QPainter painter;
     if (!begin(painter, printer)) {
         failed.status = Status::failure(QStringLiteral("printer could not start the job"));
@@ -102,6 +129,8 @@ BatchOutcome PrintJob::printDocument(QPrinter& printer, const OutputPage& page, 
     }
     if (!painter.end() || printer.printerState() == QPrinter::Error)
         outcome.status = Status::failure(QStringLiteral("printer could not finish the job"));
+    else if (Status written = text.finish(); !written)
+        outcome.status = written;
     return outcome;
 }
 

@@ -5,6 +5,7 @@
 #include "store/StoreSchema.h"
 #include "store/TemplateStore.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -102,6 +103,31 @@ private slots:
         qr.pixelSize = 300;
         qr.level = 1;
         QVERIFY(store.addItem(qr).ok());
+
+        // A template with an orange reference background and a black box in its middle.
+        const QString orange = m_folder->file(QStringLiteral("背景 橙.png"));
+        QImage background(238, 170, QImage::Format_RGB32);
+        background.fill(QColor(255, 160, 0));
+        QVERIFY(background.save(orange));
+        TemplateRecord withBackground = t;
+        withBackground.id = QStringLiteral("MB03");
+        withBackground.name = QStringLiteral("有背景");
+        withBackground.background = orange;
+        QVERIFY(store.addTemplate(withBackground).ok());
+        PictureItem box;
+        box.id = QStringLiteral("YZ01");
+        box.templateId = withBackground.id;
+        box.name = QStringLiteral("黑块");
+        QImage black(20, 20, QImage::Format_RGB32);
+        black.fill(Qt::black);
+        QBuffer bytes(&box.content);
+        bytes.open(QIODevice::WriteOnly);
+        black.save(&bytes, "PNG");
+        box.x = 100;
+        box.y = 70;
+        box.width = 30;
+        box.height = 30;
+        QVERIFY(store.addItem(box).ok());
         store.close();
         m_scratch = m_folder->file(QStringLiteral("输出"));
         QVERIFY(QDir().mkpath(m_scratch));
@@ -113,7 +139,7 @@ private slots:
     {
         const Run templates = run({ QStringLiteral("templates") });
         QCOMPARE(templates.status, 0);
-        QCOMPARE(templates.out, QStringLiteral("MB01\t毕业证书\nMB02\t甲\\t乙\\\\丙\\n丁\n"));
+        QCOMPARE(templates.out, QStringLiteral("MB01\t毕业证书\nMB02\t甲\\t乙\\\\丙\\n丁\nMB03\t有背景\n"));
 
         const Run sheet = run({ QStringLiteral("sheet"), fixture("output_three_rows.xlsx"),
             QStringLiteral("--header-row"), QStringLiteral("1") });
@@ -190,6 +216,77 @@ private slots:
         const QString third = QFileInfo(each).path() + QStringLiteral("/证书-4.pdf");
         QCOMPARE(pdfInfo(third).pages, 1);
         QCOMPARE(decodeQr(rasterise(third, 100, m_scratch)), QStringLiteral("NO-2024-003"));
+    }
+
+    // The luminance DC entry of a JPEG's first quantisation table: what the quality set.
+    static int firstQuantiser(const QString& jpeg)
+    {
+        QFile f(jpeg);
+        if (!f.open(QIODevice::ReadOnly))
+            return -1;
+        const QByteArray bytes = f.readAll();
+        const qsizetype at = bytes.indexOf(QByteArray("\xFF\xDB", 2));
+        // marker, length (2), precision and table number (1), then the 64 entries in zigzag order
+        return at < 0 || at + 5 >= bytes.size() ? -1 : quint8(bytes[at + 5]);
+    }
+
+    void qualityChoosesTheQuantisation_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<int>("dc"); // libjpeg's scaling of the standard table's 16
+        QTest::newRow("default 95") << QStringList {} << 2;
+        QTest::newRow("80") << QStringList { QStringLiteral("--quality"), QStringLiteral("80") } << 6;
+        QTest::newRow("30") << QStringList { QStringLiteral("--quality"), QStringLiteral("30") } << 27;
+    }
+    void qualityChoosesTheQuantisation()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(int, dc);
+        // One picture of the stored contents, and a batch: both honour the quality.
+        const QString out = scratch(QStringLiteral("质量 %1").arg(QString::fromUtf8(QTest::currentDataTag())));
+        QCOMPARE(run(QStringList { QStringLiteral("export"), QStringLiteral("--template"), QStringLiteral("MB01"),
+                         QStringLiteral("--out"), out }
+                     + options)
+                     .status,
+            0);
+        QCOMPARE(firstQuantiser(out + QStringLiteral("/MB01.jpg")), dc);
+        QCOMPARE(run(QStringList { QStringLiteral("export"), QStringLiteral("--template"), QStringLiteral("MB01"),
+                         QStringLiteral("--out"), out }
+                     + sheetArgs() + options)
+                     .status,
+            0);
+        QCOMPARE(firstQuantiser(out + QStringLiteral("/3.jpg")), dc);
+    }
+
+    void backgroundIsPrintedOnlyWhenAsked()
+    {
+        const auto pageOf = [&](const QString& name, QStringList extra) {
+            const QString pdf = scratch(name);
+            const Run r = run(QStringList { QStringLiteral("pdf"), QStringLiteral("--template"), QStringLiteral("MB03"),
+                                  QStringLiteral("--out"), pdf }
+                + extra);
+            return r.status == 0 ? rasterise(pdf, 50, m_scratch) : QImage();
+        };
+        const QImage plain = pageOf(QStringLiteral("无背景.pdf"), {});
+        const QImage withBackground = pageOf(QStringLiteral("有背景.pdf"), { QStringLiteral("--background") });
+        QVERIFY(!plain.isNull() && !withBackground.isNull());
+        const double k = 50 / 25.4;
+        const QPoint paper(int(20 * k), int(20 * k)), box(int(115 * k), int(85 * k));
+        QVERIFY2(near(plain.pixelColor(paper), Qt::white), qPrintable(plain.pixelColor(paper).name()));
+        QVERIFY2(near(withBackground.pixelColor(paper), QColor(255, 160, 0), 16),
+            qPrintable(withBackground.pixelColor(paper).name()));
+        // The items print either way.
+        QVERIFY(near(plain.pixelColor(box), Qt::black, 16));
+        QVERIFY(near(withBackground.pixelColor(box), Qt::black, 16));
+
+        // An exported picture is the board's: the background is always on it.
+        const QString out = scratch(QStringLiteral("背景图片"));
+        QCOMPARE(run({ QStringLiteral("export"), QStringLiteral("--template"), QStringLiteral("MB03"),
+                         QStringLiteral("--out"), out, QStringLiteral("--dpi"), QStringLiteral("50") })
+                     .status,
+            0);
+        const QImage exported(out + QStringLiteral("/MB03.jpg"));
+        QVERIFY2(near(exported.pixelColor(paper), QColor(255, 160, 0), 16), qPrintable(exported.pixelColor(paper).name()));
     }
 
     void refusesBeforeWritingAnything_data()
@@ -396,7 +493,7 @@ private slots:
     {
         TempProgramFolder folder;
         QVERIFY(QDir().mkpath(folder.file(QStringLiteral("backgrounds"))));
-        QVERIFY(QFile::copy(QStringLiteral(MOJIAN_PROGRAM_FOLDER "/backgrounds/荣誉证书.jpg"),
+        QVERIFY(QFile::copy(QStringLiteral(MOJIAN_SOURCE_DIR "/resources/honour-certificate.jpg"),
             folder.file(QStringLiteral("backgrounds/荣誉证书.jpg"))));
         QProcess mkdb;
         mkdb.start(QStringLiteral(MOJIAN_BINARY_DIR "/tools/mojian-mkdb"),
@@ -416,7 +513,7 @@ private slots:
         const QString out = folder.file(QStringLiteral("图片"));
         const Run exported = inFolder({ QStringLiteral("export"), QStringLiteral("--template"), line[0],
             QStringLiteral("--out"), out, QStringLiteral("--sheet"),
-            QStringLiteral(MOJIAN_PROGRAM_FOLDER "/示例名单.xlsx"), QStringLiteral("--header-row"), QStringLiteral("1"),
+            QStringLiteral(MOJIAN_SOURCE_DIR "/resources/示例名单.xlsx"), QStringLiteral("--header-row"), QStringLiteral("1"),
             QStringLiteral("--size"), QStringLiteral("2300x1536") });
         QCOMPARE(exported.status, 0);
         QCOMPARE(QDir(out).entryList(QDir::Files).size(), 5);

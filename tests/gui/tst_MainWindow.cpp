@@ -396,7 +396,9 @@ private Q_SLOTS:
         auto window = shownWindow();
         QVERIFY(window);
         window->resize(size);
-        QTest::qWait(20);
+        // The layout follows the resize event: wait for the preview frame to reach the edge.
+        QTRY_COMPARE(child(window.get(), QStringLiteral("分组框2"))->geometry().right(),
+            window->centralWidget()->rect().right() - 11);
         const QRect client = window->centralWidget()->rect();
         const QRect left = child(window.get(), QStringLiteral("分组框1"))->geometry();
         const QRect top = child(window.get(), QStringLiteral("外形框2"))->geometry();
@@ -423,7 +425,7 @@ private Q_SLOTS:
         QVERIFY(window);
         auto* board = new QWidget;
         window->setPreviewWidget(board);
-        QTest::qWait(20);
+        QTRY_VERIFY(board->height() > 0);
         QWidget* frame = child(window.get(), QStringLiteral("分组框2"));
         QCOMPARE(board->parentWidget(), frame);
         const int before = board->height();

@@ -87,17 +87,40 @@ private Q_SLOTS:
         QCOMPARE(width->text(), QStringLiteral("125"));
     }
 
-    void emptyOrZeroSizeIsRefused()
+    void sizesThatCannotBeMadeAreRefused_data()
     {
+        QTest::addColumn<QString>("width");
+        QTest::addColumn<QString>("height");
+        QTest::addColumn<QString>("message");
+        const QString positive = QStringLiteral("图像宽度和高度都应当大于0，请据实际设置！");
+        const QString tooLarge = QStringLiteral("图像宽度和高度都不能超过16000像素，请据实际设置！");
+        QTest::newRow("zero width") << QStringLiteral("0") << QStringLiteral("768") << positive;
+        QTest::newRow("empty height") << QStringLiteral("1150") << QString() << positive;
+        QTest::newRow("too wide") << QStringLiteral("16001") << QStringLiteral("768") << tooLarge;
+        QTest::newRow("too tall") << QStringLiteral("1150") << QStringLiteral("99999") << tooLarge;
+    }
+    void sizesThatCannotBeMadeAreRefused()
+    {
+        QFETCH(QString, width);
+        QFETCH(QString, height);
+        QFETCH(QString, message);
         ScriptedPrompter prompter;
         ExportSizeDialog dialog { ExportSizeDialog::Mode::Size };
         dialog.findChild<QCheckBox*>(QStringLiteral("选择框_长宽比例约束"))->setChecked(false);
-        dialog.findChild<QLineEdit*>(QStringLiteral("编辑框_宽度"))->setText(QStringLiteral("0"));
+        dialog.findChild<QLineEdit*>(QStringLiteral("编辑框_宽度"))->setText(width);
+        dialog.findChild<QLineEdit*>(QStringLiteral("编辑框_高度"))->setText(height);
         dialog.open();
         dialog.findChild<QPushButton*>(QStringLiteral("按钮_确定"))->click();
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
         QVERIFY(dialog.isVisible());
-        QCOMPARE(prompter.shown.size(), 1);
+        QCOMPARE(prompter.shown, QStringList { message });
+        // 16000 is still allowed.
+        prompter.clear();
+        dialog.findChild<QLineEdit*>(QStringLiteral("编辑框_宽度"))->setText(QStringLiteral("16000"));
+        dialog.findChild<QLineEdit*>(QStringLiteral("编辑框_高度"))->setText(QStringLiteral("16000"));
+        dialog.findChild<QPushButton*>(QStringLiteral("按钮_确定"))->click();
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QVERIFY(prompter.shown.isEmpty());
     }
 
     void folderButtonOpensTheFolderBrowser()

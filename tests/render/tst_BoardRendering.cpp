@@ -5,6 +5,7 @@
 #include "render/BoardRendering.h"
 #include "render/CertificateLayout.h"
 #include "render/CertificatePainter.h"
+#include "render/CertificateRows.h"
 #include "sheet/DataSheet.h"
 
 #include <QBuffer>
@@ -230,6 +231,43 @@ private Q_SLOTS:
         }
         // Outside the symbol the paper is untouched either way.
         QCOMPARE(picture.pixelColor(int(10 * k), int(10 * k)), paper);
+    }
+
+    // Decoding alone cannot tell the levels apart: the symbol's own format information must state
+    // the stored 纠错级别, on the board and in the painter that printing and export use.
+    void qrItemsCarryTheirStoredLevel_data()
+    {
+        QTest::addColumn<int>("level");
+        QTest::addColumn<QString>("stated");
+        QTest::newRow("0 低") << 0 << QStringLiteral("L");
+        QTest::newRow("1 一般") << 1 << QStringLiteral("M");
+        QTest::newRow("2 高") << 2 << QStringLiteral("Q");
+        QTest::newRow("3 最高") << 3 << QStringLiteral("H");
+    }
+    void qrItemsCarryTheirStoredLevel()
+    {
+        QFETCH(int, level);
+        QFETCH(QString, stated);
+        TempProgramFolder folder;
+        auto c = std::make_shared<Certificate>();
+        c->page = page(80, 80);
+        c->qrCodes << qr(QStringLiteral("EW001"), QStringLiteral("RY-2025-001"), 20, 20, 40);
+        c->qrCodes[0].level = level;
+        QString onBoard;
+        QCOMPARE(decodeQr(board(*c, 144), &onBoard), QStringLiteral("RY-2025-001"));
+        QCOMPARE(onBoard, stated);
+
+        const PaintCertificate paint = CertificateRows::painter(c, [](int) { return ContentResolver([](const QString& s) { return s; }); }, false);
+        QImage printed(QSize(int(80 * dpiScale(144)), int(80 * dpiScale(144))), QImage::Format_RGB32);
+        printed.fill(Qt::white);
+        {
+            QPainter p(&printed);
+            p.scale(dpiScale(144), dpiScale(144));
+            QVERIFY(paint(p, 0).ok());
+        }
+        QString inPrint;
+        QCOMPARE(decodeQr(printed, &inPrint), QStringLiteral("RY-2025-001"));
+        QCOMPARE(inPrint, stated);
     }
 
     void missingBackgroundDrawsNothing()

@@ -1,4 +1,5 @@
 #include "ScriptedPrompter.h"
+#include "DialogDriver.h"
 #include "TestRegistry.h"
 #include "sheet/ui/DataSourcePanel.h"
 #include "sheet/ui/ImportDialog.h"
@@ -137,25 +138,25 @@ private Q_SLOTS:
         prompter.clear();
         prompter.files.enqueue(fixture(QStringLiteral("basic.xls")));
         QString prefilled;
-        QTimer::singleShot(0, [&] {
-            auto* dialog = qobject_cast<ImportDialog*>(QApplication::activeModalWidget());
-            QVERIFY(dialog);
-            dialog->findChild<QPushButton*>(QStringLiteral("按钮_选择"))->click();
-            dialog->findChild<QLineEdit*>(QStringLiteral("编辑框_行号"))->setText(QStringLiteral("1"));
-            dialog->findChild<QPushButton*>(QStringLiteral("按钮_确定"))->click();
-        });
-        frame.import->click();
+        {
+            whenDialogOpens(ImportDialog, [&](ImportDialog* dialog) {
+                dialog->findChild<QPushButton*>(QStringLiteral("按钮_选择"))->click();
+                dialog->findChild<QLineEdit*>(QStringLiteral("编辑框_行号"))->setText(QStringLiteral("1"));
+                dialog->findChild<QPushButton*>(QStringLiteral("按钮_确定"))->click();
+            });
+            frame.import->click();
+        }
         QCOMPARE(prompter.shown, QStringList { QStringLiteral("EXCEL导入完成") });
         QCOMPARE(panel.sheet().value(0, 0), QStringLiteral("张三"));
 
         // Opened again, the window shows the file and header row in use.
-        QTimer::singleShot(0, [&] {
-            auto* dialog = qobject_cast<ImportDialog*>(QApplication::activeModalWidget());
-            QVERIFY(dialog);
-            prefilled = dialog->path() + QLatin1Char('|') + QString::number(dialog->headerRow());
-            dialog->reject();
-        });
-        frame.import->click();
+        {
+            whenDialogOpens(ImportDialog, [&](ImportDialog* dialog) {
+                prefilled = dialog->path() + QLatin1Char('|') + QString::number(dialog->headerRow());
+                dialog->reject();
+            });
+            frame.import->click();
+        }
         QCOMPARE(prefilled, fixture(QStringLiteral("basic.xls")) + QStringLiteral("|1"));
     }
 
