@@ -1,4 +1,4 @@
-#include "../editing/DialogDriver.h"
+#include "DialogDriver.h"
 #include "../render/RenderKit.h"
 #include "ScriptedPrompter.h"
 #include "TempProgramFolder.h"
