@@ -11,6 +11,7 @@ packages=(
   fonts-noto-cjk
   libzxing-dev poppler-utils xvfb xauth
   parallel
+  desktop-file-utils appstream
 )
 
 missing=()

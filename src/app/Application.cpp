@@ -1,6 +1,7 @@
 #include "app/Application.h"
 
 #include "base/AppPaths.h"
+#include "base/Version.h"
 #include "app/MainControllers.h"
 #include "app/MainWindow.h"
 #include "app/StartUp.h"
@@ -26,7 +27,7 @@ int Application::run(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("墨笺"));
-    QApplication::setApplicationVersion(QStringLiteral("2.5.1"));
+    QApplication::setApplicationVersion(QStringLiteral(MOJIAN_VERSION));
     const QStringList args = QApplication::arguments();
     ChineseTranslations::install();
     app.installEventFilter(new WheelGuard(&app));
@@ -34,6 +35,10 @@ int Application::run(int argc, char** argv)
     // 1. The program folder: the executable's own, unless given.
     if (const QString folder = option(args, QStringLiteral("--program-folder")); !folder.isEmpty())
         AppPaths::setProgramFolder(folder);
+    // An installed copy starts the user's data folder from the shipped database and example list;
+    // a failed copy shows later as the database that cannot be opened.
+    if (QString error; !AppPaths::prepareProgramFolder(&error))
+        qWarning("%s", qPrintable(error));
 
     // The one connection to the template database lives as long as the main window.
     TemplateStore store;

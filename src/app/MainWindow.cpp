@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 
 #include "base/Log.h"
+#include "base/Version.h"
 #include "app/AboutWindow.h"
 #include "widgets/Artwork.h"
 #include "widgets/ColourPicker.h"
@@ -35,7 +36,7 @@ MainWindow::MainWindow(QWidget* parent)
     : QMainWindow(parent)
 {
     // The laid-out title; start-up sets the real one.
-    setWindowTitle(QStringLiteral("墨笺2.5.1"));
+    setWindowTitle(QStringLiteral("墨笺" MOJIAN_VERSION));
     setWindowIcon(QIcon(Artwork::picture("mojian")));
     MainMenus::build(this);
 

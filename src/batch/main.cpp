@@ -46,5 +46,7 @@ int main(int argc, char** argv)
     }
     if (!arguments->programFolder.isEmpty())
         AppPaths::setProgramFolder(QDir(arguments->programFolder).absolutePath());
+    if (QString error; !AppPaths::prepareProgramFolder(&error))
+        Console::err(QStringLiteral("mojian-batch: ") + error + QLatin1Char('\n'));
     return BatchCommand(*arguments).run();
 }
