@@ -9,7 +9,7 @@ set(MOJIAN_DESKTOP_DIR ${CMAKE_SOURCE_DIR}/resources/desktop)
 
 # The program folder (component "program"): relative to the prefix, which is /opt/mojian in the package
 # and the archive's top folder in the portable copy.
-install(TARGETS mojian mojian-batch RUNTIME DESTINATION . COMPONENT program)
+install(TARGETS mojian mojian-batch mojian-sheet-reader RUNTIME DESTINATION . COMPONENT program)
 install(FILES ${CMAKE_SOURCE_DIR}/resources/help.txt "${CMAKE_SOURCE_DIR}/resources/示例名单.xlsx"
   DESTINATION . COMPONENT program)
 install(FILES ${CMAKE_SOURCE_DIR}/resources/honour-certificate.jpg DESTINATION backgrounds

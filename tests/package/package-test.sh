@@ -30,7 +30,7 @@ deb=$(ls "$work"/mojian_*.deb)
 echo "   $(basename "$deb")"
 DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -q "$deb" >/dev/null \
   || fail "apt-get install $deb"
-for f in /usr/bin/mojian /usr/bin/mojian-batch /opt/mojian/mojian /opt/mojian/help.txt /opt/mojian/data/mb.mdb \
+for f in /usr/bin/mojian /usr/bin/mojian-batch /opt/mojian/mojian /opt/mojian/mojian-sheet-reader /opt/mojian/help.txt /opt/mojian/data/mb.mdb \
   "/opt/mojian/示例名单.xlsx" "/opt/mojian/backgrounds/荣誉证书.jpg" /usr/share/applications/org.mojian.Mojian.desktop \
   /usr/share/metainfo/org.mojian.Mojian.metainfo.xml /usr/share/icons/hicolor/256x256/apps/mojian.png; do
   [ -e "$f" ] || fail "not installed: $f"
