@@ -85,7 +85,7 @@ private Q_SLOTS:
         QVERIFY2(timer.elapsed() < 60000, "the child was not ended in time");
     }
 
-    // A missing reader is the spec'd "not installed" message; a good read after all the faults.
+    // A missing reader gives the program's own "not installed" message; a good read after all the faults.
     void missingReaderAndRecovery()
     {
         const QString program = SheetReaderProcess::program();
