@@ -74,7 +74,10 @@ MainControllers::MainControllers(MainWindow& window, TemplateStore& store)
     m_interaction = new BoardInteraction(m_board, m_editing);
     connect(m_interaction, &BoardInteraction::itemChosen, this, [this](ItemKind kind, bool mainBlock) {
         m_window.setGroupExpanded(mainBlock ? 0 : 1 + int(kind), true);
+        m_window.keepPanelsOffSelection();
     });
+    // A moved, resized or undone item may now lie under an open panel: the panel moves aside.
+    connect(m_board, &DesignBoard::rendered, &m_window, &MainWindow::keepPanelsOffSelection);
     UndoMenu::build(&window, m_editing->undoStacks()->group());
 
     m_outputSource

@@ -9,9 +9,11 @@
 #include "app/InstructionsWindow.h"
 #include "app/LeftColumn.h"
 #include "app/MainMenus.h"
+#include "app/PanelPlacement.h"
 #include "app/PreviewFrame.h"
 #include "app/PropertiesColumn.h"
 #include "app/TopBar.h"
+#include "render/ui/DesignBoard.h"
 #include "widgets/WindowPlacement.h"
 
 #include <QCloseEvent>
@@ -78,8 +80,9 @@ PropertiesColumn* MainWindow::properties() const
 void MainWindow::showEditorPanel(ItemKind kind)
 {
     EditorPanel* panel = editorPanel(kind);
-    placeBesidePage(panel);
-    panel->keepInside(m_central->rect());
+    // A panel that opens, or that follows another item while it hides it, moves aside.
+    if (!panel->isVisible() || PanelPlacement::hidesItem(panel->geometry(), scene(panel)))
+        placePanel(panel);
     panel->show();
     panel->raise();
 }
@@ -89,23 +92,43 @@ void MainWindow::revealGroup(ItemKind kind)
     setGroupExpanded(1 + int(kind), true);
 }
 
-void MainWindow::placeBesidePage(EditorPanel* panel)
+PanelPlacement::Scene MainWindow::scene(const EditorPanel* panel) const
 {
-    // The page drawn in the preview frame, in the client area's coordinates.
-    const QWidget* board = m_preview->findChild<QWidget*>(QStringLiteral("画板1"));
-    if (!board || !board->isVisible() || board->width() <= 1)
-        return;
-    const QRect page(board->mapTo(m_central, QPoint(0, 0)), board->size());
-    if (!panel->geometry().intersects(page))
-        return;
-    // Right of the page, else left of it, where the window leaves room; else it stays where
-    // it is and the user may drag it aside.
-    constexpr int gap = 6;
-    const int top = qBound(kPreviewY, panel->y(), qMax(kPreviewY, m_central->height() - panel->height() - kMargin));
-    if (m_central->width() - kRightMargin - page.right() - gap >= panel->width())
-        panel->move(page.right() + 1 + gap, top);
-    else if (page.left() - gap - kPreviewX >= panel->width())
-        panel->move(page.left() - gap - panel->width(), top);
+    PanelPlacement::Scene scene;
+    scene.area = m_central->rect();
+    scene.preview = m_preview->geometry();
+    scene.controls = { m_left->geometry(), m_topBar->geometry() };
+    for (const EditorPanel* other : m_panels)
+        if (other != panel && other->isVisible())
+            scene.others.append(other->geometry());
+    const auto* board = m_preview->findChild<DesignBoard*>(QStringLiteral("画板1"));
+    if (!board || !board->isVisible() || board->layout().page.isEmpty())
+        return scene;
+    // What of the board the scroll area shows, in the client area's coordinates.
+    QRect shown(board->mapTo(m_central, QPoint(0, 0)), board->size());
+    if (const QWidget* viewport = board->parentWidget())
+        shown &= QRect(viewport->mapTo(m_central, QPoint(0, 0)), viewport->size());
+    scene.page = shown;
+    const QRectF outline = board->selectionOutline();
+    if (!outline.isNull()) {
+        const QRectF onBoard(board->toBoard(outline.topLeft()), board->toBoard(outline.bottomRight()));
+        // The handles stand half outside the outline.
+        const QRect item = onBoard.toAlignedRect().adjusted(-4, -4, 4, 4).translated(board->mapTo(m_central, QPoint(0, 0)));
+        scene.item = item & shown;
+    }
+    return scene;
+}
+
+void MainWindow::placePanel(EditorPanel* panel)
+{
+    panel->move(PanelPlacement::place(panel->geometry(), scene(panel)));
+}
+
+void MainWindow::keepPanelsOffSelection()
+{
+    for (EditorPanel* panel : m_panels)
+        if (panel->isVisible() && PanelPlacement::hidesItem(panel->geometry(), scene(panel)))
+            placePanel(panel);
 }
 
 void MainWindow::hideEditorPanel(ItemKind kind)
