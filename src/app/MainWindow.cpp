@@ -1,10 +1,6 @@
 #include "app/MainWindow.h"
 
-#include "base/Log.h"
-#include "base/Version.h"
 #include "app/AboutWindow.h"
-#include "widgets/Artwork.h"
-#include "widgets/ColourPicker.h"
 #include "app/EditorPanel.h"
 #include "app/InstructionsWindow.h"
 #include "app/LeftColumn.h"
@@ -13,12 +9,19 @@
 #include "app/PreviewFrame.h"
 #include "app/PropertiesColumn.h"
 #include "app/TopBar.h"
+#include "base/Log.h"
+#include "base/Version.h"
 #include "render/ui/DesignBoard.h"
+#include "widgets/Artwork.h"
+#include "widgets/ColourPicker.h"
 #include "widgets/WindowPlacement.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QScreen>
 
 namespace {
 // Design geometry of the regions in the client area, and the margins that stay fixed when
@@ -69,7 +72,16 @@ MainWindow::MainWindow(QWidget* parent)
     m_central->setMinimumSize(kTopBarX + TopBar::MinWidth + kRightMargin,
         2 * kMargin + LeftColumn::PropertiesTop + LeftColumn::MinPropertiesHeight + LeftColumn::BelowProperties);
     m_central->installEventFilter(this);
-    WindowPlacement::setOuterSize(this, QSize(DesignWidth, DesignHeight));
+    // A screen smaller than the design (1024 × 768) gets a window that fits on it, when the
+    // window can be that small at all.
+    QSize outer(DesignWidth, DesignHeight);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QSize room = screen->availableGeometry().size();
+        const QSize least = m_central->minimumSize() + QSize(0, menuBar()->sizeHint().height());
+        if (room.width() >= least.width() && room.height() >= least.height())
+            outer = outer.boundedTo(room);
+    }
+    WindowPlacement::setOuterSize(this, outer);
 }
 
 PropertiesColumn* MainWindow::properties() const
@@ -97,7 +109,15 @@ PanelPlacement::Scene MainWindow::scene(const EditorPanel* panel) const
     PanelPlacement::Scene scene;
     scene.area = m_central->rect();
     scene.preview = m_preview->geometry();
-    scene.controls = { m_left->geometry(), m_topBar->geometry() };
+    scene.essentials = { m_topBar->geometry() };
+    if (const auto* basic = m_left->findChild<QWidget*>(QStringLiteral("外形框_基本属性"));
+        basic && basic->isVisible()) {
+        // Only the part the properties column shows.
+        const QRect shown = basic->visibleRegion().boundingRect();
+        if (!shown.isEmpty())
+            scene.essentials.append(QRect(basic->mapTo(m_central, shown.topLeft()), shown.size()));
+    }
+    scene.controls = { m_left->geometry() };
     for (const EditorPanel* other : m_panels)
         if (other != panel && other->isVisible())
             scene.others.append(other->geometry());
@@ -113,7 +133,8 @@ PanelPlacement::Scene MainWindow::scene(const EditorPanel* panel) const
     if (!outline.isNull()) {
         const QRectF onBoard(board->toBoard(outline.topLeft()), board->toBoard(outline.bottomRight()));
         // The handles stand half outside the outline.
-        const QRect item = onBoard.toAlignedRect().adjusted(-4, -4, 4, 4).translated(board->mapTo(m_central, QPoint(0, 0)));
+        const QRect item
+            = onBoard.toAlignedRect().adjusted(-4, -4, 4, 4).translated(board->mapTo(m_central, QPoint(0, 0)));
         scene.item = item & shown;
     }
     return scene;

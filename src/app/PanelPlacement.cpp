@@ -38,7 +38,7 @@ QPoint place(const QRect& panel, const Scene& scene)
     const int w = panel.width();
     const int h = panel.height();
     QList<int> xs { panel.x(), scene.preview.left(), scene.preview.right() + 1 - w, scene.area.left() };
-    QList<int> ys { panel.y(), scene.preview.top(), scene.area.bottom() + 1 - h };
+    QList<int> ys { panel.y(), scene.preview.top(), scene.area.top(), scene.area.bottom() + 1 - h };
     if (!scene.page.isEmpty()) {
         xs << scene.page.right() + 1 + Gap << scene.page.left() - Gap - w;
         ys << scene.page.top();
@@ -50,16 +50,17 @@ QPoint place(const QRect& panel, const Scene& scene)
     }
 
     const QRect item = guarded(scene.item);
-    using Cost = std::tuple<qint64, qint64, int>;
+    using Cost = std::tuple<qint64, qint64, qint64, int>;
+    auto sum = [](const QRect& r, const QList<QRect>& list) {
+        qint64 total = 0;
+        for (const QRect& l : list)
+            total += covered(r, l);
+        return total;
+    };
     auto cost = [&](const QRect& r) {
-        qint64 controls = 0;
-        for (const QRect& c : scene.controls)
-            controls += covered(r, c);
-        qint64 others = 0;
-        for (const QRect& o : scene.others)
-            others += covered(r, o);
         const int distance = (r.topLeft() - panel.topLeft()).manhattanLength();
-        return Cost { covered(r, item), covered(r, scene.page) + 2 * controls + 2 * others, distance };
+        return Cost { covered(r, item) + sum(r, scene.essentials), sum(r, scene.controls),
+            covered(r, scene.page) + 2 * sum(r, scene.others), distance };
     };
 
     QPoint best = inside(panel.topLeft(), panel.size(), scene.area);

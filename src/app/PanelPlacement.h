@@ -9,18 +9,21 @@
 // since the next thing a user does is usually to drag it.
 //
 // Among a few candidate places (where the panel is now, beside the page, beside the item on
-// each side, along the edges of the preview) the panel takes the one that keeps clear of the
-// item and hides least of the page, of the window's own controls (covering them costs twice
-// as much: the grid and the buttons are what the user reaches for next) and of other open
-// panels; between equals, the one nearest to where it is now. Only when no place keeps clear
-// of the item (an item larger than the room the panel leaves) does it take the place that
-// hides least of it.
+// each side, along the edges of the preview and of the window) the panel takes the first by:
+//   1. hiding least of the item and of what the user needs beside it (the top bar and the
+//      basic-properties panel, where a selected main text block shows its place);
+//   2. hiding least of the other controls (the left column with the grids);
+//   3. hiding least of the page and of other open panels (these count twice);
+//   4. standing nearest to where it is now.
+// So a panel floats over the preview, clear of the item, whenever the window leaves room;
+// only an item larger than the room the panel leaves gets covered, and then as little as can be.
 namespace PanelPlacement {
 
 struct Scene {
     QRect area; // where a panel may stand: the window's client area
     QRect preview; // the preview frame, where the panels float over the desk rather than controls
-    QList<QRect> controls; // the regions of controls the user reaches for (left column, top bar)
+    QList<QRect> essentials; // what must stay in sight with the item (top bar, basic properties)
+    QList<QRect> controls; // the other controls (the left column)
     QRect page; // the part of the page shown on the screen; empty while none is drawn
     QRect item; // the selected item's outline with its handles; empty when none is selected
     QList<QRect> others; // other open panels

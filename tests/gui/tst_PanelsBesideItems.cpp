@@ -1,9 +1,13 @@
+#include "../render/RenderKit.h"
 #include "MainFixture.h"
 #include "TestRegistry.h"
-#include "../render/RenderKit.h"
 #include "app/EditorPanel.h"
+#include "app/PanelPlacement.h"
+#include "app/PropertiesColumn.h"
+#include "app/TopBar.h"
 #include "editing/ItemGroup.h"
 #include "editing/TemplateEditing.h"
+#include "widgets/ColourPicker.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -11,9 +15,12 @@
 #include <QMouseEvent>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTableWidget>
 
 // An editor panel that opens or follows a selection on the board never lies over the item
-// selected there: the next press on the item reaches the board, not the panel.
+// selected there: the next press on the item reaches the board, not the panel. Also what
+// else a user meets when working on the page: the selected row shown in the properties column,
+// the page's edges against the desk, a window that fits a 1024 × 768 screen.
 class TestPanelsBesideItems : public QObject {
     Q_OBJECT
 private:
@@ -51,10 +58,7 @@ private:
         }
         QWidget* central() const { return window->centralWidget(); }
         // A point of the page, in the client area's coordinates.
-        QPoint onScreen(QPointF mm) const
-        {
-            return board()->mapTo(central(), board()->toBoard(mm).toPoint());
-        }
+        QPoint onScreen(QPointF mm) const { return board()->mapTo(central(), board()->toBoard(mm).toPoint()); }
         // The selection's outline with its handles, in the client area's coordinates.
         QRect selectedOnScreen() const
         {
@@ -91,7 +95,8 @@ private Q_SLOTS:
         const QString qr = QStringLiteral("外形框_二维码属性编辑"), picture = QStringLiteral("外形框_图片属性编辑");
         QTest::newRow("QR at the right edge") << design << 0.0 << int(ItemKind::Qr) << QPointF(226, 130) << qr;
         QTest::newRow("QR at the left edge") << design << 0.0 << int(ItemKind::Qr) << QPointF(12, 80) << qr;
-        QTest::newRow("seal at the left edge") << design << 0.0 << int(ItemKind::Picture) << QPointF(20, 140) << picture;
+        QTest::newRow("seal at the left edge")
+            << design << 0.0 << int(ItemKind::Picture) << QPointF(20, 140) << picture;
         QTest::newRow("small: QR right") << small << 0.0 << int(ItemKind::Qr) << QPointF(226, 130) << qr;
         QTest::newRow("small: QR left") << small << 0.0 << int(ItemKind::Qr) << QPointF(12, 80) << qr;
         QTest::newRow("small: seal right") << small << 0.0 << int(ItemKind::Picture) << QPointF(216, 30) << picture;
@@ -121,10 +126,26 @@ private Q_SLOTS:
         QVERIFY(panel->isVisible());
         QVERIFY2(!panel->geometry().intersects(f.selectedOnScreen()),
             qPrintable(QStringLiteral("panel %1,%2 %3×%4 over item %5,%6 %7×%8")
-                           .arg(panel->x()).arg(panel->y()).arg(panel->width()).arg(panel->height())
-                           .arg(f.selectedOnScreen().x()).arg(f.selectedOnScreen().y())
-                           .arg(f.selectedOnScreen().width()).arg(f.selectedOnScreen().height())));
+                           .arg(panel->x())
+                           .arg(panel->y())
+                           .arg(panel->width())
+                           .arg(panel->height())
+                           .arg(f.selectedOnScreen().x())
+                           .arg(f.selectedOnScreen().y())
+                           .arg(f.selectedOnScreen().width())
+                           .arg(f.selectedOnScreen().height())));
         QVERIFY(f.central()->rect().contains(panel->geometry()));
+        // Neither the top bar nor the basic properties are hidden; the big buttons all fit.
+        QVERIFY(!panel->geometry().intersects(f.find(QStringLiteral("外形框2"))->geometry()));
+        QWidget* lastButton = f.find(QStringLiteral("超级按钮_批量打印"));
+        QVERIFY(lastButton->geometry().right() < lastButton->parentWidget()->width() - 1);
+        // The item's row shows in the properties column, scrolled there if need be.
+        auto* column = f.find<PropertiesColumn>(QStringLiteral("外形框_属性列表外框"));
+        QTableWidget* grid = column->grid(kind);
+        QVERIFY(grid->currentItem());
+        const QRect row = grid->visualItemRect(grid->currentItem());
+        const QRect rowInColumn(grid->viewport()->mapTo(column, row.topLeft()), row.size());
+        QVERIFY2(column->rect().contains(rowInColumn), qPrintable(QString::number(rowInColumn.y())));
 
         // The next drag takes the item, not the panel: 15 mm to the right.
         const QString id = f.board()->selection()->id;
@@ -159,6 +180,49 @@ private Q_SLOTS:
         QCOMPARE(f.find<QLineEdit>(QStringLiteral("编辑框_二维码竖位"))->text(), QStringLiteral("120"));
         QVERIFY(panel->isVisible());
         QVERIFY(!panel->geometry().intersects(f.selectedOnScreen()));
+    }
+
+    // Where no place keeps clear of an item (a large one), the panel hides as little of it as
+    // it can, and never the top bar or the basic properties for that.
+    void placementWithoutRoom_data()
+    {
+        QTest::addColumn<QRect>("item");
+        QTest::addColumn<QRect>("expected");
+        // Client area 1000 × 700; left column 0..335 with the basic properties at 30..329 ×
+        // 40..269; top bar above the preview 344..999; the page fills the preview's width.
+        // The panel, too tall to clear the page, takes the side away from the item and the
+        // bottom of the window, where it hides least of the page.
+        QTest::newRow("item at the left") << QRect(400, 300, 60, 60) << QRect(720, 270, 280, 430);
+        QTest::newRow("item at the right") << QRect(900, 300, 60, 60) << QRect(344, 270, 280, 430);
+        // Over the left column, below the basic properties, up to the item's edge.
+        QTest::newRow("item over the whole preview") << QRect(350, 80, 640, 600) << QRect(64, 270, 280, 430);
+    }
+    void placementWithoutRoom()
+    {
+        QFETCH(QRect, item);
+        QFETCH(QRect, expected);
+        PanelPlacement::Scene scene;
+        scene.area = QRect(0, 0, 1000, 700);
+        scene.preview = QRect(344, 80, 656, 620);
+        scene.page = QRect(350, 100, 640, 460);
+        scene.item = item;
+        scene.essentials = { QRect(344, 0, 656, 70), QRect(30, 40, 300, 230) };
+        scene.controls = { QRect(0, 0, 336, 700) };
+        const QRect panel(700, 240, 280, 430);
+        QCOMPARE(QRect(PanelPlacement::place(panel, scene), panel.size()), expected);
+    }
+
+    void pageEdgesShowAgainstTheDesk()
+    {
+        Fixture f(QSize(1099, 790));
+        // The page fits the width, so the desk shows above and below it, in the preview colour.
+        auto* scroll = f.window->findChild<QScrollArea*>(QStringLiteral("滚动区_画板"));
+        QTRY_VERIFY(f.board()->y() > 4);
+        const QImage shot = scroll->viewport()->grab().toImage();
+        const QColor desk = f.find<ColourPicker>(QStringLiteral("颜色选择器_预览背景色"))->colour();
+        QVERIFY(desk != QColor(Qt::white));
+        QCOMPARE(shot.pixelColor(shot.width() / 2, f.board()->y() / 2), desk);
+        QCOMPARE(shot.pixelColor(f.board()->x() + f.board()->width() / 2, f.board()->y() + 1), QColor(Qt::white));
     }
 };
 
