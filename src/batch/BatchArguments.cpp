@@ -40,7 +40,8 @@ std::optional<BatchArguments::Command> commandNamed(const QString& name)
 QSet<QString> optionsOf(BatchArguments::Command command)
 {
     using C = BatchArguments::Command;
-    const QSet<QString> sheet { QStringLiteral("--sheet"), QStringLiteral("--header-row") };
+    const QSet<QString> sheet { QStringLiteral("--sheet"), QStringLiteral("--header-row"),
+        QStringLiteral("--allow-incomplete") };
     switch (command) {
     case C::Templates:
     case C::Help:
@@ -126,6 +127,10 @@ std::optional<BatchArguments> BatchArguments::parse(const QStringList& arguments
         }
         if (word == QStringLiteral("--per-row")) {
             a.perRow = true;
+            continue;
+        }
+        if (word == QStringLiteral("--allow-incomplete")) {
+            a.allowIncomplete = true;
             continue;
         }
         const auto v = in.value(word);
@@ -218,5 +223,8 @@ QString BatchArguments::usage()
         "                                    one page per data row; --per-row writes FILE-<row>.pdf each\n"
         "  print --template ID [--sheet FILE --header-row N] [--printer NAME] [--background]\n"
         "                                    one job per certificate (default printer without --printer)\n"
+        "A certificate that would lose an item (a QR code that cannot be made, a picture that cannot\n"
+        "be drawn) is never written: the rows are named and nothing is written, or with\n"
+        "--allow-incomplete (export, pdf, print) the other rows are written and those named.\n"
         "Exit status: 0 done, 2 wrong usage, 1 failure.\n");
 }

@@ -22,6 +22,7 @@ struct BatchArguments {
     int quality = -1; // --quality Q; -1 is the program's own
     bool background = false;
     bool perRow = false;
+    bool allowIncomplete = false; // rows that would lose an item are left out, not the whole run
     QString printer; // empty: the default printer
 
     // The default picture size of an export.

@@ -13,7 +13,7 @@ class QPrinter;
 namespace OutputFiles {
 // Creates the folder when missing and proves that a file can be made in it.
 bool writableFolder(const QString& folder);
-// Runs job on a PDF printer writing to a scratch file beside file; on success the scratch
-// file replaces file, on failure it is removed.
+// Runs job on a PDF printer writing to file; the print job writes it through a scratch file
+// and gives it its name only once it is whole.
 Status writePdf(const QString& file, const std::function<Status(QPrinter&)>& job);
 }

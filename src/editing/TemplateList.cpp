@@ -126,5 +126,12 @@ void TemplateList::remove()
 
 void TemplateList::refresh()
 {
+    // A store that could not be opened (in use by another program, or missing) is tried again.
+    if (!m_store.isOpen()) {
+        if (const Status opened = m_store.openDefault(); !opened) {
+            Prompter::instance().message(m_window, TemplateStore::openFailureText(opened));
+            return;
+        }
+    }
     refill(currentId());
 }

@@ -102,6 +102,20 @@ private slots:
         qr.pixelSize = 300;
         qr.level = 1;
         QVERIFY(store.addItem(qr).ok());
+        // A QR code of the name at version 1, highest level: 7 bytes. "学员1" … "学员9" fit,
+        // "学员10" … "学员25" (sheet rows 11 to 26) do not.
+        TemplateRecord tight = t;
+        tight.id = QStringLiteral("MB03");
+        tight.name = QStringLiteral("小码");
+        QVERIFY(store.addTemplate(tight).ok());
+        QrItem small = qr;
+        small.id = QStringLiteral("EW31");
+        small.templateId = tight.id;
+        small.name = QStringLiteral("学员码");
+        small.content = QStringLiteral("{姓名}");
+        small.version = 1;
+        small.level = 3;
+        QVERIFY(store.addItem(small).ok());
         store.close();
         m_scratch = m_folder->file(QStringLiteral("输出"));
         QVERIFY(QDir().mkpath(m_scratch));
@@ -190,6 +204,41 @@ private slots:
         const QString third = QFileInfo(each).path() + QStringLiteral("/证书-4.pdf");
         QCOMPARE(pdfInfo(third).pages, 1);
         QCOMPARE(decodeQr(rasterise(third, 100, m_scratch)), QStringLiteral("NO-2024-003"));
+    }
+
+    void rowsThatWouldLoseTheirQrStopTheRun_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("export") << QStringLiteral("export");
+        QTest::newRow("pdf") << QStringLiteral("pdf");
+    }
+    void rowsThatWouldLoseTheirQrStopTheRun()
+    {
+        QFETCH(QString, command);
+        const QString out = scratch(QStringLiteral("小码-") + command);
+        const QString target = command == QStringLiteral("pdf") ? out + QStringLiteral("/证书.pdf") : out;
+        const QStringList args { command, QStringLiteral("--template"), QStringLiteral("MB03"), QStringLiteral("--out"),
+            target, QStringLiteral("--sheet"), fixture("output_25_rows.xlsx"), QStringLiteral("--header-row"),
+            QStringLiteral("1") };
+        const Run refused = run(args);
+        QCOMPARE(refused.status, 1);
+        QVERIFY2(refused.err.contains(QStringLiteral("以下 16 张证书有项目无法绘制")), qPrintable(refused.err));
+        QVERIFY(refused.err.contains(QStringLiteral("第 11 行：二维码“学员码”：内容超出所选版本和纠错级别能容纳的长度")));
+        QVERIFY(refused.err.contains(QStringLiteral("第 26 行：")));
+        QVERIFY(!refused.err.contains(QStringLiteral("第 10 行")));
+        QVERIFY(!QFileInfo::exists(out)); // nothing written, not even the folder
+
+        const Run allowed = run(args + QStringList { QStringLiteral("--allow-incomplete") });
+        QCOMPARE(allowed.status, 0);
+        QVERIFY(allowed.err.contains(QStringLiteral("第 26 行：")));
+        if (command == QStringLiteral("export")) {
+            QStringList pictures = QDir(out).entryList(QDir::Files);
+            QCOMPARE(pictures.size(), 9);
+            QVERIFY(pictures.contains(QStringLiteral("10.jpg")));
+            QVERIFY(!pictures.contains(QStringLiteral("11.jpg")));
+        } else {
+            QCOMPARE(pdfInfo(target).pages, 9);
+        }
     }
 
     void refusesBeforeWritingAnything_data()

@@ -3,6 +3,7 @@
 #include "base/IniFile.h"
 #include "base/ScreenResolution.h"
 #include "render/BoardRendering.h"
+#include "render/CertificateLayout.h"
 #include "render/Units.h"
 
 #include <QPaintEvent>
@@ -29,7 +30,10 @@ void DesignBoard::render(const Certificate& certificate, const ContentResolver& 
 {
     const int dpi = ScreenResolution::dpi();
     const QSizeF page(certificate.page.printWidth, certificate.page.printHeight);
-    const double scale = BoardRendering::pixelsPerMm(page, dpi, m_fitArea);
+    QSize fit = m_fitArea;
+    if (!fit.isEmpty() && m_noteRoom > 0 && !CertificateLayout::omissions(certificate, resolve).isEmpty())
+        fit.setHeight(std::max(1, fit.height() - m_noteRoom));
+    const double scale = BoardRendering::pixelsPerMm(page, dpi, fit);
     BoardRendering::Board board = BoardRendering::render(certificate, resolve, scale, m_background, dpi);
     m_picture = std::move(board.picture);
     m_layout = std::move(board.layout);
@@ -40,6 +44,7 @@ void DesignBoard::render(const Certificate& certificate, const ContentResolver& 
     updateGeometry();
     update();
     Q_EMIT rendered();
+    Q_EMIT changed();
 }
 
 QImage DesignBoard::picture(const QSize& size) const
@@ -64,13 +69,25 @@ void DesignBoard::clear()
     m_picture = QImage();
     m_layout = PageLayout();
     update();
+    Q_EMIT changed();
 }
 
 void DesignBoard::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
-    if (m_picture.isNull())
+    if (m_picture.isNull()) {
         painter.fillRect(event->rect(), m_background);
-    else
-        painter.drawImage(event->rect().topLeft(), m_picture, event->rect());
+        return;
+    }
+    painter.drawImage(event->rect().topLeft(), m_picture, event->rect());
+    // Where an item that could not be drawn would lie: a red frame with a cross, on the screen
+    // only, never in the picture that is exported.
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(220, 0, 0), 2, Qt::DashLine));
+    for (const auto& [id, area] : m_layout.omittedAreas) {
+        const QRectF r(area.topLeft() * m_pixelsPerMm, area.size() * m_pixelsPerMm);
+        painter.drawRect(r.adjusted(1, 1, -1, -1));
+        painter.drawLine(r.topLeft(), r.bottomRight());
+        painter.drawLine(r.topRight(), r.bottomLeft());
+    }
 }

@@ -23,6 +23,9 @@ public:
     // The room the page must fit in (the preview frame); empty means no limit.
     void setFitArea(const QSize& area) { m_fitArea = area; }
     QSize fitArea() const { return m_fitArea; }
+    // Room kept below the page, within the fit area, for the line that names what could not be
+    // drawn, when something could not.
+    void setNoteRoom(int pixels) { m_noteRoom = pixels; }
 
     // The preview background colour: white until one is stored in the configuration.
     QColor background() const { return m_background; }
@@ -45,6 +48,8 @@ public:
 
 Q_SIGNALS:
     void rendered();
+    // A rendering or a clear: what the board shows has changed.
+    void changed();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -54,5 +59,6 @@ private:
     PageLayout m_layout;
     QColor m_background = Qt::white;
     QSize m_fitArea;
+    int m_noteRoom = 0;
     double m_pixelsPerMm = 0;
 };

@@ -141,6 +141,26 @@ std::optional<PaintCertificate> OutputActions::painter(bool background)
     return std::move(paint).value();
 }
 
+bool OutputActions::keepComplete(QList<BatchRow>* rows, bool background)
+{
+    const Result<QList<IncompleteRow>> incomplete = m_source.incomplete(*rows, background);
+    if (!incomplete) {
+        say(kPaintFailed);
+        return false;
+    }
+    if (incomplete->isEmpty())
+        return true;
+    const int total = int(rows->size());
+    if (incomplete->size() == total) {
+        say(OutputCheck::nothingLeft(*incomplete, total));
+        return false;
+    }
+    if (!Prompter::instance().askOkCancel(m_window, OutputCheck::batchQuestion(*incomplete, total)))
+        return false;
+    *rows = OutputCheck::without(*rows, *incomplete);
+    return true;
+}
+
 bool OutputActions::choosePrinter(const OutputPage& page)
 {
     // The dialog shows the certificate's own paper; each job sets it again in case the user
@@ -158,6 +178,9 @@ void OutputActions::printCurrent()
     if (!checkPage(&page))
         return;
     const bool background = backgroundTicked();
+    QList<BatchRow> current { BatchRow { -1, 0 } };
+    if (!keepComplete(&current, background))
+        return;
     const std::optional<PaintCertificate> paint = painter(background);
     if (!paint)
         return;
@@ -183,6 +206,8 @@ void OutputActions::printBatch()
     if (!checkBatch(kNoPrintData, &rows, &page))
         return;
     const bool background = backgroundTicked();
+    if (!keepComplete(&rows, background))
+        return;
     if (!Prompter::instance().askOkCancel(m_window, batchPrintQuestion(int(rows.size()))))
         return;
     const std::optional<PaintCertificate> paint = painter(background);
@@ -204,9 +229,16 @@ void OutputActions::exportCurrent()
     OutputPage page;
     if (!checkPage(&page))
         return;
+    QList<BatchRow> current { BatchRow { -1, 0 } };
+    if (!keepComplete(&current, true))
+        return;
     ExportSizeDialog sizeWindow(ExportSizeDialog::Mode::Size, m_window);
     if (sizeWindow.exec() != QDialog::Accepted)
         return;
+    if (const Status paintable = ImageExport::checkSize(sizeWindow.pictureSize()); !paintable) {
+        say(paintable.error());
+        return;
+    }
     const QString file = Prompter::instance().saveFile(
         m_window, QStringLiteral("导出当前图片"), QString(), QStringLiteral("JPG图片|*.jpg"), QStringLiteral("jpg"));
     if (file.isEmpty())
@@ -237,6 +269,8 @@ void OutputActions::exportBatch()
     OutputPage page;
     if (!checkBatch(kNoExportData, &rows, &page))
         return;
+    if (!keepComplete(&rows, true))
+        return;
     if (!Prompter::instance().askYesNo(m_window, kExportQuestion))
         return;
     ExportSizeDialog folderWindow(ExportSizeDialog::Mode::FolderAndSize, m_window);
@@ -244,6 +278,11 @@ void OutputActions::exportBatch()
         return;
     if (folderWindow.folder().isEmpty()) {
         say(kNoFolder);
+        return;
+    }
+    if (const Status paintable = ImageExport::checkSize(folderWindow.pictureSize(), BatchRun::defaultWorkers() + 1);
+        !paintable) {
+        say(paintable.error());
         return;
     }
     const std::optional<PaintCertificate> paint = painter(true);

@@ -48,6 +48,9 @@ private:
     // The sheet's rows and the page, or the no-data message (nothing else asked).
     bool checkBatch(const QString& noData, QList<BatchRow>* rows, OutputPage* page);
     std::optional<PaintCertificate> painter(bool background);
+    // Drops the rows whose certificate would lose an item, when the user agrees; false when
+    // nothing is to be output. A single certificate that would lose one is not output.
+    bool keepComplete(QList<BatchRow>* rows, bool background);
     bool choosePrinter(const OutputPage& page);
     void say(const QString& text);
 

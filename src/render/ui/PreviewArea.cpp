@@ -2,6 +2,12 @@
 
 #include "render/ui/DesignBoard.h"
 
+#include <QLabel>
+
+namespace {
+constexpr int NoteHeight = 22;
+}
+
 PreviewArea::PreviewArea(QWidget* parent)
     : QFrame(parent)
 {
@@ -13,7 +19,14 @@ PreviewArea::PreviewArea(QWidget* parent)
     setPalette(palette);
 
     m_board = new DesignBoard(this);
-    connect(m_board, &DesignBoard::rendered, this, &PreviewArea::place);
+    m_board->setNoteRoom(NoteHeight);
+    m_note = new QLabel(this);
+    m_note->setObjectName(QStringLiteral("标签_绘制提示"));
+    QPalette notePalette = m_note->palette();
+    notePalette.setColor(QPalette::WindowText, QColor(200, 0, 0));
+    m_note->setPalette(notePalette);
+    m_note->hide();
+    connect(m_board, &DesignBoard::changed, this, &PreviewArea::place);
 }
 
 void PreviewArea::resizeEvent(QResizeEvent* event)
@@ -29,5 +42,18 @@ void PreviewArea::place()
     const QSize room = size();
     m_board->setFitArea(room);
     const QSize board = m_board->size();
-    m_board->move(std::max(0, (room.width() - board.width()) / 2), std::max(0, (room.height() - board.height()) / 2));
+    const QList<Omission>& omissions = m_board->layout().omissions;
+    const int noteRoom = omissions.isEmpty() ? 0 : NoteHeight;
+    const int top = std::max(0, (room.height() - noteRoom - board.height()) / 2);
+    m_board->move(std::max(0, (room.width() - board.width()) / 2), top);
+    if (omissions.isEmpty()) {
+        m_note->hide();
+        return;
+    }
+    // One line: the whole text in the tooltip when it does not fit.
+    const QString text = QStringLiteral("未能绘制：") + Omission::line(omissions);
+    m_note->setToolTip(text);
+    m_note->setText(m_note->fontMetrics().elidedText(text, Qt::ElideRight, std::max(0, room.width() - 8)));
+    m_note->setGeometry(4, std::min(top + board.height() + 2, room.height() - NoteHeight), room.width() - 8, NoteHeight - 2);
+    m_note->show();
 }

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "base/Status.h"
+
+#include <QString>
+#include <functional>
+
+class QPrinter;
+
+// A PDF is written under a scratch name beside its destination and takes its final name only
+// once it is proven whole: the writer said so, every byte reached the disk, and the file ends
+// as a PDF ends. A failed or interrupted one never stands under the real name, and a full disk
+// is reported, never taken for a finished file.
+namespace PdfFile {
+// Runs job while printer writes to a scratch file beside file; the scratch file then replaces
+// file or, on any failure, is removed. Scratch files that earlier runs left beside file are
+// removed first.
+Status write(QPrinter& printer, const QString& file, const std::function<Status()>& job);
+// A written PDF synced to the disk and whole: its header, and its end marker in its last bytes.
+Status check(const QString& file);
+}
