@@ -7,8 +7,11 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QImageWriter>
+#include <QPainter>
 #include <QProcess>
 #include <QTest>
+#include <sys/resource.h>
 
 using namespace OutputTest;
 
@@ -239,6 +242,44 @@ private slots:
         } else {
             QCOMPARE(pdfInfo(target).pages, 9);
         }
+    }
+
+    void drawsAHugeScanWithinBoundedMemory()
+    {
+        // A 12000 × 9000 JPEG (108 megapixels, 432 MB decoded whole) as the background.
+        const QString scan = scratch(QStringLiteral("扫描.jpg"));
+        {
+            QImage big(12000, 9000, QImage::Format_RGB888);
+            big.fill(QColor(250, 240, 220));
+            QPainter p(&big);
+            p.fillRect(QRect(0, 0, 6000, 4500), QColor(200, 30, 30));
+            p.end();
+            QImageWriter writer(scan, "jpeg");
+            writer.setQuality(40);
+            QVERIFY(writer.write(big));
+        }
+        {
+            TemplateStore store;
+            QVERIFY(store.openDefault().ok());
+            Result<TemplateRecord> t = store.loadTemplate(QStringLiteral("MB02"));
+            QVERIFY(t.ok());
+            TemplateRecord record = t.value();
+            record.id = QStringLiteral("MB04");
+            record.background = scan;
+            QVERIFY(store.addTemplate(record).ok());
+        }
+        const QString out = scratch(QStringLiteral("扫描图"));
+        const Run made = run({ QStringLiteral("export"), QStringLiteral("--template"), QStringLiteral("MB04"),
+            QStringLiteral("--out"), out, QStringLiteral("--size"), QStringLiteral("2380x1700") });
+        QCOMPARE(made.status, 0);
+        // The largest child this test has run, in kilobytes.
+        struct rusage usage {};
+        QCOMPARE(::getrusage(RUSAGE_CHILDREN, &usage), 0);
+        QVERIFY2(usage.ru_maxrss < 300 * 1024, qPrintable(QString::number(usage.ru_maxrss / 1024) + " MB"));
+        // The scan is drawn: its red quarter top left, its paper elsewhere.
+        const QImage picture(out + QStringLiteral("/MB04.jpg"));
+        QVERIFY(near(picture.pixelColor(500, 400), QColor(200, 30, 30), 12));
+        QVERIFY(near(picture.pixelColor(1800, 1300), QColor(250, 240, 220), 12));
     }
 
     void refusesBeforeWritingAnything_data()
