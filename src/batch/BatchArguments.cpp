@@ -1,69 +1,98 @@
 #include "batch/BatchArguments.h"
 
+#include "batch/BatchOptions.h"
+
+#include <QCommandLineParser>
 #include <QRegularExpression>
-#include <QSet>
+
+using namespace BatchOptions;
 
 namespace {
-struct Reader {
-    const QStringList& args;
-    int at = 0;
-    QString* error;
-
-    bool done() const { return at >= args.size(); }
-    QString next() { return args.at(at++); }
-    // The value after an option, which must be there and must not look like another option.
-    std::optional<QString> value(const QString& option)
-    {
-        if (done() || args.at(at).startsWith(QStringLiteral("--"))) {
-            *error = option + QStringLiteral(" needs a value");
-            return std::nullopt;
-        }
-        return next();
-    }
-};
-
-std::optional<BatchArguments::Command> commandNamed(const QString& name)
+QString dashed(const QString& name)
 {
-    using C = BatchArguments::Command;
-    static const QHash<QString, C> commands {
-        { QStringLiteral("templates"), C::Templates },
-        { QStringLiteral("sheet"), C::Sheet },
-        { QStringLiteral("export"), C::Export },
-        { QStringLiteral("pdf"), C::Pdf },
-        { QStringLiteral("print"), C::Print },
-    };
-    const auto it = commands.constFind(name);
-    return it == commands.constEnd() ? std::nullopt : std::optional(*it);
+    return (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
 }
 
-// The options each command takes.
-QSet<QString> optionsOf(BatchArguments::Command command)
+QCommandLineOption qtOption(const Option& option)
 {
-    using C = BatchArguments::Command;
-    const QSet<QString> sheet { QStringLiteral("--sheet"), QStringLiteral("--header-row"),
-        QStringLiteral("--allow-incomplete") };
-    switch (command) {
-    case C::Templates:
-    case C::Help:
-        return {};
-    case C::Sheet:
-        return { QStringLiteral("--header-row") };
-    case C::Export:
-        return sheet
-            + QSet<QString> { QStringLiteral("--template"), QStringLiteral("--out"), QStringLiteral("--size"),
-                  QStringLiteral("--dpi"), QStringLiteral("--quality") };
-    case C::Pdf:
-        return sheet
-            + QSet<QString> { QStringLiteral("--template"), QStringLiteral("--out"), QStringLiteral("--background"),
-                  QStringLiteral("--per-row") };
-    case C::Print:
-        return sheet
-            + QSet<QString> { QStringLiteral("--template"), QStringLiteral("--printer"),
-                  QStringLiteral("--background") };
+    return QCommandLineOption(option.name, option.description, option.valueName);
+}
+
+const QCommandLineOption& helpOption()
+{
+    static const QCommandLineOption help({ QStringLiteral("h"), QStringLiteral("help") }, QStringLiteral("help"));
+    return help;
+}
+
+// "--name" of an option with a value, of any command.
+bool takesValue(const QString& word)
+{
+    if (word == BatchOptions::programFolder().dashed())
+        return true;
+    for (const Option& option : allOptions()) {
+        if (word == option.dashed() && !option.valueName.isEmpty())
+            return true;
+    }
+    return false;
+}
+
+// words[0] is the parser's own name (the program, or the command). False with error set when
+// the words do not fit the parser's options.
+bool parseWith(QCommandLineParser& parser, const QStringList& words, QString* error)
+{
+    if (!parser.parse(words)) {
+        const QStringList unknown = parser.unknownOptionNames();
+        if (!unknown.isEmpty())
+            *error = QStringLiteral("unknown option here: ") + dashed(unknown[0]);
+        else if (takesValue(words.last()))
+            *error = words.last() + QStringLiteral(" needs a value"); // the option ends the words
+        else
+            *error = parser.errorText();
+        return false;
+    }
+    // "--out --per-row" lacks the folder; it does not name one "--per-row".
+    for (const QString& name : parser.optionNames()) {
+        for (const QString& value : parser.values(name)) {
+            if (value.startsWith(QStringLiteral("--"))) {
+                *error = dashed(name) + QStringLiteral(" needs a value");
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// What is wrong with the options given to command when judged together; empty when nothing.
+QString judgeTogether(Command command, const QCommandLineParser& parser)
+{
+    for (const Group& group : groups(command)) {
+        QStringList names;
+        QStringList given;
+        for (const Option* option : group.options) {
+            names << option->dashed();
+            if (parser.isSet(option->name))
+                given << option->dashed();
+        }
+        switch (group.use) {
+        case Use::Required:
+            if (given.isEmpty())
+                return names[0] + QStringLiteral(" is required");
+            break;
+        case Use::Together:
+            if (!given.isEmpty() && given.size() != names.size())
+                return names.join(QStringLiteral(" and ")) + QStringLiteral(" go together");
+            break;
+        case Use::Either:
+            if (given.size() > 1)
+                return given.join(QStringLiteral(" and ")) + QStringLiteral(" exclude each other");
+            break;
+        case Use::Optional:
+            break;
+        }
     }
     return {};
 }
-}
+} // namespace
 
 std::optional<QSize> BatchArguments::parseSize(const QString& text)
 {
@@ -81,150 +110,73 @@ std::optional<QSize> BatchArguments::parseSize(const QString& text)
 std::optional<BatchArguments> BatchArguments::parse(const QStringList& arguments, QString* error)
 {
     BatchArguments a;
-    Reader in { arguments, 0, error };
-    bool haveCommand = false;
-    QStringList positional;
-    QSet<QString> seen;
-    while (!in.done()) {
-        const QString word = in.next();
-        if (word == QStringLiteral("--help") || word == QStringLiteral("-h")) {
-            a.command = Command::Help;
-            return a;
-        }
-        if (!word.startsWith(QStringLiteral("--"))) {
-            if (!haveCommand) {
-                const std::optional<Command> command = commandNamed(word);
-                if (!command) {
-                    *error = QStringLiteral("unknown command: ") + word;
-                    return std::nullopt;
-                }
-                a.command = *command;
-                haveCommand = true;
-            } else {
-                positional << word;
-            }
-            continue;
-        }
-        if (seen.contains(word)) {
-            *error = word + QStringLiteral(" given twice");
-            return std::nullopt;
-        }
-        seen.insert(word);
-        if (word == QStringLiteral("--program-folder")) {
-            const auto v = in.value(word);
-            if (!v)
-                return std::nullopt;
-            a.programFolder = *v;
-            continue;
-        }
-        if (!haveCommand || !optionsOf(a.command).contains(word)) {
-            *error = QStringLiteral("unknown option here: ") + word;
-            return std::nullopt;
-        }
-        if (word == QStringLiteral("--background")) {
-            a.background = true;
-            continue;
-        }
-        if (word == QStringLiteral("--per-row")) {
-            a.perRow = true;
-            continue;
-        }
-        if (word == QStringLiteral("--allow-incomplete")) {
-            a.allowIncomplete = true;
-            continue;
-        }
-        const auto v = in.value(word);
-        if (!v)
-            return std::nullopt;
-        bool number = false;
-        if (word == QStringLiteral("--template")) {
-            a.templateId = *v;
-        } else if (word == QStringLiteral("--out")) {
-            a.out = *v;
-        } else if (word == QStringLiteral("--sheet")) {
-            a.sheetFile = *v;
-        } else if (word == QStringLiteral("--printer")) {
-            a.printer = *v;
-        } else if (word == QStringLiteral("--header-row")) {
-            a.headerRow = v->toInt(&number);
-            if (!number) {
-                *error = QStringLiteral("--header-row needs a whole number");
-                return std::nullopt;
-            }
-        } else if (word == QStringLiteral("--size")) {
-            a.size = parseSize(*v);
-            if (!a.size) {
-                *error = QStringLiteral("--size must be WIDTHxHEIGHT in pixels, 1 to %1 each").arg(MaxPixels);
-                return std::nullopt;
-            }
-        } else if (word == QStringLiteral("--dpi")) {
-            const double dpi = v->toDouble(&number);
-            if (!number || !(dpi >= 1 && dpi <= 2400)) {
-                *error = QStringLiteral("--dpi must be a number from 1 to 2400");
-                return std::nullopt;
-            }
-            a.dpi = dpi;
-        } else if (word == QStringLiteral("--quality")) {
-            a.quality = v->toInt(&number);
-            if (!number || a.quality < 0 || a.quality > 100) {
-                *error = QStringLiteral("--quality must be a whole number from 0 to 100");
-                return std::nullopt;
-            }
-        }
-    }
+    const QCommandLineOption folder = qtOption(BatchOptions::programFolder());
 
-    if (!haveCommand) {
+    // Before the command's name only the program folder and help; what follows is the command's.
+    QCommandLineParser program;
+    program.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
+    program.addOptions({ helpOption(), folder });
+    if (!parseWith(program, QStringList { QStringLiteral("mojian-batch") } + arguments, error))
+        return std::nullopt;
+    if (program.isSet(helpOption()))
+        return a;
+    const QStringList rest = program.positionalArguments();
+    if (rest.isEmpty()) {
         *error = QStringLiteral("no command given");
         return std::nullopt;
     }
-    const int positionalWanted = a.command == Command::Sheet ? 1 : 0;
-    if (positional.size() != positionalWanted) {
-        *error = positional.size() > positionalWanted ? QStringLiteral("unexpected argument: ") + positional.last()
-                                                      : QStringLiteral("sheet needs a workbook file");
+    const Subcommand* command = subcommand(rest[0]);
+    if (!command) {
+        *error = QStringLiteral("unknown command: ") + rest[0];
         return std::nullopt;
     }
-    if (a.command == Command::Sheet)
-        a.sheetFile = positional.first();
-    const bool needsTemplate = a.command == Command::Export || a.command == Command::Pdf || a.command == Command::Print;
-    if (needsTemplate && a.templateId.isEmpty()) {
-        *error = QStringLiteral("--template is required");
+
+    QCommandLineParser own;
+    own.addOptions({ helpOption(), folder });
+    QList<const Option*> options;
+    for (const Group& group : groups(command->command))
+        options += group.options;
+    for (const Option* option : options)
+        own.addOption(qtOption(*option));
+    if (!parseWith(own, rest, error))
+        return std::nullopt;
+    if (own.isSet(helpOption())) {
+        a.helpOn = command->command;
+        return a;
+    }
+    a.command = command->command;
+
+    const QStringList given = program.optionNames() + own.optionNames();
+    for (const QString& name : given) {
+        if (given.count(name) > 1) {
+            *error = dashed(name) + QStringLiteral(" given twice");
+            return std::nullopt;
+        }
+    }
+    a.programFolder = own.isSet(folder) ? own.value(folder) : program.value(folder);
+    for (const Option* option : options) {
+        if (!own.isSet(option->name))
+            continue;
+        const QString wrong = option->store(a, own.value(option->name));
+        if (!wrong.isEmpty()) {
+            *error = wrong;
+            return std::nullopt;
+        }
+    }
+
+    const QStringList positional = own.positionalArguments();
+    const qsizetype wanted = command->argument.isEmpty() ? 0 : 1;
+    if (positional.size() != wanted) {
+        *error = positional.size() > wanted ? QStringLiteral("unexpected argument: ") + positional.last()
+                                            : command->missingArgument;
         return std::nullopt;
     }
-    if ((a.command == Command::Export || a.command == Command::Pdf) && a.out.isEmpty()) {
-        *error = QStringLiteral("--out is required");
-        return std::nullopt;
-    }
-    if (seen.contains(QStringLiteral("--sheet")) != seen.contains(QStringLiteral("--header-row"))
-        && a.command != Command::Sheet) {
-        *error = QStringLiteral("--sheet and --header-row go together");
-        return std::nullopt;
-    }
-    if (a.command == Command::Sheet && !seen.contains(QStringLiteral("--header-row"))) {
-        *error = QStringLiteral("--header-row is required");
-        return std::nullopt;
-    }
-    if (a.size && a.dpi) {
-        *error = QStringLiteral("--size and --dpi exclude each other");
+    if (wanted)
+        command->storeArgument(a, positional[0]);
+    const QString wrong = judgeTogether(command->command, own);
+    if (!wrong.isEmpty()) {
+        *error = wrong;
         return std::nullopt;
     }
     return a;
-}
-
-QString BatchArguments::usage()
-{
-    return QStringLiteral(
-        "usage: mojian-batch [--program-folder DIR] COMMAND [OPTIONS]\n"
-        "  templates                         one line per template: 编号, a tab, 模板名称\n"
-        "  sheet FILE --header-row N         the imported rows as TSV (行号, then the column names)\n"
-        "  export --template ID --out DIR [--sheet FILE --header-row N] [--size WxH | --dpi D] [--quality Q]\n"
-        "                                    one JPG per data row, DIR/<sheet row number>.jpg;\n"
-        "                                    without a sheet DIR/<ID>.jpg; default size 1150x768\n"
-        "  pdf --template ID --out FILE.pdf [--sheet FILE --header-row N] [--background] [--per-row]\n"
-        "                                    one page per data row; --per-row writes FILE-<row>.pdf each\n"
-        "  print --template ID [--sheet FILE --header-row N] [--printer NAME] [--background]\n"
-        "                                    one job per certificate (default printer without --printer)\n"
-        "A certificate that would lose an item (a QR code that cannot be made, a picture that cannot\n"
-        "be drawn) is never written: the rows are named and nothing is written, or with\n"
-        "--allow-incomplete (export, pdf, print) the other rows are written and those named.\n"
-        "Exit status: 0 done, 2 wrong usage, 1 failure.\n");
 }

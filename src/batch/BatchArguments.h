@@ -7,11 +7,12 @@
 
 // The command line of mojian-batch, checked for form only: every value that can be judged
 // without the program folder is judged here, so that a wrong call is refused before anything
-// is read or written.
+// is read or written. The commands and their options are listed in BatchOptions.
 struct BatchArguments {
     enum class Command { Templates, Sheet, Export, Pdf, Print, Help };
 
     Command command = Command::Help;
+    std::optional<Command> helpOn; // with Help: the command whose options are asked for
     QString programFolder; // empty: the executable's folder
     QString templateId;
     QString out;
@@ -35,5 +36,6 @@ struct BatchArguments {
     // "WxH" with positive whole numbers (also "W×H"); nothing when malformed.
     static std::optional<QSize> parseSize(const QString& text);
 
-    static QString usage();
+    // The usage of all commands, or the options of one.
+    static QString usage(std::optional<Command> command = std::nullopt);
 };

@@ -35,7 +35,7 @@ int main(int argc, char** argv)
         return 2;
     }
     if (arguments->command == BatchArguments::Command::Help) {
-        Console::out(BatchArguments::usage());
+        Console::out(BatchArguments::usage(arguments->helpOn));
         return 0;
     }
     if (!arguments->programFolder.isEmpty())

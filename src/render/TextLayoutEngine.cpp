@@ -7,6 +7,10 @@
 #include <cmath>
 #include <vector>
 
+// The text is set in steps: the runs become characters in paragraphs, the paragraphs are broken
+// into lines, each line is aligned within the measure, and its characters are placed along it:
+// from left to right on lines that follow downwards, or from top to bottom in columns that
+// follow leftwards.
 namespace {
 
 // Characters that may not begin a line and those that may not end one: they stay with their
@@ -70,213 +74,298 @@ struct Piece {
     double along = 0; // extent along the line
 };
 
+using Indices = std::vector<int>; // into the pieces
+
 struct Line {
-    std::vector<int> pieces;
+    Indices pieces;
     double emptySize = 0; // the thickness of a line without characters
 };
 
-} // namespace
-
-TextBlock TextLayoutEngine::lay(const QList<TextRun>& runs, const TextFrame& frame)
-{
-    GlyphSource& source = GlyphSource::instance();
-    const double spacing = Units::pointsToMm(frame.letterSpacing);
-    const double gap = Units::pointsToMm(frame.lineSpacing);
-    const bool limited = frame.measure > 0;
-
-    // Characters, with hard line breaks splitting them into paragraphs.
+// The characters of all runs, with hard line breaks splitting them into paragraphs.
+struct Characters {
     std::vector<Piece> pieces;
-    std::vector<std::vector<int>> paragraphs(1);
-    std::vector<double> paragraphSize(1, 0.0);
-    for (int r = 0; r < runs.size(); ++r) {
-        const TextRun& run = runs.at(r);
+    std::vector<Indices> paragraphs { Indices() };
+    std::vector<double> paragraphSize { 0.0 }; // the size in force where each paragraph starts
+};
+
+// What every step needs to know of the frame, in millimetres.
+struct Setting {
+    const QList<TextRun>& runs;
+    const TextFrame& frame;
+    double spacing; // between the characters of a line
+    double gap; // between lines
+    bool limited; // lines are broken at the measure
+
+    // The room a row of pieces takes along its line, letter spacing between them.
+    double extent(const std::vector<Piece>& pieces, const Indices& row, std::size_t count) const
+    {
+        double length = 0;
+        for (std::size_t k = 0; k < count; ++k)
+            length += (k ? spacing : 0) + pieces[row[k]].along;
+        return length;
+    }
+};
+
+Piece makePiece(const Setting& s, const GlyphSource::Face& face, const QString& t, uint c, int run, double size)
+{
+    Piece p;
+    p.run = run;
+    p.size = size;
+    p.word = isWordChar(c);
+    p.space = QChar::isSpace(c);
+    p.turned = s.frame.vertical && s.frame.turnLatin && p.word;
+    p.text = s.frame.vertical && !p.turned ? verticalForm(t) : t;
+    p.cluster = GlyphSource::instance().cluster(face, p.text);
+    p.text = t;
+    p.slant = face.slant;
+    p.advance = p.cluster.advance * size / GlyphSource::ReferenceSize;
+    p.along = s.frame.vertical && !p.turned ? size : p.advance;
+    return p;
+}
+
+// Step 1: runs to characters (grapheme clusters), typed line breaks to paragraphs.
+Characters toCharacters(const Setting& s)
+{
+    Characters out;
+    for (int r = 0; r < s.runs.size(); ++r) {
+        const TextRun& run = s.runs.at(r);
         const double size = Units::pointsToMm(run.sizePoints);
-        const GlyphSource::Face face = source.face(run.font, run.bold, run.italic);
+        const GlyphSource::Face face = GlyphSource::instance().face(run.font, run.bold, run.italic);
         QString text = run.text;
         text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
         text.replace(QChar(0x2028), QLatin1Char('\n'));
-        if (paragraphSize.back() == 0)
-            paragraphSize.back() = size;
+        if (out.paragraphSize.back() == 0)
+            out.paragraphSize.back() = size;
         QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
         int start = 0;
         for (int end = finder.toNextBoundary(); end >= 0; end = finder.toNextBoundary()) {
             const QString t = text.mid(start, end - start);
             start = end;
             if (t == QLatin1String("\n")) {
-                paragraphs.emplace_back();
-                paragraphSize.push_back(size);
+                out.paragraphs.emplace_back();
+                out.paragraphSize.push_back(size);
                 continue;
             }
             const uint c = t.toUcs4().value(0);
             if (c < 0x20 || c == 0x7F)
                 continue;
-            Piece p;
-            p.run = r;
-            p.size = size;
-            p.word = isWordChar(c);
-            p.space = QChar::isSpace(c);
-            p.turned = frame.vertical && frame.turnLatin && p.word;
-            p.text = frame.vertical && !p.turned ? verticalForm(t) : t;
-            p.cluster = source.cluster(face, p.text);
-            p.text = t;
-            p.slant = face.slant;
-            p.advance = p.cluster.advance * size / GlyphSource::ReferenceSize;
-            p.along = frame.vertical && !p.turned ? size : p.advance;
-            paragraphs.back().push_back(int(pieces.size()));
-            pieces.push_back(std::move(p));
+            out.paragraphs.back().push_back(int(out.pieces.size()));
+            out.pieces.push_back(makePiece(s, face, t, c, r, size));
         }
     }
+    return out;
+}
 
-    // Break units: a word, or one character; punctuation stays with its neighbour.
-    std::vector<Line> lines;
-    for (std::size_t pi = 0; pi < paragraphs.size(); ++pi) {
-        const std::vector<int>& para = paragraphs[pi];
-        std::vector<std::vector<int>> units;
-        for (std::size_t i = 0; i < para.size(); ++i) {
-            const Piece& p = pieces[para[i]];
-            const bool joinPrevious = !units.empty()
-                && ((p.word && pieces[units.back().back()].word) || noStart().contains(p.text)
-                    || noEnd().contains(pieces[units.back().back()].text));
-            if (joinPrevious)
-                units.back().push_back(para[i]);
-            else
-                units.push_back({ para[i] });
-        }
+// Step 2a: the units a paragraph breaks between: a word, or one character; punctuation stays
+// with its neighbour.
+std::vector<Indices> breakUnits(const std::vector<Piece>& pieces, const Indices& paragraph)
+{
+    std::vector<Indices> units;
+    for (int index : paragraph) {
+        const Piece& p = pieces[index];
+        const bool joinPrevious = !units.empty()
+            && ((p.word && pieces[units.back().back()].word) || noStart().contains(p.text)
+                || noEnd().contains(pieces[units.back().back()].text));
+        if (joinPrevious)
+            units.back().push_back(index);
+        else
+            units.push_back({ index });
+    }
+    return units;
+}
 
-        Line line;
-        line.emptySize = paragraphSize[pi];
-        double length = 0;
-        auto add = [&](int index) {
-            length += (line.pieces.empty() ? 0 : spacing) + pieces[index].along;
-            line.pieces.push_back(index);
-        };
-        auto wrap = [&] {
-            lines.push_back(line);
-            line.pieces.clear();
-            length = 0;
-        };
-        for (const std::vector<int>& unit : units) {
-            double unitLength = 0;
-            for (std::size_t k = 0; k < unit.size(); ++k)
-                unitLength += (k ? spacing : 0) + pieces[unit[k]].along;
-            const bool isSpace = unit.size() == 1 && pieces[unit[0]].space;
-            const double needed = length + (line.pieces.empty() ? 0 : spacing) + unitLength;
-            if (!limited || needed <= frame.measure + 1e-9) {
-                for (int index : unit)
-                    add(index);
-                continue;
-            }
-            if (isSpace)
-                continue; // a space where a line breaks is not carried to the next line
-            if (!line.pieces.empty())
-                wrap();
-            if (unitLength <= frame.measure + 1e-9) {
-                for (int index : unit)
-                    add(index);
-                continue;
-            }
-            // Wider than the whole line by itself: broken between characters.
-            for (int index : unit) {
-                if (!line.pieces.empty() && length + spacing + pieces[index].along > frame.measure + 1e-9)
-                    wrap();
-                add(index);
-            }
-        }
+// Step 2b: a paragraph's units filled into lines of the measure, appended to lines.
+void breakParagraph(const Setting& s, const std::vector<Piece>& pieces, const std::vector<Indices>& units,
+    double emptySize, std::vector<Line>& lines)
+{
+    const double measure = s.frame.measure + 1e-9;
+    Line line;
+    line.emptySize = emptySize;
+    double length = 0;
+    auto add = [&](int index) {
+        length += (line.pieces.empty() ? 0 : s.spacing) + pieces[index].along;
+        line.pieces.push_back(index);
+    };
+    auto wrap = [&] {
         lines.push_back(line);
+        line.pieces.clear();
+        length = 0;
+    };
+    for (const Indices& unit : units) {
+        const double unitLength = s.extent(pieces, unit, unit.size());
+        const bool isSpace = unit.size() == 1 && pieces[unit[0]].space;
+        const double needed = length + (line.pieces.empty() ? 0 : s.spacing) + unitLength;
+        if (!s.limited || needed <= measure) {
+            for (int index : unit)
+                add(index);
+            continue;
+        }
+        if (isSpace)
+            continue; // a space where a line breaks is not carried to the next line
+        if (!line.pieces.empty())
+            wrap();
+        if (unitLength <= measure) {
+            for (int index : unit)
+                add(index);
+            continue;
+        }
+        // Wider than the whole line by itself: broken between characters.
+        for (int index : unit) {
+            if (!line.pieces.empty() && length + s.spacing + pieces[index].along > measure)
+                wrap();
+            add(index);
+        }
     }
+    lines.push_back(line);
+}
 
+// Step 3: where a line's characters start along it, and the length they take. Spaces at the end
+// of a line take no room when it is centred.
+struct Alignment {
+    double length = 0;
+    double offset = 0;
+};
+
+Alignment align(const Setting& s, const std::vector<Piece>& pieces, const Line& line)
+{
+    std::size_t shown = line.pieces.size();
+    while (shown > 0 && pieces[line.pieces[shown - 1]].space)
+        --shown;
+    Alignment a;
+    a.length = s.extent(pieces, line.pieces, shown);
+    a.offset = s.frame.centred && s.limited ? (s.frame.measure - a.length) / 2 : 0;
+    return a;
+}
+
+// Where one line lies across the text: cursor is its top edge (horizontal) or left edge
+// (vertical column), thickness its largest character.
+struct LinePlace {
+    double cursor = 0;
+    double thickness = 0;
+    double baseline = 0; // horizontal lines only
+};
+
+// Step 4: one character's em box at pen along its line: on a horizontal line on the common
+// baseline, in a vertical column centred across it (turned Latin on its side).
+LaidChar placeChar(const Setting& s, const Piece& p, const LinePlace& at, double pen)
+{
+    const TextRun& run = s.runs.at(p.run);
+    LaidChar ch;
+    ch.text = p.text;
+    ch.font = p.cluster.font;
+    ch.glyphs = p.cluster.glyphs;
+    ch.offsets = p.cluster.offsets;
+    ch.outline = p.cluster.outline;
+    ch.sizeMm = p.size;
+    ch.colour = Units::colourFromNumber(run.colour);
+    ch.slant = p.slant;
+    ch.rotation = (s.frame.blockAngle != 0 && !s.frame.vertical) ? 0 : run.angle;
+    if (!s.frame.vertical) {
+        ch.box = QRectF(pen, at.baseline - TextLayoutEngine::Ascent * p.size, p.advance, p.size);
+    } else if (p.turned) {
+        ch.box
+            = QRectF(at.cursor + at.thickness / 2 - p.advance / 2, pen + p.advance / 2 - p.size / 2, p.advance, p.size);
+        ch.rotation -= 90;
+    } else {
+        ch.box = QRectF(at.cursor + (at.thickness - p.advance) / 2, pen, p.advance, p.size);
+    }
+    ch.origin = QPointF(ch.box.left(), ch.box.top() + TextLayoutEngine::Ascent * p.size);
+    return ch;
+}
+
+// Underline and strike-out of one stretch of one run on a line, from..end along it.
+void addBars(const Setting& s, const Piece& p, const QColor& colour, const LinePlace& at, double from, double end,
+    QList<LaidRule>& rules)
+{
+    const TextRun& run = s.runs.at(p.run);
+    const double scale = p.size / GlyphSource::ReferenceSize;
+    const double weight = std::max(p.cluster.font.lineThickness() * scale, p.size * 0.04);
+    if (!s.frame.vertical) {
+        if (run.underline)
+            rules.append(
+                { QRectF(from, at.baseline + p.cluster.font.underlinePosition() * scale, end - from, weight), colour });
+        if (run.strikeOut)
+            rules.append({ QRectF(from, at.baseline - 0.33 * p.size - weight / 2, end - from, weight), colour });
+    } else {
+        const double centre = at.cursor + at.thickness / 2;
+        if (run.underline)
+            rules.append({ QRectF(centre + p.size / 2 + weight, from, weight, end - from), colour });
+        if (run.strikeOut)
+            rules.append({ QRectF(centre - weight / 2, from, weight, end - from), colour });
+    }
+}
+
+// Steps 3 and 4 for one line: its box, its characters one after the other, a bar per run.
+void setLine(const Setting& s, const std::vector<Piece>& pieces, const Line& line, int index, const LinePlace& at,
+    TextBlock& block)
+{
+    const TextFrame& f = s.frame;
+    const Alignment a = align(s, pieces, line);
+    TextLine tl;
+    if (f.vertical)
+        tl.box = QRectF(at.cursor, f.origin.y() + a.offset, at.thickness, a.length);
+    else
+        tl.box = QRectF(f.origin.x() + a.offset, at.cursor, a.length, at.thickness);
+
+    double pen = (f.vertical ? f.origin.y() : f.origin.x()) + a.offset;
+    double segmentFrom = pen;
+    bool segmentOpen = false;
+    for (std::size_t k = 0; k < line.pieces.size(); ++k) {
+        const Piece& p = pieces[line.pieces[k]];
+        LaidChar ch = placeChar(s, p, at, pen);
+        ch.line = index;
+        tl.text += p.text;
+        block.chars.append(ch);
+
+        if (!segmentOpen) {
+            segmentOpen = true;
+            segmentFrom = pen;
+        }
+        const double end = pen + p.along;
+        const bool last = k + 1 == line.pieces.size() || pieces[line.pieces[k + 1]].run != p.run;
+        if (last) {
+            addBars(s, p, ch.colour, at, segmentFrom, end, block.rules);
+            segmentOpen = false;
+        }
+        pen = end + s.spacing;
+    }
+    block.lines.append(tl);
+}
+
+double thicknessOf(const std::vector<Piece>& pieces, const Line& line)
+{
+    if (line.pieces.empty())
+        return line.emptySize;
+    double thickness = 0;
+    for (int index : line.pieces)
+        thickness = std::max(thickness, pieces[index].size);
+    return thickness;
+}
+
+} // namespace
+
+TextBlock TextLayoutEngine::lay(const QList<TextRun>& runs, const TextFrame& frame)
+{
+    const Setting s { runs, frame, Units::pointsToMm(frame.letterSpacing), Units::pointsToMm(frame.lineSpacing),
+        frame.measure > 0 };
+
+    const Characters text = toCharacters(s);
+    std::vector<Line> lines;
+    for (std::size_t pi = 0; pi < text.paragraphs.size(); ++pi)
+        breakParagraph(s, text.pieces, breakUnits(text.pieces, text.paragraphs[pi]), text.paragraphSize[pi], lines);
+
+    // Lines follow downwards; vertical columns follow leftwards, the first at the origin.
     TextBlock block;
     block.vertical = frame.vertical;
     double cursor = frame.vertical ? frame.origin.x() : frame.origin.y();
     for (std::size_t li = 0; li < lines.size(); ++li) {
-        const Line& line = lines[li];
-        double thickness = 0;
-        for (int index : line.pieces)
-            thickness = std::max(thickness, pieces[index].size);
-        if (line.pieces.empty())
-            thickness = line.emptySize;
-        // Spaces at the end of a line take no room when it is centred.
-        std::size_t shown = line.pieces.size();
-        while (shown > 0 && pieces[line.pieces[shown - 1]].space)
-            --shown;
-        double length = 0;
-        for (std::size_t k = 0; k < shown; ++k)
-            length += (k ? spacing : 0) + pieces[line.pieces[k]].along;
-        const double offset = frame.centred && limited ? (frame.measure - length) / 2 : 0;
-
+        const double thickness = thicknessOf(text.pieces, lines[li]);
         if (frame.vertical && li > 0)
-            cursor -= gap + thickness;
-        TextLine tl;
-        if (frame.vertical)
-            tl.box = QRectF(cursor, frame.origin.y() + offset, thickness, length);
-        else
-            tl.box = QRectF(frame.origin.x() + offset, cursor, length, thickness);
-
-        const double baseline = cursor + Ascent * thickness; // horizontal lines only
-        double pen = (frame.vertical ? frame.origin.y() : frame.origin.x()) + offset;
-        int segmentStart = -1;
-        double segmentFrom = 0;
-        for (std::size_t k = 0; k < line.pieces.size(); ++k) {
-            const Piece& p = pieces[line.pieces[k]];
-            const TextRun& run = runs.at(p.run);
-            LaidChar ch;
-            ch.text = p.text;
-            ch.font = p.cluster.font;
-            ch.glyphs = p.cluster.glyphs;
-            ch.offsets = p.cluster.offsets;
-            ch.outline = p.cluster.outline;
-            ch.sizeMm = p.size;
-            ch.colour = Units::colourFromNumber(run.colour);
-            ch.slant = p.slant;
-            ch.line = int(li);
-            ch.rotation = (frame.blockAngle != 0 && !frame.vertical) ? 0 : run.angle;
-            if (!frame.vertical) {
-                ch.box = QRectF(pen, baseline - Ascent * p.size, p.advance, p.size);
-            } else if (p.turned) {
-                ch.box = QRectF(
-                    cursor + thickness / 2 - p.advance / 2, pen + p.advance / 2 - p.size / 2, p.advance, p.size);
-                ch.rotation -= 90;
-            } else {
-                ch.box = QRectF(cursor + (thickness - p.advance) / 2, pen, p.advance, p.size);
-            }
-            ch.origin = QPointF(ch.box.left(), ch.box.top() + Ascent * p.size);
-            tl.text += p.text;
-            block.chars.append(ch);
-
-            // Underline and strike-out, one bar per stretch of one run on the line.
-            const bool last = k + 1 == line.pieces.size() || pieces[line.pieces[k + 1]].run != p.run;
-            if (segmentStart < 0) {
-                segmentStart = int(k);
-                segmentFrom = pen;
-            }
-            const double end = pen + p.along;
-            if (last) {
-                const double from = segmentFrom;
-                const double scale = p.size / GlyphSource::ReferenceSize;
-                const double weight = std::max(p.cluster.font.lineThickness() * scale, p.size * 0.04);
-                if (!frame.vertical) {
-                    if (run.underline)
-                        block.rules.append(
-                            { QRectF(from, baseline + p.cluster.font.underlinePosition() * scale, end - from, weight),
-                                ch.colour });
-                    if (run.strikeOut)
-                        block.rules.append(
-                            { QRectF(from, baseline - 0.33 * p.size - weight / 2, end - from, weight), ch.colour });
-                } else {
-                    const double centre = cursor + thickness / 2;
-                    if (run.underline)
-                        block.rules.append(
-                            { QRectF(centre + p.size / 2 + weight, from, weight, end - from), ch.colour });
-                    if (run.strikeOut)
-                        block.rules.append({ QRectF(centre - weight / 2, from, weight, end - from), ch.colour });
-                }
-                segmentStart = -1;
-            }
-            pen = end + spacing;
-        }
-        block.lines.append(tl);
+            cursor -= s.gap + thickness;
+        setLine(
+            s, text.pieces, lines[li], int(li), LinePlace { cursor, thickness, cursor + Ascent * thickness }, block);
         if (!frame.vertical)
-            cursor += thickness + gap;
+            cursor += thickness + s.gap;
     }
 
     if (frame.blockAngle != 0 && !frame.vertical) {

@@ -1,5 +1,6 @@
 #include "store/StoreSchema.h"
 
+#include "store/RecordColumns.h"
 #include "store/SqlCatalogue.h"
 #include "store/SqlConnection.h"
 #include "store/SqlStatement.h"
@@ -12,114 +13,56 @@
 
 namespace {
 
-const QString kText = QStringLiteral("TEXT NOT NULL DEFAULT ''");
-const QString kInteger = QStringLiteral("INTEGER NOT NULL DEFAULT 0");
-const QString kReal = QStringLiteral("REAL NOT NULL DEFAULT 0");
-const QString kFlag = QStringLiteral("INTEGER NOT NULL DEFAULT 0");
-const QString kPicture = QStringLiteral("BLOB");
-// Identifiers are unique in their whole table: loading an item names only its identifier.
-const QString kIdentifier = QStringLiteral("TEXT NOT NULL UNIQUE");
-const QString kOwner = QStringLiteral("TEXT NOT NULL");
-// AUTOINCREMENT keeps a deleted row's counter from ever being handed out again.
-const QString kCounter = QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
+using RecordColumns::Kind;
+using RecordColumns::Role;
+
+// How a column is declared, from what it holds.
+QString declaration(Kind kind, Role role)
+{
+    // Identifiers are unique in their whole table: loading an item names only its identifier.
+    if (role == Role::Identifier)
+        return QStringLiteral("TEXT NOT NULL UNIQUE");
+    if (role == Role::Owner)
+        return QStringLiteral("TEXT NOT NULL");
+    switch (kind) {
+    case Kind::Text:
+        return QStringLiteral("TEXT NOT NULL DEFAULT ''");
+    case Kind::Whole:
+    case Kind::Flag:
+    case Kind::Colour:
+        return QStringLiteral("INTEGER NOT NULL DEFAULT 0");
+    case Kind::Real:
+        return QStringLiteral("REAL NOT NULL DEFAULT 0");
+    case Kind::Picture:
+        return QStringLiteral("BLOB");
+    case Kind::Counter:
+        // AUTOINCREMENT keeps a deleted row's counter from ever being handed out again.
+        return QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
+    }
+    return {};
+}
+
+// A table declared from the columns its record is stored in.
+template <class R> TableDef table(const QString& name, const QString& code)
+{
+    TableDef t { name, code, {}, {} };
+    for (const RecordColumns::Column<R>& column : RecordColumns::of<R>()) {
+        t.columns.append({ column.name.toString(), declaration(column.kind(), column.role) });
+        if (column.role == Role::Identifier)
+            t.idColumn = column.name.toString();
+    }
+    return t;
+}
 
 QList<TableDef> makeTables()
 {
-    const TableDef templates { QStringLiteral("证书模板主表"), QStringLiteral("MB"), QStringLiteral("编号"),
-        {
-            { QStringLiteral("编号"), kIdentifier },
-            { QStringLiteral("模板名称"), kText },
-            { QStringLiteral("证书纸型"), kText },
-            { QStringLiteral("打印宽度"), kInteger },
-            { QStringLiteral("打印高度"), kInteger },
-            { QStringLiteral("纸张方向"), kText },
-            { QStringLiteral("排版方式"), kText },
-            { QStringLiteral("对齐方式"), kText },
-            { QStringLiteral("内容宽度"), kInteger },
-            { QStringLiteral("内容行距"), kReal },
-            { QStringLiteral("内容字距"), kReal },
-            { QStringLiteral("横坐标"), kInteger },
-            { QStringLiteral("纵坐标"), kInteger },
-            { QStringLiteral("纵排时字母数字旋转90度"), kFlag },
-            { QStringLiteral("证书背景"), kText },
-            { QStringLiteral("预置画板宽度"), kReal },
-            { QStringLiteral("预置画板高度"), kReal },
-        } };
-    const TableDef mainText { QStringLiteral("主体内容表"), QStringLiteral("ZT"), QStringLiteral("主体编号"),
-        {
-            { QStringLiteral("主体编号"), kIdentifier },
-            { QStringLiteral("模板编号"), kOwner },
-            { QStringLiteral("项目名称"), kText },
-            { QStringLiteral("主体内容"), kText },
-            { QStringLiteral("主体字体"), kText },
-            { QStringLiteral("主体字号"), kReal },
-            { QStringLiteral("主体字色"), kInteger },
-            { QStringLiteral("主体角度"), kReal },
-            { QStringLiteral("是否下划线"), kFlag },
-            { QStringLiteral("是否加粗"), kFlag },
-            { QStringLiteral("是否删除线"), kFlag },
-            { QStringLiteral("是否倾斜"), kFlag },
-            { QStringLiteral("是否显示"), kFlag },
-            { QStringLiteral("ID"), kCounter },
-        } };
-    const TableDef positionedText { QStringLiteral("其他文本表"), QStringLiteral("QT"), QStringLiteral("文本编号"),
-        {
-            { QStringLiteral("文本编号"), kIdentifier },
-            { QStringLiteral("模板编号"), kOwner },
-            { QStringLiteral("项目名称"), kText },
-            { QStringLiteral("文本内容"), kText },
-            { QStringLiteral("文本字体"), kText },
-            { QStringLiteral("文本字号"), kReal },
-            { QStringLiteral("文本字色"), kInteger },
-            { QStringLiteral("文本角度"), kReal },
-            { QStringLiteral("文本字距"), kReal },
-            { QStringLiteral("文本行距"), kReal },
-            { QStringLiteral("文本宽度"), kReal },
-            { QStringLiteral("横坐标"), kReal },
-            { QStringLiteral("纵坐标"), kReal },
-            { QStringLiteral("横排整体角度偏转"), kFlag },
-            { QStringLiteral("是否竖排"), kFlag },
-            { QStringLiteral("字母数字翻转90度"), kFlag },
-            { QStringLiteral("是否居中"), kFlag },
-            { QStringLiteral("是否下划线"), kFlag },
-            { QStringLiteral("是否加粗"), kFlag },
-            { QStringLiteral("是否删除线"), kFlag },
-            { QStringLiteral("是否倾斜"), kFlag },
-            { QStringLiteral("是否显示"), kFlag },
-            { QStringLiteral("ID"), kCounter },
-        } };
-    const TableDef pictures { QStringLiteral("印章图片表"), QStringLiteral("YZ"), QStringLiteral("编号"),
-        {
-            { QStringLiteral("编号"), kIdentifier },
-            { QStringLiteral("模板编号"), kOwner },
-            { QStringLiteral("名称"), kText },
-            { QStringLiteral("路径"), kText },
-            { QStringLiteral("内容"), kPicture },
-            { QStringLiteral("横坐标"), kReal },
-            { QStringLiteral("纵坐标"), kReal },
-            { QStringLiteral("宽度"), kReal },
-            { QStringLiteral("高度"), kReal },
-            { QStringLiteral("是否显示"), kFlag },
-            { QStringLiteral("ID"), kCounter },
-        } };
-    const TableDef qr { QStringLiteral("二维码信息表"), QStringLiteral("EW"), QStringLiteral("编号"),
-        {
-            { QStringLiteral("编号"), kIdentifier },
-            { QStringLiteral("模板编号"), kOwner },
-            { QStringLiteral("项目名称"), kText },
-            { QStringLiteral("二维码内容"), kText },
-            { QStringLiteral("二维码图片"), kPicture },
-            { QStringLiteral("横坐标"), kInteger },
-            { QStringLiteral("纵坐标"), kInteger },
-            { QStringLiteral("显示尺寸"), kReal },
-            { QStringLiteral("二维码尺寸"), kInteger },
-            { QStringLiteral("二维码版本"), kInteger },
-            { QStringLiteral("纠错级别"), kInteger },
-            { QStringLiteral("是否背景透明"), kFlag },
-            { QStringLiteral("是否显示"), kFlag },
-            { QStringLiteral("ID"), kCounter },
-        } };
-    return { templates, mainText, positionedText, pictures, qr };
+    return {
+        table<TemplateRecord>(QStringLiteral("证书模板主表"), QStringLiteral("MB")),
+        table<MainTextItem>(QStringLiteral("主体内容表"), QStringLiteral("ZT")),
+        table<PositionedTextItem>(QStringLiteral("其他文本表"), QStringLiteral("QT")),
+        table<PictureItem>(QStringLiteral("印章图片表"), QStringLiteral("YZ")),
+        table<QrItem>(QStringLiteral("二维码信息表"), QStringLiteral("EW")),
+    };
 }
 
 } // namespace

@@ -15,7 +15,8 @@ struct ColumnDef {
 };
 
 // One of the five tables: its name, the two-letter code of its identifiers, the column that
-// holds the identifier, and every column in declaration order.
+// holds the identifier, and every column in declaration order (as RecordColumns lists them for
+// the table's record).
 struct TableDef {
     QString name;
     QString code;

@@ -377,6 +377,110 @@ private slots:
             QStringList { QStringLiteral("文件") });
     }
 
+    // A call that does not fit says what is wrong on its first line, then the usage.
+    void wrongUsageSaysWhy_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("why");
+        const QString list = fixture("output_three_rows.xlsx");
+        const QStringList exportTo { QStringLiteral("export"), QStringLiteral("--template"), QStringLiteral("MB01"),
+            QStringLiteral("--out"), scratch(QStringLiteral("不写")) };
+
+        QTest::newRow("no command") << QStringList {} << QStringLiteral("no command given");
+        QTest::newRow("unknown command") << QStringList { QStringLiteral("draw") }
+                                         << QStringLiteral("unknown command: draw");
+        QTest::newRow("option before the command")
+            << QStringList { QStringLiteral("--template"), QStringLiteral("MB01"), QStringLiteral("export") }
+            << QStringLiteral("unknown option here: --template");
+        QTest::newRow("option of another command")
+            << (exportTo + QStringList { QStringLiteral("--printer"), QStringLiteral("甲") })
+            << QStringLiteral("unknown option here: --printer");
+        QTest::newRow("value that is an option") << QStringList { QStringLiteral("export"),
+            QStringLiteral("--template"), QStringLiteral("MB01"), QStringLiteral("--out"), QStringLiteral("--size"),
+            QStringLiteral("10x10") } << QStringLiteral("--out needs a value");
+        QTest::newRow("option twice") << (exportTo
+            + QStringList { QStringLiteral("--template"), QStringLiteral("MB02") })
+                                      << QStringLiteral("--template given twice");
+        QTest::newRow("program folder twice")
+            << QStringList { QStringLiteral("templates"), QStringLiteral("--program-folder"), QStringLiteral("/tmp") }
+            << QStringLiteral("--program-folder given twice");
+        QTest::newRow("required option") << QStringList { QStringLiteral("print") }
+                                         << QStringLiteral("--template is required");
+        QTest::newRow("sheet without its header row") << (exportTo + QStringList { QStringLiteral("--sheet"), list })
+                                                      << QStringLiteral("--sheet and --header-row go together");
+        QTest::newRow("size and dpi") << (exportTo
+            + QStringList { QStringLiteral("--dpi"), QStringLiteral("96"), QStringLiteral("--size"),
+                QStringLiteral("10x10") })
+                                      << QStringLiteral("--size and --dpi exclude each other");
+        QTest::newRow("quality out of range")
+            << (exportTo + QStringList { QStringLiteral("--quality"), QStringLiteral("101") })
+            << QStringLiteral("--quality must be a whole number from 0 to 100");
+        QTest::newRow("dpi out of range") << (exportTo + QStringList { QStringLiteral("--dpi"), QStringLiteral("0") })
+                                          << QStringLiteral("--dpi must be a number from 1 to 2400");
+        QTest::newRow("sheet without workbook")
+            << QStringList { QStringLiteral("sheet"), QStringLiteral("--header-row"), QStringLiteral("1") }
+            << QStringLiteral("sheet needs a workbook file");
+        QTest::newRow("sheet command without header row")
+            << QStringList { QStringLiteral("sheet"), list } << QStringLiteral("--header-row is required");
+        QTest::newRow("argument too many") << QStringList { QStringLiteral("templates"), QStringLiteral("全部") }
+                                           << QStringLiteral("unexpected argument: 全部");
+    }
+
+    void wrongUsageSaysWhy()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, why);
+        const Run r = run(args);
+        QCOMPARE(r.status, 2);
+        QCOMPARE(r.err.section(QLatin1Char('\n'), 0, 1),
+            QStringLiteral("mojian-batch: ") + why
+                + QStringLiteral("\nusage: mojian-batch [--program-folder DIR] COMMAND [OPTIONS]"));
+        QVERIFY(r.out.isEmpty());
+    }
+
+    // --help alone lists every command; after a command it shows that command's options only.
+    void helpShowsTheOptionsOfACommand_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<QStringList>("notShown");
+        QTest::newRow("all commands") << QStringList { QStringLiteral("--help") }
+                                      << QStringList { QStringLiteral("  templates  "),
+                                             QStringLiteral("  sheet FILE --header-row N  "),
+                                             QStringLiteral("  export --template ID --out DIR [--sheet FILE "
+                                                            "--header-row N] [--size WxH | --dpi D] [--quality Q]\n"),
+                                             QStringLiteral("  print --template ID [--sheet FILE --header-row N] "
+                                                            "[--printer NAME] [--background]\n") }
+                                      << QStringList {};
+        QTest::newRow("export") << QStringList { QStringLiteral("export"), QStringLiteral("--help") }
+                                << QStringList { QStringLiteral("export --template ID --out DIR"),
+                                       QStringLiteral("\n  --quality Q  "), QStringLiteral("\n  --dpi D  "),
+                                       QStringLiteral("\n  --program-folder DIR  ") }
+                                << QStringList { QStringLiteral("--per-row"), QStringLiteral("--printer") };
+        QTest::newRow("pdf, short and after options")
+            << QStringList { QStringLiteral("pdf"), QStringLiteral("--template"), QStringLiteral("MB01"),
+                   QStringLiteral("-h") }
+            << QStringList { QStringLiteral("pdf --template ID --out FILE.pdf [--sheet FILE --header-row N] "
+                                            "[--background] [--per-row]\n"),
+                   QStringLiteral("\n  --per-row  ") }
+            << QStringList { QStringLiteral("--quality"), QStringLiteral("export") };
+    }
+
+    void helpShowsTheOptionsOfACommand()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QStringList, shown);
+        QFETCH(QStringList, notShown);
+        const Run r = run(args);
+        QCOMPARE(r.status, 0);
+        QVERIFY(r.err.isEmpty());
+        for (const QString& text : shown)
+            QVERIFY2(r.out.contains(text), qPrintable(text + QStringLiteral(" not in:\n") + r.out));
+        for (const QString& text : notShown)
+            QVERIFY2(!r.out.contains(text), qPrintable(text + QStringLiteral(" in:\n") + r.out));
+        QVERIFY(r.out.endsWith(QStringLiteral("Exit status: 0 done, 2 wrong usage, 1 failure.\n")));
+    }
+
     // The example of a new installation, made by the build's own tool, with its sample list.
     void sampleTemplateExportsTheSampleList()
     {

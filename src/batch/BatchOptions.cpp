@@ -1,0 +1,175 @@
+#include "batch/BatchOptions.h"
+
+namespace BatchOptions {
+namespace {
+using C = Command;
+
+// A value kept as given.
+std::function<QString(BatchArguments&, const QString&)> text(QString BatchArguments::*member)
+{
+    return [member](BatchArguments& a, const QString& value) {
+        a.*member = value;
+        return QString();
+    };
+}
+
+// A switch.
+std::function<QString(BatchArguments&, const QString&)> flag(bool BatchArguments::*member)
+{
+    return [member](BatchArguments& a, const QString&) {
+        a.*member = true;
+        return QString();
+    };
+}
+
+QString headerRow(BatchArguments& a, const QString& value)
+{
+    bool number = false;
+    a.headerRow = value.toInt(&number);
+    return number ? QString() : QStringLiteral("--header-row needs a whole number");
+}
+
+QString size(BatchArguments& a, const QString& value)
+{
+    a.size = BatchArguments::parseSize(value);
+    return a.size
+        ? QString()
+        : QStringLiteral("--size must be WIDTHxHEIGHT in pixels, 1 to %1 each").arg(BatchArguments::MaxPixels);
+}
+
+QString dpi(BatchArguments& a, const QString& value)
+{
+    bool number = false;
+    const double dpi = value.toDouble(&number);
+    if (!number || !(dpi >= 1 && dpi <= 2400))
+        return QStringLiteral("--dpi must be a number from 1 to 2400");
+    a.dpi = dpi;
+    return {};
+}
+
+QString quality(BatchArguments& a, const QString& value)
+{
+    bool number = false;
+    a.quality = value.toInt(&number);
+    if (!number || a.quality < 0 || a.quality > 100)
+        return QStringLiteral("--quality must be a whole number from 0 to 100");
+    return {};
+}
+
+} // namespace
+
+const QList<Option>& allOptions()
+{
+    static const QList<Option> all {
+        { QStringLiteral("template"), QStringLiteral("ID"), QStringLiteral("the template, by its 编号"),
+            text(&BatchArguments::templateId),
+            { { C::Export, Use::Required }, { C::Pdf, Use::Required }, { C::Print, Use::Required } } },
+        { QStringLiteral("out"), QStringLiteral("DIR"), QStringLiteral("the folder the pictures are written into"),
+            text(&BatchArguments::out), { { C::Export, Use::Required } } },
+        { QStringLiteral("out"), QStringLiteral("FILE.pdf"), QStringLiteral("the PDF file written"),
+            text(&BatchArguments::out), { { C::Pdf, Use::Required } } },
+        { QStringLiteral("sheet"), QStringLiteral("FILE"),
+            QStringLiteral("the workbook (.xlsx or .xls) whose data rows fill the certificates"),
+            text(&BatchArguments::sheetFile),
+            { { C::Export, Use::Together }, { C::Pdf, Use::Together }, { C::Print, Use::Together } } },
+        { QStringLiteral("header-row"), QStringLiteral("N"), QStringLiteral("the sheet row holding the column names"),
+            headerRow,
+            { { C::Sheet, Use::Required }, { C::Export, Use::Together }, { C::Pdf, Use::Together },
+                { C::Print, Use::Together } } },
+        { QStringLiteral("size"), QStringLiteral("WxH"),
+            QStringLiteral("the picture size in pixels, 1 to %1 each").arg(BatchArguments::MaxPixels), size,
+            { { C::Export, Use::Either } } },
+        { QStringLiteral("dpi"), QStringLiteral("D"),
+            QStringLiteral("the picture size from the printed size at D pixels per inch (1 to 2400)"), dpi,
+            { { C::Export, Use::Either } } },
+        { QStringLiteral("quality"), QStringLiteral("Q"),
+            QStringLiteral("the JPG quality from 0 to 100 (without it the program's own)"), quality,
+            { { C::Export, Use::Optional } } },
+        { QStringLiteral("printer"), QStringLiteral("NAME"),
+            QStringLiteral("the printer, by its name (without it the default printer)"), text(&BatchArguments::printer),
+            { { C::Print, Use::Optional } } },
+        { QStringLiteral("background"), QString(), QStringLiteral("draws the template's background picture too"),
+            flag(&BatchArguments::background), { { C::Pdf, Use::Optional }, { C::Print, Use::Optional } } },
+        { QStringLiteral("per-row"), QString(), QStringLiteral("one PDF per data row, FILE-<row>.pdf"),
+            flag(&BatchArguments::perRow), { { C::Pdf, Use::Optional } } },
+        { QStringLiteral("allow-incomplete"), QString(),
+            QStringLiteral("rows whose certificate would lose an item are left out and named, not the whole run"),
+            flag(&BatchArguments::allowIncomplete),
+            { { C::Export, Use::Optional }, { C::Pdf, Use::Optional }, { C::Print, Use::Optional } } },
+    };
+    return all;
+}
+
+namespace {
+std::optional<Use> useIn(const Option& option, Command command)
+{
+    for (const auto& [c, use] : option.uses) {
+        if (c == command)
+            return use;
+    }
+    return std::nullopt;
+}
+} // namespace
+
+const QList<Subcommand>& subcommands()
+{
+    static const QList<Subcommand> all {
+        { C::Templates, QStringLiteral("templates"), {}, {}, {},
+            { QStringLiteral("one line per template: 编号, a tab, 模板名称") } },
+        { C::Sheet, QStringLiteral("sheet"), QStringLiteral("FILE"), QStringLiteral("sheet needs a workbook file"),
+            [](BatchArguments& a, const QString& file) { a.sheetFile = file; },
+            { QStringLiteral("the imported rows as TSV (行号, then the column names)") } },
+        { C::Export, QStringLiteral("export"), {}, {}, {},
+            { QStringLiteral("one JPG per data row, DIR/<sheet row number>.jpg;"),
+                QStringLiteral("without a sheet DIR/<ID>.jpg; default size 1150x768") } },
+        { C::Pdf, QStringLiteral("pdf"), {}, {}, {},
+            { QStringLiteral("one page per data row; --per-row writes FILE-<row>.pdf each") } },
+        { C::Print, QStringLiteral("print"), {}, {}, {},
+            { QStringLiteral("one job per certificate (default printer without --printer)") } },
+    };
+    return all;
+}
+
+const Subcommand* subcommand(const QString& name)
+{
+    for (const Subcommand& s : subcommands()) {
+        if (s.name == name)
+            return &s;
+    }
+    return nullptr;
+}
+
+const Subcommand& subcommand(Command command)
+{
+    for (const Subcommand& s : subcommands()) {
+        if (s.command == command)
+            return s;
+    }
+    Q_UNREACHABLE();
+}
+
+const Option& programFolder()
+{
+    static const Option folder { QStringLiteral("program-folder"), QStringLiteral("DIR"),
+        QStringLiteral("the program folder whose database is used (without it the executable's folder)"),
+        text(&BatchArguments::programFolder), {} };
+    return folder;
+}
+
+QList<Group> groups(Command command)
+{
+    QList<Group> cut;
+    for (const Option& option : allOptions()) {
+        const std::optional<Use> use = useIn(option, command);
+        if (!use)
+            continue;
+        const bool joins = !cut.isEmpty() && cut.last().use == *use && (*use == Use::Together || *use == Use::Either);
+        if (joins)
+            cut.last().options.append(&option);
+        else
+            cut.append(Group { *use, { &option } });
+    }
+    return cut;
+}
+
+} // namespace BatchOptions
