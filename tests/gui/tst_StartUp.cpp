@@ -63,6 +63,12 @@ private Q_SLOTS:
             TemplateRecord t;
             t.id = QStringLiteral("MB000001");
             t.name = QStringLiteral("锁外模板");
+            t.paperType = QStringLiteral("自定义");
+            t.printWidth = 210;
+            t.printHeight = 297;
+            t.orientation = QStringLiteral("纵向");
+            t.layout = QStringLiteral("横排");
+            t.alignment = QStringLiteral("左对齐");
             QVERIFY(writer.addTemplate(t).ok());
         }
         // What a killed compaction leaves beside the database.

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QPrinter>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <sys/mount.h>
