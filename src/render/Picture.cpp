@@ -68,8 +68,12 @@ QImage Picture::decode(
     if (pixels > MaxPixels || (!scaledDecoding && pixels > WholeDecodePixels))
         return fail(PictureFault::TooLarge, QStringLiteral("%1 × %2 pixels").arg(size.width()).arg(size.height()));
     const QSize target = atMost(size, bound, keepAspect);
-    if (target != size)
+    if (target != size) {
         reader.setScaledSize(target);
+        // Below Qt's "high quality" mark the JPEG decoder shrinks while it decodes (1/2 … 1/8)
+        // instead of decoding the whole picture first; the rest is scaled smoothly.
+        reader.setQuality(49);
+    }
     // Qt's own limit as a second guard, for formats that do not tell their size honestly.
     const qint64 decoded = scaledDecoding ? qint64(target.width()) * target.height() : pixels;
     reader.setAllocationLimit(int(decoded * 4 / (1024 * 1024)) + 16);
