@@ -1,29 +1,39 @@
 // Imports a generated 100,000-row × 10-column .xlsx and prints rows per second and peak memory.
-// Usage: bench_import [rows]
+// Usage: bench_import [rows] [--in-process]
+// --in-process runs the same reader inside this process instead of the reader process, to
+// measure what handing the cells over a pipe costs.
 #include "sheet/DataSheet.h"
+#include "sheet/DataSheetBuilder.h"
+#include "sheet/SheetReaderProcess.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <cstring>
 #include <sys/resource.h>
 #include <zip.h>
 
 namespace {
 
+// The reading runs in a child process: its processor time counts too.
 double cpuSeconds()
 {
-    rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    double seconds = 0;
+    for (int who : { RUSAGE_SELF, RUSAGE_CHILDREN }) {
+        rusage usage {};
+        getrusage(who, &usage);
+        seconds += double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+            + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    }
+    return seconds;
 }
 
-long peakKiB()
+long peakKiB(int who = RUSAGE_SELF)
 {
     rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
+    getrusage(who, &usage);
     return usage.ru_maxrss;
 }
 
@@ -144,6 +154,7 @@ bool writeWorkbook(const QString& file, const QString& sheetXml)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    SheetReaderProcess::setProgram(QStringLiteral(MOJIAN_SHEET_READER));
     const int rows = argc > 1 ? std::atoi(argv[1]) : 100000;
     QTemporaryDir dir;
     const QString sheetXml = dir.filePath(QStringLiteral("sheet1.xml"));
@@ -160,7 +171,18 @@ int main(int argc, char** argv)
     QElapsedTimer timer;
     const double cpuBefore = cpuSeconds();
     timer.start();
-    const Result<DataSheet> sheet = DataSheet::import(workbook, 1);
+    const bool inProcess = argc > 2 && std::strcmp(argv[2], "--in-process") == 0;
+    Result<DataSheet> sheet = Result<DataSheet>::failure(QStringLiteral("no reader"));
+    if (inProcess) {
+        DataSheetBuilder builder(workbook, 1);
+        auto reader = WorkbookReader::forFile(workbook);
+        if (reader) {
+            const Status read = reader.value()->readFirstSheet(workbook, builder);
+            sheet = read ? builder.finish() : Result<DataSheet>(read);
+        }
+    } else {
+        sheet = DataSheet::import(workbook, 1);
+    }
     const qint64 ms = timer.elapsed();
     const double cpu = cpuSeconds() - cpuBefore;
     if (!sheet) {
@@ -171,7 +193,8 @@ int main(int argc, char** argv)
     std::printf("imported %d data rows in %lld ms wall, %.2f s CPU: %.0f rows/s (wall), %.0f rows/s (CPU)\n",
         sheet->rowCount(), ms, cpu, ms > 0 ? sheet->rowCount() * 1000.0 / double(ms) : 0.0,
         cpu > 0 ? sheet->rowCount() / cpu : 0.0);
-    std::printf("peak memory: %ld KiB before the import, %ld KiB after (ru_maxrss)\n", before, peakKiB());
+    std::printf("peak memory: %ld KiB before the import, %ld KiB after (ru_maxrss); reader process %ld KiB\n", before,
+        peakKiB(), peakKiB(RUSAGE_CHILDREN));
     std::printf("last row: %s\n", qPrintable(sheet->rowValues(sheet->rowCount() - 1).join(QStringLiteral(" | "))));
     return 0;
 }

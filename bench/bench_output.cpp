@@ -4,6 +4,8 @@
 // certificates per second and the process's peak memory.
 //   build/bench/bench_output [rows] [export|print|pdf]
 // The second argument runs one part alone, for profiling it (valgrind --tool=callgrind).
+// Beside the export it measures the bare encoder, libjpeg-turbo, on the same painted certificate
+// at the same quality and subsampling, in the same run: the floor an export can reach.
 #include "TypicalCertificate.h"
 #include "base/AppPaths.h"
 #include "render/BuiltInPicture.h"
@@ -22,6 +24,9 @@
 #include <cstdio>
 #include <memory>
 #include <sys/resource.h>
+#include <thread>
+#include <turbojpeg.h>
+#include <vector>
 
 namespace {
 long peakMiB()
@@ -48,6 +53,52 @@ void report(const char* what, const BatchOutcome& outcome, qint64 ms)
     std::printf("%-40s %5d rows  %8lld ms  %7.1f certificates/s  peak %ld MiB  (%.2f cores busy)\n", what, outcome.done,
         static_cast<long long>(ms), outcome.done * 1000.0 / std::max<qint64>(ms, 1), peakMiB(),
         double(cpu) / std::max<qint64>(ms, 1));
+    std::fflush(stdout);
+}
+
+struct Rate {
+    double perSecond = 0; // certificates per second of wall time
+    double cpuMsEach = 0; // processor time per certificate, all threads
+};
+
+// The bare encoder: the painted certificate encoded count times on threads threads, nothing else
+// (the pixels as the painter leaves them, 4:2:0 as Qt's writer encodes them).
+Rate bareEncoder(const QImage& image, int count, int threads, int quality)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const qint64 cpu = cpuMs();
+    std::vector<std::thread> pool;
+    for (int t = 0; t < threads; ++t) {
+        pool.emplace_back([&, t] {
+            tjhandle handle = tjInitCompress();
+            unsigned char* jpeg = nullptr;
+            unsigned long size = 0;
+            for (int i = t; i < count; i += threads)
+                tjCompress2(handle, image.constBits(), image.width(), int(image.bytesPerLine()), image.height(),
+                    TJPF_BGRX, &jpeg, &size, TJSAMP_420, quality, 0);
+            tjFree(jpeg);
+            tjDestroy(handle);
+        });
+    }
+    for (std::thread& t : pool)
+        t.join();
+    const qint64 ms = std::max<qint64>(timer.elapsed(), 1);
+    return { count * 1000.0 / ms, double(cpuMs() - cpu) / count };
+}
+
+Rate reportExport(const char* what, const BatchOutcome& outcome, qint64 ms)
+{
+    report(what, outcome, ms);
+    return { outcome.done * 1000.0 / std::max<qint64>(ms, 1),
+        double(cpuMs() - cpuAtStart) / std::max(outcome.done, 1) };
+}
+
+void reportEncoder(const char* what, const Rate& bare, const Rate& exported)
+{
+    std::printf("%-40s %7.1f certificates/s  %.2f ms cpu each;  export/encoder: %.2fx the cost, %.2fx the time\n", what,
+        bare.perSecond, bare.cpuMsEach, exported.cpuMsEach / std::max(bare.cpuMsEach, 1e-9),
+        bare.perSecond / std::max(exported.perSecond, 1e-9));
     std::fflush(stdout);
 }
 }
@@ -92,14 +143,18 @@ int main(int argc, char** argv)
         cpuAtStart = cpuMs();
         outcome = ImageExport::exportBatch(
             dir.filePath(QStringLiteral("jpg0")), page, QSize(1150, 768), Qt::white, painter(true), batch, nullptr, 0);
-        report("export 1150x768 JPEG, one thread", outcome, timer.elapsed());
+        const Rate oneThread = reportExport("export 1150x768 JPEG, one thread", outcome, timer.elapsed());
+        const QImage certificate = ImageExport::render(page, QSize(1150, 768), Qt::white, painter(true), 0);
+        reportEncoder("bare encoder, one thread", bareEncoder(certificate, rows, 1, 95), oneThread);
         timer.restart();
         cpuAtStart = cpuMs();
         const int workers = BatchRun::defaultWorkers();
         outcome = ImageExport::exportBatch(dir.filePath(QStringLiteral("jpg1")), page, QSize(1150, 768), Qt::white,
             painter(true), batch, nullptr, workers);
         const QByteArray label = QStringLiteral("export 1150x768 JPEG, %1 workers").arg(workers).toLatin1();
-        report(label.constData(), outcome, timer.elapsed());
+        const Rate allCores = reportExport(label.constData(), outcome, timer.elapsed());
+        const QByteArray bareLabel = QStringLiteral("bare encoder, %1 threads").arg(workers).toLatin1();
+        reportEncoder(bareLabel.constData(), bareEncoder(certificate, rows, workers, 95), allCores);
     }
 
     for (bool background : { false, true }) {

@@ -7,8 +7,8 @@
 #   4  store/ui/ sheet/ui/ render/ui/ editing/   the features' windows and panels
 #   5  app/                         the main window and start-up that compose them
 #
-# The command line (batch/) and the build tools (tools/) stand beside the window and may use the
-# core only (layers 0-2).
+# The command line (batch/), the workbook reader process (sheetreader/) and the build tools (tools/)
+# stand beside the window and may use the core only (layers 0-2).
 #
 # Usage: cmake -DSOURCE_DIR=<src> -P CheckLayers.cmake   (fails with one line per wrong include)
 
@@ -29,7 +29,7 @@ function(layer_of folder out)
     set(rank 4)
   elseif(folder STREQUAL "app")
     set(rank 5)
-  elseif(folder STREQUAL "batch" OR folder MATCHES "^tools(/|$)")
+  elseif(folder STREQUAL "batch" OR folder STREQUAL "sheetreader" OR folder MATCHES "^tools(/|$)")
     # May use layers 0-2 only; nothing includes it.
     set(rank 2)
   else()
@@ -72,7 +72,7 @@ foreach(file ${files})
       list(APPEND faults "${file}: includes \"${target}\", which is in no layer")
     elseif(target_rank GREATER own_rank)
       list(APPEND faults "${file}: includes \"${target}\" of a higher layer")
-    elseif(target_folder STREQUAL "batch" OR target_folder MATCHES "^tools")
+    elseif(target_folder STREQUAL "batch" OR target_folder STREQUAL "sheetreader" OR target_folder MATCHES "^tools")
       list(APPEND faults "${file}: includes \"${target}\"; the command line and the tools are used by nothing")
     endif()
   endforeach()

@@ -1,10 +1,13 @@
 #include "app/Application.h"
 
 #include "base/AppPaths.h"
+#include "base/Version.h"
 #include "app/MainControllers.h"
 #include "app/MainWindow.h"
 #include "app/StartUp.h"
 #include "store/TemplateStore.h"
+#include "widgets/ChineseTranslations.h"
+#include "widgets/WheelGuard.h"
 
 #include <QApplication>
 #include <QListWidget>
@@ -24,12 +27,18 @@ int Application::run(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("墨笺"));
-    QApplication::setApplicationVersion(QStringLiteral("2.5.1"));
+    QApplication::setApplicationVersion(QStringLiteral(MOJIAN_VERSION));
     const QStringList args = QApplication::arguments();
+    ChineseTranslations::install();
+    app.installEventFilter(new WheelGuard(&app));
 
     // 1. The program folder: the executable's own, unless given.
     if (const QString folder = option(args, QStringLiteral("--program-folder")); !folder.isEmpty())
         AppPaths::setProgramFolder(folder);
+    // An installed copy starts the user's data folder from the shipped database and example list;
+    // a failed copy shows later as the database that cannot be opened.
+    if (QString error; !AppPaths::prepareProgramFolder(&error))
+        qWarning("%s", qPrintable(error));
 
     // The one connection to the template database lives as long as the main window.
     TemplateStore store;

@@ -61,9 +61,9 @@ void LeftColumn::buildTemplateList()
 void LeftColumn::buildDataSource()
 {
     m_buttonArea = new LineFrame(this, kLine);
-    WidgetKit::place(m_buttonArea, QStringLiteral("外形框_按钮区"), QRect(8, 672, 312, 72));
+    WidgetKit::place(m_buttonArea, QStringLiteral("外形框_按钮区"), QRect(8, 672, 312, 90));
     auto* source = new LineFrame(m_buttonArea, kLine);
-    WidgetKit::place(source, QStringLiteral("外形框_数据源"), QRect(8, 8, 296, 56));
+    WidgetKit::place(source, QStringLiteral("外形框_数据源"), QRect(8, 8, 296, 74));
 
     auto* none = new QRadioButton(QStringLiteral("无数据源"), source);
     WidgetKit::place(none, QStringLiteral("单选框_本地"), QRect(9, 8, 72, 16));
@@ -79,6 +79,9 @@ void LeftColumn::buildDataSource()
     button(QStringLiteral("按钮_导入EXCLE"), QStringLiteral("从EXCEL导入"), QRect(8, 28, 91, 20));
     button(QStringLiteral("按钮_上一条"), QStringLiteral("上一条"), QRect(150, 28, 48, 20));
     button(QStringLiteral("按钮_下一条"), QStringLiteral("下一条"), QRect(219, 28, 48, 20));
+    // Under the buttons: which workbook is loaded and which of its rows is current.
+    QLabel* state = WidgetKit::label(source, QStringLiteral("标签_数据源状态"), QString(), QRect(9, 52, 280, 16));
+    state->setTextFormat(Qt::PlainText);
 }
 
 void LeftColumn::resizeEvent(QResizeEvent* event)

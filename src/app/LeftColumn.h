@@ -19,7 +19,7 @@ public:
     static constexpr int Width = 328;
     // Above the properties column, and below it down to the group's bottom edge.
     static constexpr int PropertiesTop = 246;
-    static constexpr int BelowProperties = 88;
+    static constexpr int BelowProperties = 106;
     static constexpr int MinPropertiesHeight = 200;
 
 protected:

@@ -2,6 +2,9 @@
 
 #include "widgets/ColourPicker.h"
 #include "app/MainWindow.h"
+#include "app/UndoMenu.h"
+#include "editing/BoardInteraction.h"
+#include "editing/UndoStacks.h"
 #include "editing/TemplateEditing.h"
 #include "editing/TemplateList.h"
 #include "render/StoreOutputSource.h"
@@ -39,7 +42,15 @@ MainControllers::MainControllers(MainWindow& window, TemplateStore& store)
     auto* area = new PreviewArea;
     window.setPreviewWidget(area);
     m_board = area->board();
-    m_board->setBackground(window.previewBackground());
+    // The preview colour is the desk the page lies on; the page itself is white paper, on the
+    // board as in every print and export.
+    auto surroundings = [area, this](const QColor& colour) {
+        QPalette palette = area->palette();
+        palette.setColor(QPalette::Window, colour);
+        area->setPalette(palette);
+        m_board->setBackground(colour);
+    };
+    surroundings(window.previewBackground());
 
     auto templateId = [this] { return m_editing->currentTemplateId(); };
     m_preview = new PreviewController(&window, store, m_board, templateId, [this]() -> ContentResolver {
@@ -47,16 +58,27 @@ MainControllers::MainControllers(MainWindow& window, TemplateStore& store)
         return [source](const QString& content) { return source->resolveCurrent(content); };
     });
     connect(m_editing, &TemplateEditing::certificateChanged, m_preview, &PreviewController::redraw);
+    // Edits that were not saved are asked about before the window closes, whichever way.
+    window.setCloseGuard([this] { return m_editing->settleUnsavedEdits(); });
+    // A new size of the preview frame fits the page to it again, once the resizing pauses.
+    m_area = area;
+    m_refit.setSingleShot(true);
+    m_refit.setInterval(80);
+    connect(&m_refit, &QTimer::timeout, m_preview, &PreviewController::redraw);
     connect(m_dataSource, &DataSourcePanel::contentsChanged, m_preview, &PreviewController::redraw);
     if (auto* picker = window.findChild<ColourPicker*>(QStringLiteral("颜色选择器_预览背景色"))) {
-        connect(picker, &ColourPicker::colourChosen, this, [this](const QColor& colour) {
-            m_board->setBackground(colour);
-            m_preview->redraw();
-        });
+        connect(picker, &ColourPicker::colourChosen, this, surroundings);
     }
 
-    m_outputSource = std::make_unique<StoreOutputSource>(
-        store, templateId, [this] { return &m_dataSource->sheet(); }, [this] { return m_board->background(); });
+    // Working on the page: the board's selection opens its group in the properties column.
+    m_interaction = new BoardInteraction(m_board, m_editing);
+    connect(m_interaction, &BoardInteraction::itemChosen, this, [this](ItemKind kind, bool mainBlock) {
+        m_window.setGroupExpanded(mainBlock ? 0 : 1 + int(kind), true);
+    });
+    UndoMenu::build(&window, m_editing->undoStacks()->group());
+
+    m_outputSource
+        = std::make_unique<StoreOutputSource>(store, templateId, [this] { return &m_dataSource->sheet(); });
     m_output = new OutputActions(&window, *m_outputSource);
 
     // After a restore or an initialisation no earlier selection is meaningful: the list is
@@ -74,12 +96,15 @@ MainControllers::~MainControllers()
 
 void MainControllers::reloadTemplates()
 {
+    m_editing->undoStacks()->forgetAll();
     m_editing->templateList()->refill();
     m_preview->redraw();
 }
 
 bool MainControllers::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_area && event->type() == QEvent::Resize && !m_board->picture().isNull())
+        m_refit.start();
     // Content boxes appear in editor panels and in add dialogs made on demand: each gets the
     // menu that inserts a column's placeholder the first time it is shown.
     if (event->type() == QEvent::Show && isContentBox(watched) && !watched->property(kHooked).toBool()) {

@@ -1,13 +1,17 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
+#include <QTimer>
 #include <memory>
 
+class BoardInteraction;
 class DataSourcePanel;
 class DesignBoard;
 class MainWindow;
 class OutputActions;
 class PreviewController;
+class QWidget;
 class StoreOutputSource;
 class TemplateEditing;
 class TemplateStore;
@@ -27,6 +31,7 @@ public:
     DesignBoard* board() const { return m_board; }
     PreviewController* preview() const { return m_preview; }
     OutputActions* output() const { return m_output; }
+    BoardInteraction* boardInteraction() const { return m_interaction; }
 
     // After the database was replaced (restore, initialisation): list, panels and board anew.
     void reloadTemplates();
@@ -42,4 +47,7 @@ private:
     PreviewController* m_preview = nullptr;
     std::unique_ptr<StoreOutputSource> m_outputSource;
     OutputActions* m_output = nullptr;
+    BoardInteraction* m_interaction = nullptr;
+    QPointer<QWidget> m_area;
+    QTimer m_refit;
 };

@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 
 #include "base/Log.h"
+#include "base/Version.h"
 #include "app/AboutWindow.h"
 #include "widgets/Artwork.h"
 #include "widgets/ColourPicker.h"
@@ -13,6 +14,7 @@
 #include "app/TopBar.h"
 #include "widgets/WindowPlacement.h"
 
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 
@@ -34,7 +36,7 @@ MainWindow::MainWindow(QWidget* parent)
     : QMainWindow(parent)
 {
     // The laid-out title; start-up sets the real one.
-    setWindowTitle(QStringLiteral("墨笺2.5.1"));
+    setWindowTitle(QStringLiteral("墨笺" MOJIAN_VERSION));
     setWindowIcon(QIcon(Artwork::picture("mojian")));
     MainMenus::build(this);
 
@@ -76,9 +78,34 @@ PropertiesColumn* MainWindow::properties() const
 void MainWindow::showEditorPanel(ItemKind kind)
 {
     EditorPanel* panel = editorPanel(kind);
+    placeBesidePage(panel);
     panel->keepInside(m_central->rect());
     panel->show();
     panel->raise();
+}
+
+void MainWindow::revealGroup(ItemKind kind)
+{
+    setGroupExpanded(1 + int(kind), true);
+}
+
+void MainWindow::placeBesidePage(EditorPanel* panel)
+{
+    // The page drawn in the preview frame, in the client area's coordinates.
+    const QWidget* board = m_preview->findChild<QWidget*>(QStringLiteral("画板1"));
+    if (!board || !board->isVisible() || board->width() <= 1)
+        return;
+    const QRect page(board->mapTo(m_central, QPoint(0, 0)), board->size());
+    if (!panel->geometry().intersects(page))
+        return;
+    // Right of the page, else left of it, where the window leaves room; else it stays where
+    // it is and the user may drag it aside.
+    constexpr int gap = 6;
+    const int top = qBound(kPreviewY, panel->y(), qMax(kPreviewY, m_central->height() - panel->height() - kMargin));
+    if (m_central->width() - kRightMargin - page.right() - gap >= panel->width())
+        panel->move(page.right() + 1 + gap, top);
+    else if (page.left() - gap - kPreviewX >= panel->width())
+        panel->move(page.left() - gap - panel->width(), top);
 }
 
 void MainWindow::hideEditorPanel(ItemKind kind)
@@ -144,6 +171,10 @@ InstructionsWindow* MainWindow::openInstructionsWindow()
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
+    if (m_closeGuard && !m_closeGuard()) {
+        event->ignore();
+        return;
+    }
     if (m_about)
         m_about->close();
     if (m_instructions)

@@ -6,6 +6,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <array>
+#include <functional>
 
 class AboutWindow;
 class EditorPanel;
@@ -35,6 +36,10 @@ public:
 
     void showEditorPanel(ItemKind kind) override;
     void hideEditorPanel(ItemKind kind) override;
+    void revealGroup(ItemKind kind) override;
+
+    // Asked before the window closes (close box, Esc, "退出程序"); false keeps it open.
+    void setCloseGuard(std::function<bool()> guard) { m_closeGuard = std::move(guard); }
     EditorPanel* editorPanel(ItemKind kind) const { return m_panels.at(int(kind)); }
 
     // Groups of the properties column: 0 basic properties, 1..4 the item kinds in store order.
@@ -65,6 +70,7 @@ protected:
 
 private:
     void layoutRegions();
+    void placeBesidePage(EditorPanel* panel);
 
     QWidget* m_central;
     LeftColumn* m_left;
@@ -74,4 +80,5 @@ private:
     QPlainTextEdit* m_log;
     QPointer<AboutWindow> m_about;
     QPointer<InstructionsWindow> m_instructions;
+    std::function<bool()> m_closeGuard;
 };

@@ -209,12 +209,18 @@ void PropertiesColumn::resizeEvent(QResizeEvent* event)
 
 void PropertiesColumn::wheelEvent(QWheelEvent* event)
 {
-    // A notch moves the column as far as the scroll bar's own wheel handling does.
+    // A notch moves the column by the system's wheel lines of LinePixels each, whatever the
+    // column's length: the scroll bar's fixed 1..100 would otherwise make a notch a few
+    // pixels in a short column and a page in a long one.
     m_wheelRemainder += event->angleDelta().y();
     const int notches = m_wheelRemainder / QWheelEvent::DefaultDeltasPerStep;
     m_wheelRemainder -= notches * QWheelEvent::DefaultDeltasPerStep;
-    if (notches != 0)
-        m_scrollBar->setValue(
-            m_scrollBar->value() - notches * QApplication::wheelScrollLines() * m_scrollBar->singleStep());
+    const int overflow = qMax(0, m_contentHeight - (height() - 2));
+    const int span = m_scrollBar->maximum() - m_scrollBar->minimum();
+    if (notches != 0 && overflow > 0) {
+        const double pixels = double(notches) * QApplication::wheelScrollLines() * LinePixels;
+        const int positions = qMax(1, qRound(qAbs(pixels) * span / overflow));
+        m_scrollBar->setValue(m_scrollBar->value() - (notches > 0 ? positions : -positions));
+    }
     event->accept();
 }

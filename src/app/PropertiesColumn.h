@@ -24,6 +24,8 @@ public:
     static constexpr int GroupGap = 4;
     static constexpr int MinRows = 3;
     static constexpr int MaxRows = 8;
+    // How far one wheel line moves the column, in pixels: about one row of a grid or form.
+    static constexpr int LinePixels = 24;
 
     PropertyGroup* group(int index) const { return m_groups.at(index); }
     QTableWidget* grid(int itemGroup) const { return m_grids.at(itemGroup); }

@@ -4,6 +4,7 @@
 #include "base/IniFile.h"
 #include "base/ScratchFiles.h"
 #include "base/Log.h"
+#include "base/Version.h"
 #include "base/ScreenResolution.h"
 #include "app/MainWindow.h"
 #include "widgets/Prompter.h"
@@ -55,7 +56,7 @@ void StartUp::logScale(int dpi)
 void StartUp::finishWindow(MainWindow& window, int dpi)
 {
     Log::instance().append(QStringLiteral("本机DPI："), dpi);
-    window.setWindowTitle(QStringLiteral("墨笺V2.5.1"));
+    window.setWindowTitle(QStringLiteral("墨笺V" MOJIAN_VERSION));
     if (const auto stored = Config::previewBackground())
         window.setPreviewBackground(Units::colourFromNumber(*stored));
 }

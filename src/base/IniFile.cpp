@@ -10,19 +10,47 @@
 
 namespace {
 
-QStringList readLines(const QString& file)
+// The file's text as lines, each with the line break it ends in, so that a write changes the
+// one line it sets and leaves every other byte of the file as it was.
+struct IniText {
+    QByteArray bom;
+    QList<QByteArray> lines; // with their "\r\n" or "\n", the last one possibly without
+    QByteArray lineBreak = "\r\n"; // for new lines: the file's own where it has one
+};
+
+IniText readText(const QString& file)
 {
+    IniText text;
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly))
-        return {};
-    QString text = QString::fromUtf8(f.readAll());
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    QStringList lines = text.split(QLatin1Char('\n'));
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
+        return text;
+    QByteArray bytes = f.readAll();
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
+        text.bom = bytes.left(3);
+        bytes.remove(0, 3);
+    }
+    qsizetype from = 0;
+    while (from < bytes.size()) {
+        const qsizetype nl = bytes.indexOf('\n', from);
+        const qsizetype to = nl < 0 ? bytes.size() : nl + 1;
+        text.lines << bytes.mid(from, to - from);
+        from = to;
+    }
+    for (const QByteArray& line : text.lines) {
+        if (line.endsWith('\n')) {
+            text.lineBreak = line.endsWith("\r\n") ? QByteArray("\r\n") : QByteArray("\n");
+            break;
+        }
+    }
+    return text;
+}
+
+QString content(const QByteArray& line)
+{
+    QByteArray body = line;
+    while (body.endsWith('\n') || body.endsWith('\r'))
+        body.chop(1);
+    return QString::fromUtf8(body);
 }
 
 bool isSectionLine(const QString& line, QString* name)
@@ -48,7 +76,8 @@ bool isKeyLine(const QString& line, const QString& key, QString* value)
 std::optional<QString> IniFile::read(const QString& file, const QString& section, const QString& key)
 {
     bool inSection = false;
-    for (const QString& line : readLines(file)) {
+    for (const QByteArray& bytes : readText(file).lines) {
+        const QString line = content(bytes);
         QString name, value;
         if (isSectionLine(line, &name))
             inSection = name.compare(section, Qt::CaseInsensitive) == 0;
@@ -60,32 +89,43 @@ std::optional<QString> IniFile::read(const QString& file, const QString& section
 
 Status IniFile::write(const QString& file, const QString& section, const QString& key, const QString& value)
 {
-    QStringList lines = readLines(file);
-    const QString entry = key + QLatin1Char('=') + value;
+    IniText text = readText(file);
+    QList<QByteArray>& lines = text.lines;
+    const QByteArray entry = (key + QLatin1Char('=') + value).toUtf8() + text.lineBreak;
     int sectionAt = -1, insertAt = -1;
     bool done = false;
     for (int i = 0; i < lines.size() && !done; ++i) {
+        const QString line = content(lines[i]);
         QString name, old;
-        if (isSectionLine(lines[i], &name)) {
+        if (isSectionLine(line, &name)) {
             if (sectionAt >= 0)
                 break;
             if (name.compare(section, Qt::CaseInsensitive) == 0)
                 sectionAt = insertAt = i;
         } else if (sectionAt >= 0) {
-            if (isKeyLine(lines[i], key, &old)) {
+            if (isKeyLine(line, key, &old)) {
                 lines[i] = entry;
                 done = true;
-            } else if (!lines[i].trimmed().isEmpty()) {
+            } else if (!line.trimmed().isEmpty()) {
                 insertAt = i;
             }
         }
     }
+    // A last line without its line break gets one before anything follows it.
+    const auto ended = [&](int i) {
+        if (!lines[i].endsWith('\n'))
+            lines[i] += text.lineBreak;
+    };
     if (!done) {
         if (sectionAt < 0) {
-            if (!lines.isEmpty() && !lines.last().trimmed().isEmpty())
-                lines << QString();
-            lines << QLatin1Char('[') + section + QLatin1Char(']') << entry;
+            if (!lines.isEmpty()) {
+                ended(int(lines.size()) - 1);
+                if (!content(lines.last()).trimmed().isEmpty())
+                    lines << text.lineBreak;
+            }
+            lines << (QLatin1Char('[') + section + QLatin1Char(']')).toUtf8() + text.lineBreak << entry;
         } else {
+            ended(insertAt);
             lines.insert(insertAt + 1, entry);
         }
     }
@@ -96,7 +136,7 @@ Status IniFile::write(const QString& file, const QString& section, const QString
     QSaveFile out(file);
     if (!out.open(QIODevice::WriteOnly))
         return Status::failure(out.errorString());
-    out.write(lines.join(QStringLiteral("\r\n")).toUtf8() + "\r\n");
+    out.write(text.bom + lines.join());
     if (!out.commit())
         return Status::failure(out.errorString());
     return Status::success();

@@ -178,5 +178,9 @@ std::optional<BatchArguments> BatchArguments::parse(const QStringList& arguments
         *error = wrong;
         return std::nullopt;
     }
+    if (own.isSet(QStringLiteral("rows")) && !own.isSet(QStringLiteral("sheet"))) {
+        *error = QStringLiteral("--rows needs --sheet and --header-row");
+        return std::nullopt;
+    }
     return a;
 }

@@ -24,7 +24,9 @@ struct BatchArguments {
     bool background = false;
     bool perRow = false;
     bool allowIncomplete = false; // rows that would lose an item are left out, not the whole run
-    QString printer; // empty: the default printer
+    QString printer; // print: empty is the default printer; pdf: the printer whose calibration applies
+    QString rows; // --rows LIST, sheet row numbers; empty: every data row
+    bool noCalibration = false;
 
     // The default picture size of an export.
     static QSize defaultSize() { return QSize(1150, 768); }

@@ -1,11 +1,13 @@
 #include "batch/BatchCommand.h"
 
 #include "base/AppPaths.h"
-#include "base/IniFile.h"
 #include "batch/Console.h"
 #include "batch/ConsoleProgress.h"
 #include "batch/OutputFiles.h"
 #include "render/ImageExport.h"
+#include "render/PdfFile.h"
+#include "render/PrintCalibration.h"
+#include "render/RowSelection.h"
 #include "render/PrintJob.h"
 #include "render/Units.h"
 
@@ -41,6 +43,11 @@ QString noTemplate(const QString& id)
 BatchCommand::BatchCommand(BatchArguments arguments)
     : m_args(std::move(arguments))
 {
+}
+
+PaintCertificate BatchCommand::calibrated(const PaintCertificate& paint, const QString& printerName) const
+{
+    return m_args.noCalibration ? paint : PrintCalibration::load(printerName).applyTo(paint);
 }
 
 int BatchCommand::fail(const QString& message)
@@ -132,18 +139,22 @@ std::unique_ptr<StoreOutputSource> BatchCommand::prepare(const QString& noData)
             return nullptr;
         }
     }
+    // Exported pictures are white paper, as the board's page and the GUI's exports are; the
+    // preview colour is only the board's surroundings.
     auto output = std::make_unique<StoreOutputSource>(
-        m_store, [id] { return id; }, [this] { return m_sheet ? &*m_sheet : nullptr; },
-        [] {
-            // An exported picture shows what the board shows, on the board's colour.
-            const std::optional<quint32> stored = Config::previewBackground();
-            return stored ? Units::colourFromNumber(*stored) : QColor(Qt::white);
-        });
+        m_store, [id] { return id; }, [this] { return m_sheet ? &*m_sheet : nullptr; });
     const Result<OutputPage> page = output->page();
     if (!page || !page->isValid()) {
         fail(kPaintFailed);
         return nullptr;
     }
+    // The chosen rows are judged against the sheet before anything is written.
+    Result<QList<BatchRow>> chosen = RowSelection::choose(m_args.rows, output->dataRows());
+    if (!chosen) {
+        fail(chosen.error());
+        return nullptr;
+    }
+    m_rows = std::move(chosen).value();
     // The layout writes each QR symbol through the program folder's scratch picture.
     QDir().mkpath(AppPaths::tmpFolder());
     return output;
@@ -182,7 +193,7 @@ int BatchCommand::exportPictures()
         return 1;
     const OutputPage page = *output->page();
     // Checked before the folder is made: a refused run writes nothing.
-    QList<BatchRow> rows = m_sheet.has_value() ? output->dataRows() : QList<BatchRow> { BatchRow { -1, 0 } };
+    QList<BatchRow> rows = m_sheet.has_value() ? m_rows : QList<BatchRow> { BatchRow { -1, 0 } };
     if (!keepComplete(*output, &rows, true))
         return 1;
     QSize pixels = m_args.size.value_or(BatchArguments::defaultSize());
@@ -237,7 +248,7 @@ int BatchCommand::pdf()
     if (!output)
         return 1;
     const OutputPage page = *output->page();
-    QList<BatchRow> rows = output->dataRows();
+    QList<BatchRow> rows = m_rows;
     const bool linked = !rows.isEmpty();
     if (!linked)
         rows.append(BatchRow { -1, 0 });
@@ -246,9 +257,12 @@ int BatchCommand::pdf()
     const QString target = QFileInfo(m_args.out).absoluteFilePath();
     if (QFileInfo(target).isDir() || !OutputFiles::writableFolder(QFileInfo(target).absolutePath()))
         return fail(kPdfWriteFailed);
-    const Result<PaintCertificate> paint = output->painter(m_args.background);
+    Result<PaintCertificate> paint = output->painter(m_args.background);
     if (!paint)
         return fail(kPaintFailed);
+    // A PDF meant for a printer carries that printer's correction; any other never does.
+    if (!m_args.printer.isEmpty())
+        paint = calibrated(*paint, m_args.printer);
 
     ConsoleProgress progress(QStringLiteral("PDF"));
     QStringList written;
@@ -256,7 +270,7 @@ int BatchCommand::pdf()
     if (m_args.perRow && linked) {
         outcome = BatchRun::run(rows, &progress, [&](const BatchRow& row) -> Result<BatchRun::Finish> {
             const QString file = PrintJob::batchFileName(target, row.sheetRow);
-            const Status made = OutputFiles::writePdf(
+            const Status made = PdfFile::print(
                 file, [&](QPrinter& printer) { return PrintJob::printOne(printer, page, *paint, row.row); });
             if (!made)
                 return made;
@@ -265,7 +279,7 @@ int BatchCommand::pdf()
         });
     } else {
         outcome.total = int(rows.size());
-        const Status made = OutputFiles::writePdf(target, [&](QPrinter& printer) {
+        const Status made = PdfFile::print(target, [&](QPrinter& printer) {
             outcome = PrintJob::printDocument(printer, page, *paint, rows, &progress);
             return outcome.complete() ? Status::success() : Status::failure(outcome.status.error());
         });
@@ -284,7 +298,7 @@ int BatchCommand::print()
     if (!output)
         return 1;
     const OutputPage page = *output->page();
-    QList<BatchRow> rows = m_sheet.has_value() ? output->dataRows() : QList<BatchRow> { BatchRow { -1, 0 } };
+    QList<BatchRow> rows = m_sheet.has_value() ? m_rows : QList<BatchRow> { BatchRow { -1, 0 } };
     if (!keepComplete(*output, &rows, m_args.background))
         return 1;
     const QPrinterInfo info
@@ -293,10 +307,11 @@ int BatchCommand::print()
         return fail(
             m_args.printer.isEmpty() ? kPrinterFailed : QStringLiteral("找不到打印机“%1”！").arg(m_args.printer));
     }
-    const Result<PaintCertificate> paint = output->painter(m_args.background);
+    Result<PaintCertificate> paint = output->painter(m_args.background);
     if (!paint)
         return fail(kPaintFailed);
     QPrinter printer(info, QPrinter::HighResolution);
+    paint = calibrated(*paint, PrintCalibration::nameOf(printer));
     BatchOutcome outcome;
     if (!m_sheet.has_value()) {
         outcome.total = 1;

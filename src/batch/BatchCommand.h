@@ -30,8 +30,11 @@ private:
     // given; otherwise names them and fails. false when the command must stop.
     bool keepComplete(StoreOutputSource& output, QList<BatchRow>* rows, bool background);
     int fail(const QString& message);
+    // The painter through the stored calibration of a printer, unless --no-calibration.
+    PaintCertificate calibrated(const PaintCertificate& paint, const QString& printerName) const;
 
     BatchArguments m_args;
     TemplateStore m_store;
     std::optional<DataSheet> m_sheet; // the sheet of --sheet, once imported
+    QList<BatchRow> m_rows; // the sheet's data rows that --rows chose (all without it)
 };

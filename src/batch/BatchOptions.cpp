@@ -1,5 +1,7 @@
 #include "batch/BatchOptions.h"
 
+#include "render/RowSelection.h"
+
 namespace BatchOptions {
 namespace {
 using C = Command;
@@ -56,6 +58,16 @@ QString quality(BatchArguments& a, const QString& value)
     return {};
 }
 
+// A list such as "4-10, 15": its form is judged here, its rows once the sheet is read.
+QString rows(BatchArguments& a, const QString& value)
+{
+    const Result<RowSelection> selection = RowSelection::parse(value);
+    if (!selection)
+        return QStringLiteral("--rows: ") + selection.error();
+    a.rows = value;
+    return {};
+}
+
 } // namespace
 
 const QList<Option>& allOptions()
@@ -76,6 +88,9 @@ const QList<Option>& allOptions()
             headerRow,
             { { C::Sheet, Use::Required }, { C::Export, Use::Together }, { C::Pdf, Use::Together },
                 { C::Print, Use::Together } } },
+        { QStringLiteral("rows"), QStringLiteral("LIST"),
+            QStringLiteral("only these data rows, by sheet row number, e.g. \"4-10, 15\" (with --sheet)"), rows,
+            { { C::Export, Use::Optional }, { C::Pdf, Use::Optional }, { C::Print, Use::Optional } } },
         { QStringLiteral("size"), QStringLiteral("WxH"),
             QStringLiteral("the picture size in pixels, 1 to %1 each").arg(BatchArguments::MaxPixels), size,
             { { C::Export, Use::Either } } },
@@ -88,6 +103,11 @@ const QList<Option>& allOptions()
         { QStringLiteral("printer"), QStringLiteral("NAME"),
             QStringLiteral("the printer, by its name (without it the default printer)"), text(&BatchArguments::printer),
             { { C::Print, Use::Optional } } },
+        { QStringLiteral("printer"), QStringLiteral("NAME"),
+            QStringLiteral("the printer the PDF is meant for: its stored calibration is applied"),
+            text(&BatchArguments::printer), { { C::Pdf, Use::Optional } } },
+        { QStringLiteral("no-calibration"), QString(), QStringLiteral("leaves out the printer's stored calibration"),
+            flag(&BatchArguments::noCalibration), { { C::Print, Use::Optional }, { C::Pdf, Use::Optional } } },
         { QStringLiteral("background"), QString(), QStringLiteral("draws the template's background picture too"),
             flag(&BatchArguments::background), { { C::Pdf, Use::Optional }, { C::Print, Use::Optional } } },
         { QStringLiteral("per-row"), QString(), QStringLiteral("one PDF per data row, FILE-<row>.pdf"),

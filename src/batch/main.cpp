@@ -4,6 +4,7 @@
 #include "batch/BatchArguments.h"
 #include "batch/BatchCommand.h"
 #include "batch/Console.h"
+#include "sheet/NativePath.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -28,8 +29,13 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
 
+    // The arguments as given (Qt has taken out its own): a file name that is not UTF-8, a GBK
+    // name from a Windows share, keeps its bytes instead of being decoded with loss.
+    QStringList given;
+    for (int i = 1; i < argc; ++i)
+        given.append(NativePath::decode(QByteArray(argv[i])));
     QString error;
-    const std::optional<BatchArguments> arguments = BatchArguments::parse(app.arguments().mid(1), &error);
+    const std::optional<BatchArguments> arguments = BatchArguments::parse(given, &error);
     if (!arguments) {
         Console::err(QStringLiteral("mojian-batch: ") + error + QLatin1Char('\n') + BatchArguments::usage());
         return 2;
@@ -40,5 +46,7 @@ int main(int argc, char** argv)
     }
     if (!arguments->programFolder.isEmpty())
         AppPaths::setProgramFolder(QDir(arguments->programFolder).absolutePath());
+    if (QString error; !AppPaths::prepareProgramFolder(&error))
+        Console::err(QStringLiteral("mojian-batch: ") + error + QLatin1Char('\n'));
     return BatchCommand(*arguments).run();
 }

@@ -6,6 +6,8 @@
 #include "editing/NumberInput.h"
 #include "store/PaperSize.h"
 
+#include "base/AppPaths.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -121,7 +123,8 @@ void BasicPropertiesForm::setRecord(const TemplateRecord& r)
     m_letterSpacing->setText(NumberInput::show(r.letterSpacing));
     m_x->setText(QString::number(r.x));
     m_y->setText(QString::number(r.y));
-    m_background->setText(r.background);
+    // The box shows the full path; a picture inside the program folder is kept relative to it.
+    m_background->setText(AppPaths::fromStored(r.background));
     m_rotateLatin->setChecked(r.rotateLatinInVertical);
     m_loading = false;
 }
@@ -139,7 +142,7 @@ void BasicPropertiesForm::applyTo(TemplateRecord& r) const
     r.letterSpacing = NumberInput::readDouble(m_letterSpacing->text());
     r.x = NumberInput::readInt(m_x->text());
     r.y = NumberInput::readInt(m_y->text());
-    r.background = background();
+    r.background = AppPaths::toStored(background());
     r.rotateLatinInVertical = m_rotateLatin->isChecked();
 }
 

@@ -11,4 +11,6 @@ public:
 
     virtual void showEditorPanel(ItemKind kind) = 0;
     virtual void hideEditorPanel(ItemKind kind) = 0;
+    // Shows the kind's group open, e.g. after an item was added to it.
+    virtual void revealGroup(ItemKind) { }
 };

@@ -3,11 +3,15 @@
 #include "widgets/Prompter.h"
 #include "editing/EditingHost.h"
 #include "editing/EditingMessages.h"
+#include "editing/ItemCommands.h"
 #include "editing/ItemForm.h"
+#include "editing/NumberInput.h"
+#include "editing/UndoStacks.h"
 #include "store/TemplateStore.h"
 
 #include <QAbstractButton>
 #include <QFrame>
+#include <QLineEdit>
 #include <QTableWidget>
 
 namespace {
@@ -23,12 +27,14 @@ QAbstractButton* button(QWidget* window, const QString& name)
 }
 }
 
-ItemGroup::ItemGroup(QWidget* window, TemplateStore& store, EditingHost* host, std::unique_ptr<ItemKindAdapter> kind)
+ItemGroup::ItemGroup(QWidget* window, TemplateStore& store, EditingHost* host, std::unique_ptr<ItemKindAdapter> kind,
+    UndoStacks* undo)
     : QObject(window)
     , m_window(window)
     , m_store(store)
     , m_host(host)
     , m_kind(std::move(kind))
+    , m_undo(undo)
 {
     const ItemGroupControls& c = m_kind->controls();
     m_grid = window->findChild<QTableWidget*>(c.grid);
@@ -51,12 +57,13 @@ ItemGroup::ItemGroup(QWidget* window, TemplateStore& store, EditingHost* host, s
         { &c.addButton, &ItemGroup::add },
         { &c.editButton, &ItemGroup::edit },
         { &c.deleteButton, &ItemGroup::remove },
-        { &c.panelSave, &ItemGroup::savePanel },
         { &c.panelClose, &ItemGroup::closePanel },
     };
     for (const auto& [name, slot] : actions)
         if (auto* b = button(window, *name))
             connect(b, &QAbstractButton::clicked, this, slot);
+    if (auto* b = button(window, c.panelSave))
+        connect(b, &QAbstractButton::clicked, this, [this] { saveEdits(); });
 }
 
 ItemGroup::~ItemGroup() = default;
@@ -119,7 +126,14 @@ void ItemGroup::add()
     }
     if (!m_kind->addThroughDialog(m_window, m_store, m_templateId, m_templateName, *id))
         return;
+    if (const Result<ItemRecord> added = m_kind->read(m_store, *id); added && m_undo)
+        m_undo->push(new ItemPresenceCommand(this, *added, ItemPresenceCommand::What::Add));
+    // The new item shows selected in its opened group.
+    if (m_host)
+        m_host->revealGroup(m_kind->kind());
     refill(*id);
+    if (m_grid->currentItem())
+        m_grid->scrollToItem(m_grid->currentItem());
     Q_EMIT itemsChanged(m_kind->kind());
 }
 
@@ -130,11 +144,16 @@ void ItemGroup::edit()
         Prompter::instance().message(m_window, QStringLiteral("当前没有项目可编辑！"));
         return;
     }
+    openPanel(id);
+}
+
+bool ItemGroup::openPanel(const QString& id)
+{
     const Status loaded = m_kind->load(m_form, m_store, id);
     if (!loaded) {
         qWarning("item %s not read: %s", qUtf8Printable(id), qUtf8Printable(loaded.error()));
         Prompter::instance().message(m_window, EditingMessages::readFailed());
-        return;
+        return false;
     }
     m_editingId = id;
     if (m_host)
@@ -142,29 +161,37 @@ void ItemGroup::edit()
     else
         m_panel->show();
     m_panel->raise();
+    return true;
 }
 
-void ItemGroup::savePanel()
+bool ItemGroup::hasUnsavedEdits() const
+{
+    return !m_editingId.isEmpty() && m_panel->isVisible() && m_kind->hasUnsavedEdits(m_form);
+}
+
+bool ItemGroup::saveEdits()
 {
     if (m_editingId.isEmpty())
-        return;
+        return false;
     Prompter& prompter = Prompter::instance();
     // The panel guards the same fields as the add dialog: an item without a name or a text
     // is as wrong after an edit as it is when added.
     const QString problem = m_form->firstProblem();
     if (!problem.isEmpty()) {
         prompter.message(m_window, problem);
-        return;
+        return false;
     }
-    const Status written = m_kind->save(m_form, m_store);
-    if (!written) {
-        qWarning("item %s not written: %s", qUtf8Printable(m_editingId), qUtf8Printable(written.error()));
+    const Result<ItemRecord> before = m_kind->read(m_store, m_editingId);
+    if (!before) {
+        qWarning("item %s not read: %s", qUtf8Printable(m_editingId), qUtf8Printable(before.error()));
         prompter.message(m_window, EditingMessages::saveFailed());
-        return;
+        return false;
     }
+    const ItemRecord after = m_kind->formItem(m_form);
+    if (after != *before && !change(*before, after, int(ItemChangeCommand::What::Edit)))
+        return false;
     prompter.message(m_window, m_kind->controls().panelSavedMessage);
-    refill(m_editingId);
-    Q_EMIT itemsChanged(m_kind->kind());
+    return true;
 }
 
 void ItemGroup::closePanel()
@@ -186,14 +213,105 @@ void ItemGroup::remove()
     }
     if (!prompter.askYesNo(m_window, QStringLiteral("确定要删除当前选择的项目么？")))
         return;
-    const Status deleted = m_store.deleteItem(m_kind->kind(), id);
-    if (!deleted) {
-        qWarning("item %s not deleted: %s", qUtf8Printable(id), qUtf8Printable(deleted.error()));
+    const Result<ItemRecord> item = m_kind->read(m_store, id);
+    if (!item) {
+        qWarning("item %s not read: %s", qUtf8Printable(id), qUtf8Printable(item.error()));
         prompter.message(m_window, EditingMessages::deleteFailed());
         return;
     }
-    if (id == m_editingId)
-        closePanel();
-    refill();
+    if (apply(*item, Erase, false) && m_undo)
+        m_undo->push(new ItemPresenceCommand(this, *item, ItemPresenceCommand::What::Delete));
+}
+
+Result<ItemRecord> ItemGroup::item(const QString& id)
+{
+    return m_kind->read(m_store, id);
+}
+
+void ItemGroup::select(const QString& id, bool open)
+{
+    for (int r = 0; r < m_grid->rowCount(); ++r) {
+        const QTableWidgetItem* cell = m_grid->item(r, 0);
+        if (cell && cell->text() == id) {
+            if (m_grid->currentRow() != r)
+                m_grid->setCurrentCell(r, 0);
+            m_grid->scrollToItem(cell);
+            break;
+        }
+    }
+    if (open && (m_editingId != id || !m_panel->isVisible()))
+        openPanel(id);
+}
+
+bool ItemGroup::isPanelOpen() const
+{
+    return !m_editingId.isEmpty() && m_panel->isVisible();
+}
+
+void ItemGroup::showLive(const ItemRecord& item)
+{
+    if (m_editingId.isEmpty() || ItemRecords::id(item) != m_editingId)
+        return;
+    const ItemGroupControls& c = m_kind->controls();
+    const QRectF frame = ItemRecords::frame(item);
+    const std::pair<const QString*, double> boxes[] = {
+        { &c.xBox, frame.x() },
+        { &c.yBox, frame.y() },
+        { &c.widthBox, frame.width() },
+        { &c.heightBox, frame.height() },
+    };
+    for (const auto& [name, value] : boxes)
+        if (!name->isEmpty())
+            if (auto* box = m_panel->findChild<QLineEdit*>(*name))
+                box->setText(NumberInput::show(value));
+}
+
+bool ItemGroup::change(const ItemRecord& before, const ItemRecord& after, int what)
+{
+    const auto kind = ItemChangeCommand::What(what);
+    if (!apply(after, Write, kind != ItemChangeCommand::What::Edit))
+        return false;
+    if (m_undo)
+        m_undo->push(new ItemChangeCommand(this, before, after, kind));
+    return true;
+}
+
+bool ItemGroup::apply(const ItemRecord& item, Apply how, bool placeOnly)
+{
+    const QString id = ItemRecords::id(item);
+    Status done = Status::success();
+    switch (how) {
+    case Write:
+        done = m_kind->write(m_store, item);
+        break;
+    case Restore:
+        done = m_kind->restore(m_store, item);
+        break;
+    case Erase:
+        done = m_store.deleteItem(m_kind->kind(), id);
+        break;
+    }
+    if (!done) {
+        qWarning("item %s not written: %s", qUtf8Printable(id), qUtf8Printable(done.error()));
+        Prompter::instance().message(
+            m_window, how == Erase ? EditingMessages::deleteFailed() : EditingMessages::saveFailed());
+        return false;
+    }
+    if (how == Erase) {
+        if (id == m_editingId)
+            closePanel();
+        refill();
+    } else {
+        if (id == m_editingId) {
+            if (placeOnly)
+                showLive(item);
+            else
+                m_kind->showInForm(m_form, item);
+            // What is written is no longer an unsaved edit; other typing in the panel still is.
+            m_kind->followWritten(m_form, item, placeOnly);
+        }
+        refill(id);
+    }
     Q_EMIT itemsChanged(m_kind->kind());
+    return true;
 }

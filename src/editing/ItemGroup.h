@@ -11,6 +11,7 @@ class QAbstractButton;
 class QFrame;
 class QTableWidget;
 class TemplateStore;
+class UndoStacks;
 
 // One item group of the properties column, the same for every kind: the add, edit and delete
 // buttons, the grid of the selected template's items, the delete confirmation and
@@ -18,7 +19,9 @@ class TemplateStore;
 class ItemGroup : public QObject {
     Q_OBJECT
 public:
-    ItemGroup(QWidget* window, TemplateStore& store, EditingHost* host, std::unique_ptr<ItemKindAdapter> kind);
+    // Changes become steps on `undo`'s active stack when one is given.
+    ItemGroup(QWidget* window, TemplateStore& store, EditingHost* host, std::unique_ptr<ItemKindAdapter> kind,
+        UndoStacks* undo = nullptr);
     ~ItemGroup() override;
 
     ItemKind kind() const { return m_kind->kind(); }
@@ -28,6 +31,28 @@ public:
     void refill(const QString& selectId = QString());
     QString currentItemId() const;
 
+    // The one way in for whoever else works on the items (the board, the undo steps).
+    Result<ItemRecord> item(const QString& id);
+    // Makes the item the grid's current row; with `openPanel` the editor panel shows it too
+    // (or follows, when it is open on another item).
+    void select(const QString& id, bool openPanel);
+    bool isPanelOpen() const;
+    // The panel's place and size boxes follow an item being dragged, when it is the one shown.
+    void showLive(const ItemRecord& item);
+    // Writes a change and makes it an undo step: one write, one step. False when the write
+    // failed; the user has been told.
+    bool change(const ItemRecord& before, const ItemRecord& after, int what);
+
+    enum Apply { Write, Restore, Erase };
+    // Writes, puts back or deletes a row, then shows the result in the grid and the panel and
+    // tells the board. `placeOnly`: only the item's place or size changed, and the panel keeps
+    // what else the user has typed into it.
+    bool apply(const ItemRecord& item, Apply how, bool placeOnly);
+    // The editor panel is open on an item and shows values that were not saved.
+    bool hasUnsavedEdits() const;
+    // Saves the panel as its save button does; false when nothing was written.
+    bool saveEdits();
+
 Q_SIGNALS:
     // An item was added, saved or deleted.
     void itemsChanged(ItemKind kind);
@@ -36,8 +61,8 @@ Q_SIGNALS:
 private:
     void add();
     void edit();
+    bool openPanel(const QString& id);
     void remove();
-    void savePanel();
     void closePanel();
 
     QWidget* m_window;
@@ -50,4 +75,5 @@ private:
     QString m_templateId;
     QString m_templateName;
     QString m_editingId;
+    UndoStacks* m_undo = nullptr;
 };

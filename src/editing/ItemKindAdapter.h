@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Status.h"
+#include "store/ItemRecord.h"
 #include "store/Records.h"
 
 #include <QSize>
@@ -20,6 +21,11 @@ struct ItemGroupControls {
     QString panelSave;
     QString panelClose;
     QString panelSavedMessage;
+    // The panel's boxes of the item's place and size (empty where the kind has none).
+    QString xBox;
+    QString yBox;
+    QString widthBox;
+    QString heightBox;
 };
 
 // How a kind's add dialog is laid out around its form.
@@ -50,4 +56,17 @@ public:
     virtual Status load(ItemForm* form, TemplateStore& store, const QString& id) = 0;
     // Writes a form's item over its stored row.
     virtual Status save(ItemForm* form, TemplateStore& store) = 0;
+
+    // The same for any row of the kind, which is what undo steps and the board hold.
+    virtual Result<ItemRecord> read(TemplateStore& store, const QString& id) = 0;
+    virtual Status write(TemplateStore& store, const ItemRecord& item) = 0;
+    // Puts a deleted row back with its identifier and its place in the lists.
+    virtual Status restore(TemplateStore& store, const ItemRecord& item) = 0;
+    virtual ItemRecord formItem(const ItemForm* form) const = 0;
+    virtual void showInForm(ItemForm* form, const ItemRecord& item) = 0;
+    // True when the form's values differ from the item as last loaded or saved.
+    virtual bool hasUnsavedEdits(const ItemForm* form) const = 0;
+    // The panel's item was written (only its place and size, with placeOnly): the saved state
+    // that unsaved edits are measured against follows.
+    virtual void followWritten(const ItemForm* form, const ItemRecord& item, bool placeOnly) = 0;
 };

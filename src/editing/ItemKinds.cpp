@@ -34,6 +34,9 @@ std::unique_ptr<ItemKindAdapter> ItemKinds::positionedText()
     c.panelSave = QStringLiteral("超级按钮_保存其他文本属性");
     c.panelClose = QStringLiteral("超级按钮_关闭其他文本属性面板");
     c.panelSavedMessage = QStringLiteral("其他文本项目属性保存完毕！");
+    c.xBox = QStringLiteral("编辑框_其他文本横位");
+    c.yBox = QStringLiteral("编辑框_其他文本竖位");
+    c.widthBox = QStringLiteral("编辑框_其他文本宽度");
     const AddDialogLayout dialog { QStringLiteral("添加定位文本项目"), QSize(278, 511),
         QStringLiteral("外形框_其他文本属性编辑"), QStringLiteral("按钮_保存其他文本"), true };
     return std::make_unique<TypedItemKind<PositionedTextItem, PositionedTextForm>>(
@@ -62,6 +65,10 @@ std::unique_ptr<ItemKindAdapter> ItemKinds::picture()
     c.panelSave = QStringLiteral("超级按钮_保存图片属性");
     c.panelClose = QStringLiteral("超级按钮_关闭图片属性面板");
     c.panelSavedMessage = QStringLiteral("印章图片信息保存完毕！");
+    c.xBox = QStringLiteral("编辑框_图片横位");
+    c.yBox = QStringLiteral("编辑框_图片竖位");
+    c.widthBox = QStringLiteral("编辑框_图片宽度");
+    c.heightBox = QStringLiteral("编辑框_图片高度");
     const AddDialogLayout dialog { QStringLiteral("添加印章图片"), QSize(318, 575),
         QStringLiteral("外形框_图片属性编辑"), QStringLiteral("按钮_保存印章图片"), false };
     return std::make_unique<PictureKind>(ItemKind::Picture, c, dialog, &TemplateStore::loadPicture);
@@ -78,6 +85,9 @@ std::unique_ptr<ItemKindAdapter> ItemKinds::qrCode()
     c.panelSave = QStringLiteral("超级按钮_保存二维码信息");
     c.panelClose = QStringLiteral("超级按钮_关闭二维码编辑面板");
     c.panelSavedMessage = QStringLiteral("二维码信息保存完毕！");
+    c.xBox = QStringLiteral("编辑框_二维码横位");
+    c.yBox = QStringLiteral("编辑框_二维码竖位");
+    c.widthBox = QStringLiteral("编辑框_二维码显示尺寸");
     const AddDialogLayout dialog { QStringLiteral("添加二维码"), QSize(304, 532),
         QStringLiteral("外形框_二维码属性编辑"), QStringLiteral("按钮_保存二维码"), false };
     return std::make_unique<TypedItemKind<QrItem, QrForm>>(ItemKind::Qr, c, dialog, &TemplateStore::loadQr);

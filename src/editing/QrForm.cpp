@@ -5,6 +5,7 @@
 #include "editing/NumberInput.h"
 #include "render/Picture.h"
 #include "render/QrEncoder.h"
+#include "sheet/ContentLink.h"
 
 #include <QBuffer>
 #include <QCheckBox>
@@ -153,19 +154,27 @@ QrItem QrForm::readControls() const
     return item;
 }
 
-Result<QrSymbol> QrForm::generate(const QrItem& item)
+namespace {
+QrEncoder encoderFor(const QrItem& item)
 {
     QrEncoder encoder;
     encoder.setMessage(item.content);
     encoder.setSize(item.pixelSize);
     encoder.configure(item.version, item.level);
-    return encoder.generate();
+    return encoder;
+}
+}
+
+Result<QrSymbol> QrForm::generate(const QrItem& item)
+{
+    return encoderFor(item).generate();
 }
 
 QrItem QrForm::item() const
 {
+    // The stored symbol is made in memory: saving needs no scratch file (tmp/ may be gone).
     QrItem item = readControls();
-    const Result<QrSymbol> symbol = generate(item);
+    const Result<QrSymbol> symbol = encoderFor(item).paint();
     item.image.clear();
     if (symbol) {
         QBuffer buffer(&item.image);
@@ -185,8 +194,13 @@ QString QrForm::firstProblem() const
     if (m_name->text().isEmpty())
         return QStringLiteral("还是给当前二维码一个名称吧！");
     // A text the chosen version cannot hold, or a bitmap too small for it, would be stored
-    // as an item that never draws: refused here with the encoder's own explanation.
-    const Result<QrSymbol> symbol = generate(readControls());
+    // as an item that never draws: refused here with the encoder's own explanation. A content
+    // that names sheet columns is encoded with each row's values, not with its placeholders:
+    // whether those fit is a question for the rows at output time.
+    const QrItem item = readControls();
+    if (ContentLink::hasPlaceholders(item.content))
+        return QString();
+    const Result<QrSymbol> symbol = encoderFor(item).encode();
     return symbol ? QString() : symbol.error();
 }
 

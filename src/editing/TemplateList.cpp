@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QListWidget>
+#include <QSignalBlocker>
 #include <functional>
 
 namespace {
@@ -29,7 +30,7 @@ TemplateList::TemplateList(QWidget* window, TemplateStore& store)
     m_list = window->findChild<QListWidget*>(QStringLiteral("列表框1"));
     Q_ASSERT(m_list);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
-    connect(m_list, &QListWidget::currentRowChanged, this, [this] { Q_EMIT currentChanged(currentId()); });
+    connect(m_list, &QListWidget::currentRowChanged, this, &TemplateList::userChangedRow);
     onClick(window, "超级按钮_添加模板", this, [this] { add(); });
     onClick(window, "超级按钮_修改模板", this, [this] { modify(); });
     onClick(window, "超级按钮_删除模板", this, [this] { remove(); });
@@ -70,7 +71,28 @@ void TemplateList::refill(const QString& selectId)
     m_list->setCurrentRow(select);
     m_list->blockSignals(blocked);
     // Whoever shows the selected template reloads it: a refill drops unsaved edits.
-    Q_EMIT currentChanged(currentId());
+    announce();
+}
+
+void TemplateList::announce()
+{
+    m_shownId = currentId();
+    Q_EMIT currentChanged(m_shownId);
+}
+
+void TemplateList::userChangedRow()
+{
+    if (currentId() == m_shownId)
+        return;
+    if (m_leaveGuard && !m_shownId.isEmpty() && !m_leaveGuard()) {
+        // Stay on the template whose edits the user keeps.
+        const QSignalBlocker block(m_list);
+        for (int row = 0; row < m_list->count(); ++row)
+            if (m_list->item(row)->data(IdRole).toString() == m_shownId)
+                m_list->setCurrentRow(row);
+        return;
+    }
+    announce();
 }
 
 void TemplateList::add()
@@ -100,8 +122,11 @@ void TemplateList::modify()
         return;
     }
     auto dialog = TemplateDialog::forExisting(m_window, m_store, *record);
-    if (dialog->exec() == QDialog::Accepted)
-        refill(id);
+    if (dialog->exec() != QDialog::Accepted)
+        return;
+    refill(id);
+    if (dialog->record() != *record)
+        Q_EMIT templateModified(*record, dialog->record());
 }
 
 void TemplateList::remove()
@@ -126,6 +151,8 @@ void TemplateList::remove()
 
 void TemplateList::refresh()
 {
+    if (m_leaveGuard && !m_shownId.isEmpty() && !m_leaveGuard())
+        return;
     // A store that could not be opened (in use by another program, or missing) is tried again.
     if (!m_store.isOpen()) {
         if (const Status opened = m_store.openDefault(); !opened) {

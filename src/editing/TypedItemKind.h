@@ -5,6 +5,8 @@
 #include "editing/ItemKindAdapter.h"
 #include "store/TemplateStore.h"
 
+#include <optional>
+
 // The adapter of a kind whose record is `Record` and whose form is `Form` (see ItemForm for
 // the three members a form offers). The store's addItem/updateItem overloads write it; `load`
 // names the store's reader for one item.
@@ -40,12 +42,52 @@ public:
         if (!item)
             return item.status();
         static_cast<Form*>(form)->setItem(*item);
+        // The item as the controls give it back: a later difference is the user's edit.
+        m_shown = static_cast<const Form*>(form)->item();
         return Status::success();
     }
 
     Status save(ItemForm* form, TemplateStore& store) override
     {
-        return store.updateItem(static_cast<const Form*>(form)->item());
+        Record record = static_cast<const Form*>(form)->item();
+        Status written = store.updateItem(record);
+        if (written)
+            m_shown = std::move(record);
+        return written;
+    }
+
+    bool hasUnsavedEdits(const ItemForm* form) const override
+    {
+        return m_shown && static_cast<const Form*>(form)->item() != *m_shown;
+    }
+
+    void followWritten(const ItemForm* form, const ItemRecord& item, bool placeOnly) override
+    {
+        if (!placeOnly)
+            m_shown = static_cast<const Form*>(form)->item();
+        else if (m_shown)
+            m_shown = std::get<Record>(ItemRecords::withFrame(ItemRecord(*m_shown), ItemRecords::frame(item)));
+    }
+
+    Result<ItemRecord> read(TemplateStore& store, const QString& id) override
+    {
+        Result<Record> item = (store.*m_loader)(id);
+        if (!item)
+            return item.status();
+        return ItemRecord(std::move(item).value());
+    }
+    Status write(TemplateStore& store, const ItemRecord& item) override
+    {
+        return store.updateItem(std::get<Record>(item));
+    }
+    Status restore(TemplateStore& store, const ItemRecord& item) override
+    {
+        return store.restoreItem(std::get<Record>(item));
+    }
+    ItemRecord formItem(const ItemForm* form) const override { return static_cast<const Form*>(form)->item(); }
+    void showInForm(ItemForm* form, const ItemRecord& item) override
+    {
+        static_cast<Form*>(form)->setItem(std::get<Record>(item));
     }
 
 protected:
@@ -58,4 +100,5 @@ private:
     ItemGroupControls m_controls;
     AddDialogLayout m_dialog;
     Loader m_loader;
+    std::optional<Record> m_shown;
 };

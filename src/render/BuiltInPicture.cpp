@@ -9,7 +9,7 @@ QString BuiltInPicture::resource()
 
 QString BuiltInPicture::installedFile()
 {
-    return AppPaths::resolve(QStringLiteral("\\backgrounds\\荣誉证书.jpg"));
+    return AppPaths::resolveInstalled(QStringLiteral("\\backgrounds\\荣誉证书.jpg"));
 }
 
 QImage BuiltInPicture::image()

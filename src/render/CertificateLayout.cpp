@@ -4,6 +4,7 @@
 #include "render/QrEncoder.h"
 #include "render/TextLayoutEngine.h"
 
+#include "base/AppPaths.h"
 
 TextRun CertificateLayout::run(const MainTextItem& item, const QString& content)
 {
@@ -31,6 +32,29 @@ void omit(PageLayout& layout, const QString& id, const QString& item, OmitReason
 }
 } // namespace
 
+TextBlock CertificateLayout::positionedBlock(const PositionedTextItem& item, const QString& content)
+{
+    TextFrame frame;
+    frame.origin = QPointF(item.x, item.y);
+    frame.measure = item.width;
+    frame.letterSpacing = item.letterSpacing;
+    frame.lineSpacing = item.lineSpacing;
+    frame.vertical = item.vertical;
+    frame.centred = item.centred;
+    frame.turnLatin = item.rotateLatin;
+    frame.blockAngle = item.rotateWhole && !item.vertical ? item.angle : 0;
+    TextBlock block = TextLayoutEngine::lay({ run(item, content) }, frame);
+    block.itemId = item.id;
+    return block;
+}
+
+QRectF CertificateLayout::modulesArea(const QrItem& item, const QrSymbol& symbol)
+{
+    const double mmPerPixel = item.displaySize / symbol.pixelSize;
+    const double side = symbol.modules * symbol.modulePixels * mmPerPixel;
+    return QRectF(item.x + symbol.margin * mmPerPixel, item.y + symbol.margin * mmPerPixel, side, side);
+}
+
 PageLayout CertificateLayout::build(const Certificate& certificate, const ContentResolver& resolve, QrPictures qr)
 {
     return lay(certificate, resolve, qr, Pass::Whole);
@@ -46,7 +70,8 @@ void CertificateLayout::placeBackground(PageLayout& layout, const TemplateRecord
     layout.backgroundFile = page.background;
     if (page.background.isEmpty())
         return;
-    layout.background = PictureCache::instance().fromFile(page.background);
+    // Kept relative to the program folder when it lies inside it.
+    layout.background = PictureCache::instance().fromFile(AppPaths::fromStored(page.background));
     if (layout.background.isNull())
         omit(layout, QString(), QStringLiteral("参考背景图"), OmitReasons::forPicture(layout.background.fault()));
 }
@@ -94,10 +119,7 @@ void CertificateLayout::placeQrCodes(
         box.rect = area;
         box.transparent = item.transparent;
         box.symbol = std::move(symbol).value();
-        const double mmPerPixel = item.displaySize / box.symbol.pixelSize;
-        const double side = box.symbol.modules * box.symbol.modulePixels * mmPerPixel;
-        box.modulesArea
-            = QRectF(item.x + box.symbol.margin * mmPerPixel, item.y + box.symbol.margin * mmPerPixel, side, side);
+        box.modulesArea = modulesArea(item, box.symbol);
         layout.qrCodes.append(box);
     }
 }
@@ -130,21 +152,8 @@ PageLayout CertificateLayout::lay(
         layout.mainText = TextLayoutEngine::lay(runs, frame);
     }
 
-    for (const PositionedTextItem& item : certificate.positionedTexts) {
-        if (!item.visible)
-            continue;
-        TextFrame frame;
-        frame.origin = QPointF(item.x, item.y);
-        frame.measure = item.width;
-        frame.letterSpacing = item.letterSpacing;
-        frame.lineSpacing = item.lineSpacing;
-        frame.vertical = item.vertical;
-        frame.centred = item.centred;
-        frame.turnLatin = item.rotateLatin;
-        frame.blockAngle = item.rotateWhole && !item.vertical ? item.angle : 0;
-        TextBlock block = TextLayoutEngine::lay({ run(item, resolved(resolve, item.content)) }, frame);
-        block.itemId = item.id;
-        layout.positionedTexts.append(block);
-    }
+    for (const PositionedTextItem& item : certificate.positionedTexts)
+        if (item.visible)
+            layout.positionedTexts.append(positionedBlock(item, resolved(resolve, item.content)));
     return layout;
 }

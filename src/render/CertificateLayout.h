@@ -19,6 +19,10 @@ public:
     // What build() would leave out for these contents, found without laying out the texts (which
     // cannot fail) and without writing a file: fast enough to check every row before a batch.
     static QList<Omission> omissions(const Certificate& certificate, const ContentResolver& resolve = {});
+    // A positioned text item's block, with its content already resolved.
+    static TextBlock positionedBlock(const PositionedTextItem& item, const QString& content);
+    // Where a QR symbol's modules lie inside its square of 显示尺寸 at (横坐标, 纵坐标).
+    static QRectF modulesArea(const QrItem& item, const QrSymbol& symbol);
 
     static TextRun run(const MainTextItem& item, const QString& content);
     static TextRun run(const PositionedTextItem& item, const QString& content);

@@ -1,6 +1,7 @@
 #include "render/CertificatePainter.h"
 
 #include "render/GlyphSource.h"
+#include "render/PdfGlyphLog.h"
 #include "render/Units.h"
 
 #include <QGlyphRun>
@@ -28,6 +29,7 @@ void paintText(QPainter& painter, const TextBlock& block, bool outlines)
     if (block.isEmpty())
         return;
     const QTransform base = painter.worldTransform();
+    PdfGlyphLog* log = outlines ? nullptr : PdfGlyphLog::of(painter.device());
     for (const LaidChar& ch : block.chars) {
         if (ch.glyphs.isEmpty())
             continue;
@@ -42,6 +44,8 @@ void paintText(QPainter& painter, const TextBlock& block, bool outlines)
             path.addPath(ch.outline);
             painter.fillPath(path, ch.colour);
         } else {
+            if (log)
+                log->record(ch.font, ch.glyphs, ch.text);
             QGlyphRun run;
             run.setRawFont(ch.font);
             run.setGlyphIndexes(ch.glyphs);

@@ -1,10 +1,10 @@
 #include "render/ImageExport.h"
 
-#include <QBuffer>
+#include "render/JpegEncoder.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QImageWriter>
 #include <QPainter>
 #include <QSaveFile>
 #include <algorithm>
@@ -63,19 +63,24 @@ QImage ImageExport::render(const OutputPage& page, QSize pixels, const QColor& b
 QImage ImageExport::render(
     const OutputPage& page, QSize pixels, const QColor& background, const DrawCertificate& draw, Status* status)
 {
-    if (!page.isValid() || pixels.isEmpty()) {
-        if (status)
-            *status = Status::failure(QStringLiteral("empty page or picture size"));
-        return QImage();
-    }
-    // Painted in 32-bit pixels, the raster engine's own and its fastest; the encoder gets them
-    // converted to 24-bit in one pass.
-    QImage image(pixels, QImage::Format_RGB32);
-    if (image.isNull()) {
-        if (status)
-            *status = Status::failure(QStringLiteral("picture too large for memory"));
-        return QImage();
-    }
+    QImage image;
+    const Status painted = paintInto(image, page, pixels, background, draw);
+    if (status)
+        *status = painted;
+    return painted ? image : QImage();
+}
+
+Status ImageExport::paintInto(
+    QImage& image, const OutputPage& page, QSize pixels, const QColor& background, const DrawCertificate& draw)
+{
+    if (!page.isValid() || pixels.isEmpty())
+        return Status::failure(QStringLiteral("empty page or picture size"));
+    // Painted in 32-bit pixels, the raster engine's own and its fastest, which the encoder
+    // takes as they are. A picture of the right size is painted over again.
+    if (image.size() != pixels || image.format() != QImage::Format_RGB32 || !image.isDetached())
+        image = QImage(pixels, QImage::Format_RGB32);
+    if (image.isNull())
+        return Status::failure(QStringLiteral("picture too large for memory"));
     image.fill(background.isValid() ? background : QColor(Qt::white));
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing, true);
@@ -84,9 +89,7 @@ QImage ImageExport::render(
     painter.setTransform(QTransform::fromScale(pixels.width() / page.widthMm, pixels.height() / page.heightMm));
     const Status painted = draw(painter);
     painter.end();
-    if (status)
-        *status = painted;
-    return painted ? image : QImage();
+    return painted;
 }
 
 Status ImageExport::writeJpeg(const QImage& image, const QString& file, int quality)
@@ -97,19 +100,10 @@ Status ImageExport::writeJpeg(const QImage& image, const QString& file, int qual
     if (!QDir().mkpath(info.absolutePath()))
         return Status::failure(QStringLiteral("cannot create folder ") + info.absolutePath());
     // Encode first, so that a codec failure never touches the file system.
-    QByteArray bytes;
-    {
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        QImageWriter writer(&buffer, "jpg");
-        writer.setQuality(quality);
-        // 24-bit colour whatever the source format. Qt converts a whole picture faster than
-        // the encoder converts it row by row, and the encoder takes 24-bit rows as they stand.
-        const QImage rgb
-            = image.format() == QImage::Format_RGB888 ? image : image.convertToFormat(QImage::Format_RGB888);
-        if (!writer.write(rgb))
-            return Status::failure(QStringLiteral("JPEG encoding failed: ") + writer.errorString());
-    }
+    const Result<QByteArray> encoded = JpegEncoder::encode(image, quality);
+    if (!encoded)
+        return encoded.status();
+    const QByteArray& bytes = encoded.value();
     QSaveFile out(file);
     if (!out.open(QIODevice::WriteOnly))
         return Status::failure(QStringLiteral("cannot write ") + file + QStringLiteral(": ") + out.errorString());
@@ -142,9 +136,10 @@ BatchOutcome ImageExport::exportBatch(const QString& folder, const OutputPage& p
                     return draw.status();
                 return BatchRun::Finish(
                     [page, pixels, background, draw = std::move(draw).value(), file, quality]() -> Status {
-                        Status painted = Status::success();
-                        const QImage image = render(page, pixels, background, draw, &painted);
-                        return painted ? writeJpeg(image, file, quality) : painted;
+                        // Each worker paints every row it takes into the same picture.
+                        thread_local QImage canvas;
+                        const Status painted = paintInto(canvas, page, pixels, background, draw);
+                        return painted ? writeJpeg(canvas, file, quality) : painted;
                     });
             }
             Status painted = Status::success();

@@ -41,4 +41,9 @@ public:
         int workers = 0, int quality = JpegQuality);
 
     static QString batchFileName(const QString& folder, int sheetRow);
+
+private:
+    // Paints into image, reusing its pixels when it already has the size and is not shared.
+    static Status paintInto(
+        QImage& image, const OutputPage& page, QSize pixels, const QColor& background, const DrawCertificate& draw);
 };

@@ -61,3 +61,11 @@ Status PdfFile::write(QPrinter& printer, const QString& file, const std::functio
         QFile::remove(scratch);
     return status;
 }
+
+Status PdfFile::print(const QString& file, const std::function<Status(QPrinter&)>& job)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(file);
+    return job(printer);
+}

@@ -16,6 +16,9 @@ namespace PdfFile {
 // file or, on any failure, is removed. Scratch files that earlier runs left beside file are
 // removed first.
 Status write(QPrinter& printer, const QString& file, const std::function<Status()>& job);
+// Makes a PDF printer for file and runs job on it; a job that prints through PrintJob writes
+// the file as write() above does.
+Status print(const QString& file, const std::function<Status(QPrinter&)>& job);
 // A written PDF synced to the disk and whole: its header, and its end marker in its last bytes.
 Status check(const QString& file);
 }

@@ -1,6 +1,8 @@
 #include "render/PrintJob.h"
 
 #include "render/PdfFile.h"
+#include "render/PdfGlyphLog.h"
+#include "render/PdfTextLayer.h"
 #include "render/Units.h"
 
 #include <QDir>
@@ -9,6 +11,29 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPrinter>
+#include <optional>
+
+namespace {
+
+// While a job is painted into a PDF file, the glyphs drawn are logged so that the file's text
+// layer can say which characters they are once the job has ended.
+class PdfText {
+public:
+    explicit PdfText(const QPrinter& printer)
+        : m_file(printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName() : QString())
+    {
+        if (!m_file.isEmpty())
+            m_attached.emplace(&printer, &m_log);
+    }
+    Status finish() const { return m_file.isEmpty() ? Status::success() : PdfTextLayer::write(m_file, m_log); }
+
+private:
+    QString m_file;
+    PdfGlyphLog m_log;
+    std::optional<PdfGlyphLog::Attach> m_attached;
+};
+
+} // namespace
 
 Status PrintJob::preparePrinter(QPrinter& printer, const OutputPage& page)
 {
@@ -56,6 +81,7 @@ Status PrintJob::printJob(QPrinter& printer, const OutputPage& page, const Paint
 {
     if (Status prepared = preparePrinter(printer, page); !prepared)
         return prepared;
+    const PdfText text(printer);
     QPainter painter;
     if (!begin(painter, printer))
         return Status::failure(QStringLiteral("printer could not start the job"));
@@ -67,7 +93,7 @@ Status PrintJob::printJob(QPrinter& printer, const OutputPage& page, const Paint
     }
     if (!painter.end() || printer.printerState() == QPrinter::Error)
         return Status::failure(QStringLiteral("printer could not finish the job"));
-    return Status::success();
+    return text.finish();
 }
 
 bool PrintJob::begin(QPainter& painter, QPrinter& printer)
@@ -109,6 +135,7 @@ BatchOutcome PrintJob::printPages(QPrinter& printer, const OutputPage& page, con
         failed.status = prepared;
         return failed;
     }
+    const PdfText text(printer);
     QPainter painter;
     if (!begin(painter, printer)) {
         failed.status = Status::failure(QStringLiteral("printer could not start the job"));
@@ -136,6 +163,8 @@ BatchOutcome PrintJob::printPages(QPrinter& printer, const OutputPage& page, con
     }
     if (!painter.end() || printer.printerState() == QPrinter::Error)
         outcome.status = Status::failure(QStringLiteral("printer could not finish the job"));
+    else if (Status written = text.finish(); !written)
+        outcome.status = written;
     return outcome;
 }
 

@@ -84,7 +84,7 @@ Result<QrSymbol> QrEncoder::encode() const
     return symbol;
 }
 
-Result<QrSymbol> QrEncoder::saveAsBmp(const QString& file) const
+Result<QrSymbol> QrEncoder::paint() const
 {
     Result<QrSymbol> encoded = encode();
     if (!encoded)
@@ -105,6 +105,17 @@ Result<QrSymbol> QrEncoder::saveAsBmp(const QString& file) const
                     image.setPixel(x, y, bar);
         }
     }
+    symbol.bitmap = std::move(image);
+    return symbol;
+}
+
+Result<QrSymbol> QrEncoder::saveAsBmp(const QString& file) const
+{
+    Result<QrSymbol> painted = paint();
+    if (!painted)
+        return painted;
+    QrSymbol symbol = std::move(painted).value();
+    const QImage image = symbol.bitmap;
 
     const QString failed = QStringLiteral("二维码图片生成失败，请检查程序目录下的tmp文件夹是否存在并可写入！");
     // A scratch file that is read back at once: no need to make it survive a crash.

@@ -47,8 +47,10 @@ public:
     void setBackColour(const QColor& colour) { m_back = colour; }
     void setBarColour(const QColor& colour) { m_bar = colour; }
 
-    // Encodes the message, writes the bitmap to the file and reads it back. Failures carry a
-    // message fit for the user (empty text, text too long, size too small, file not written).
+    // Encodes the message and paints the bitmap in memory; no file is written. Failures carry
+    // a message fit for the user (empty text, text too long, size too small).
+    Result<QrSymbol> paint() const;
+    // paint(), then writes the bitmap to the file and reads it back (also: file not written).
     Result<QrSymbol> saveAsBmp(const QString& file) const;
     // saveAsBmp() to the program folder's QR scratch picture (tmp/tmp.bmp).
     Result<QrSymbol> generate() const;

@@ -354,7 +354,8 @@ TextBlock TextLayoutEngine::lay(const QList<TextRun>& runs, const TextFrame& fra
     for (std::size_t pi = 0; pi < text.paragraphs.size(); ++pi)
         breakParagraph(s, text.pieces, breakUnits(text.pieces, text.paragraphs[pi]), text.paragraphSize[pi], lines);
 
-    // Lines follow downwards; vertical columns follow leftwards, the first at the origin.
+    // Lines follow downwards; vertical columns follow leftwards from the first (the block is
+    // moved right afterwards, so that its top-left corner is the origin).
     TextBlock block;
     block.vertical = frame.vertical;
     double cursor = frame.vertical ? frame.origin.x() : frame.origin.y();
@@ -368,6 +369,25 @@ TextBlock TextLayoutEngine::lay(const QList<TextRun>& runs, const TextFrame& fra
             cursor += thickness + s.gap;
     }
 
+    // A vertical block opens with its first column on the right and adds the others to the
+    // left; its top-left corner is the position all the same, so the block is moved right by
+    // the width the later columns take.
+    if (frame.vertical && !block.lines.isEmpty()) {
+        double left = frame.origin.x();
+        for (const TextLine& l : block.lines)
+            left = std::min(left, l.box.left());
+        const double dx = frame.origin.x() - left;
+        if (dx > 0) {
+            for (TextLine& l : block.lines)
+                l.box.translate(dx, 0);
+            for (LaidChar& ch : block.chars) {
+                ch.box.translate(dx, 0);
+                ch.origin.rx() += dx;
+            }
+            for (LaidRule& rule : block.rules)
+                rule.rect.translate(dx, 0);
+        }
+    }
     if (frame.blockAngle != 0 && !frame.vertical) {
         QTransform t;
         t.translate(frame.origin.x(), frame.origin.y());

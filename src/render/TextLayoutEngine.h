@@ -21,7 +21,7 @@ struct TextRun {
 
 // Where and how the runs are set.
 struct TextFrame {
-    QPointF origin; // top-left corner of the first line (column), mm
+    QPointF origin; // top-left corner of the block, mm: its first line, or its last (leftmost) column
     double measure = 0; // line length, mm: the width for 横排, the column length for 竖排; 0 = unlimited
     double letterSpacing = 0; // points: the gap added between neighbouring characters of a line
     double lineSpacing = 0; // points: the gap between neighbouring lines (columns)

@@ -1,8 +1,12 @@
 #include "sheet/DataSheet.h"
 
 #include "sheet/ContentLink.h"
+#include "sheet/CsvReader.h"
+#include "sheet/PlaceholderFormat.h"
 #include "sheet/DataSheetBuilder.h"
 #include "sheet/SheetMessages.h"
+#include "sheet/SheetReaderProcess.h"
+#include "sheet/WorkbookFile.h"
 #include "sheet/WorkbookReader.h"
 
 Result<DataSheet> DataSheet::import(const QString& file, int headerRow, const std::function<bool(int)>& progress)
@@ -11,11 +15,14 @@ Result<DataSheet> DataSheet::import(const QString& file, int headerRow, const st
         return Result<DataSheet>::failure(SheetMessages::badHeaderRow());
     if (headerRow > WorkbookReader::kMaxRows)
         return Result<DataSheet>::failure(SheetMessages::headerRowBeyondSheet(headerRow, WorkbookReader::kMaxRows));
-    auto reader = WorkbookReader::forFile(file);
-    if (!reader)
-        return Result<DataSheet>::failure(reader.error());
-    DataSheetBuilder builder(file, headerRow, progress);
-    if (Status s = reader.value()->readFirstSheet(file, builder); !s)
+    WorkbookFile workbook;
+    if (Status s = workbook.open(file); !s)
+        return Result<DataSheet>::failure(s.error());
+    DataSheetBuilder builder(file, headerRow);
+    char delimiter = 0;
+    if (!CsvReader::isTextSheet(file, &delimiter))
+        delimiter = 0;
+    if (Status s = SheetReaderProcess::read(workbook.descriptor(), builder, progress, delimiter); !s)
         return Result<DataSheet>::failure(s.error());
     return builder.finish();
 }
@@ -87,10 +94,21 @@ QString DataSheet::resolve(const QString& content, int row) const
     if (row < 0 || row >= m_rows.size())
         return content;
     return ContentLink::resolve(content, [&](const QString& key) -> std::optional<QString> {
-        const int column = ContentLink::columnFor(key, m_columnNames);
-        if (column < 0)
-            return std::nullopt;
-        return value(row, column);
+        // A column by its whole name first: a name may hold a colon of its own.
+        int column = ContentLink::columnFor(key, m_columnNames);
+        if (column >= 0)
+            return value(row, column);
+        QString name, format;
+        const bool formatted = PlaceholderFormat::split(key, &name, &format);
+        if (!formatted)
+            name = key;
+        column = ContentLink::columnFor(name, m_columnNames);
+        if (column >= 0)
+            return PlaceholderFormat::apply(value(row, column), format);
+        // The certificate's number in the batch, counted in sheet order from the first row.
+        if (name.trimmed() == PlaceholderFormat::serialName())
+            return PlaceholderFormat::serial(row + 1, format);
+        return std::nullopt;
     });
 }
 

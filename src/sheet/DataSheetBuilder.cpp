@@ -31,11 +31,8 @@ bool DataSheetBuilder::cell(int row, int column, const QString& text)
         return true;
     }
     // A value costs its characters plus the list slot and string header around it.
-    m_spent += qint64(text.size()) * 2 + 48;
-    if (m_spent > m_budget) {
-        m_stopReason = SheetMessages::tooLarge();
+    if (!reserve(qint64(text.size()) * 2 + 48))
         return false;
-    }
     if (row != m_pending.sheetRow) {
         flush();
         m_pending.sheetRow = row;
@@ -54,6 +51,15 @@ bool DataSheetBuilder::progress(int percent)
     if (m_progress(percent))
         return true;
     m_stopReason = SheetMessages::cancelled();
+    return false;
+}
+
+bool DataSheetBuilder::reserve(qint64 bytes)
+{
+    m_spent += bytes;
+    if (m_spent <= m_budget)
+        return true;
+    m_stopReason = SheetMessages::overMemoryBudget((m_budget + (1 << 20) - 1) >> 20);
     return false;
 }
 

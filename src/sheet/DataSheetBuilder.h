@@ -15,11 +15,16 @@ public:
 
     using Progress = std::function<bool(int percent)>;
 
-    DataSheetBuilder(const QString& file, int headerRow, Progress progress = {}, qint64 memoryBudget = qint64(1) << 30);
+    DataSheetBuilder(const QString& file, int headerRow, Progress progress = {}, qint64 memoryBudget = kDefaultBudget);
 
     bool cell(int row, int column, const QString& text) override;
     QString stopReason() const override { return m_stopReason; }
     bool progress(int percent) override;
+    bool reserve(qint64 bytes) override;
+
+    // What a workbook's reading may hold in memory at most: shared strings, styles and values
+    // together. It keeps the reading of any file well under 600 MB.
+    static constexpr qint64 kDefaultBudget = qint64(384) << 20;
 
     // The finished sheet; an empty one (no data rows) when nothing lies below the header.
     Result<DataSheet> finish();

@@ -160,7 +160,15 @@ bool SheetScanner::handOver(int percent)
 {
     if (m_batch.cells.empty() && percent < 0)
         return true;
-    // A cell still open keeps its text: it moves to the front of the next batch.
+    if (m_inCell && percent >= 0) {
+        // Inside a cell only the progress goes over: moving the finished cells now would mean
+        // copying the open cell's text, again at every step of a very long cell.
+        CellBatch step;
+        step.percent = percent;
+        return m_queue.put(step);
+    }
+    // A cell still open keeps its text: it moves to the front of the next batch (once, when
+    // the batch is full; a cell's text is copied at most once).
     std::string open;
     if (m_inCell) {
         open.assign(m_batch.text, m_cell.offset);

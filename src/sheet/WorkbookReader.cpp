@@ -1,5 +1,6 @@
 #include "sheet/WorkbookReader.h"
 
+#include "sheet/CsvReader.h"
 #include "sheet/SheetMessages.h"
 #include "sheet/XlsReader.h"
 #include "sheet/XlsxReader.h"
@@ -22,6 +23,9 @@ Result<std::unique_ptr<WorkbookReader>> WorkbookReader::forFile(const QString& f
         return std::unique_ptr<WorkbookReader>(new XlsxReader);
     if (head == kOleMagic)
         return std::unique_ptr<WorkbookReader>(new XlsReader);
+    // Text sheets have no signature of their own: their name says what they are.
+    if (char delimiter = ','; CsvReader::isTextSheet(file, &delimiter))
+        return std::unique_ptr<WorkbookReader>(new CsvReader(delimiter));
     return Result<std::unique_ptr<WorkbookReader>>::failure(SheetMessages::notAWorkbook());
 }
 

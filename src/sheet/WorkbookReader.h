@@ -15,6 +15,10 @@ public:
     virtual QString stopReason() const = 0;
     // How far the reading has come, 0 … 100; returning false stops it (the user cancelled).
     virtual bool progress(int percent) { return percent >= 0; }
+    // Asks for room for this many more bytes of what the reading holds in memory (shared
+    // strings, styles, values); false when the one budget for all of it would be exceeded,
+    // and stopReason() then says so.
+    virtual bool reserve(qint64 bytes) { return bytes >= 0; }
 };
 
 // Reads the first worksheet of a workbook, cell values as the spreadsheet shows them.

@@ -28,6 +28,7 @@ enum : quint16 {
     kDateMode = 0x0022,
     kFilePass = 0x002F,
     kNumber = 0x0203,
+    kBoolErr = 0x0205,
     kRk = 0x027E,
     kMulRk = 0x00BD
 };
@@ -134,27 +135,66 @@ QString errorText(quint8 code)
 
 } // namespace
 
+namespace {
+
+// The container and its workbook stream ("Workbook", or "Book" for BIFF5 and older).
+struct Container {
+    Owned<GsfInput> input;
+    Owned<GsfInfile> ole;
+    Owned<GsfInput> stream;
+    bool open(const QString& file, const char* streamName)
+    {
+        static std::once_flag initialised;
+        std::call_once(initialised, [] { gsf_init(); });
+        GError* error = nullptr;
+        input.p = gsf_input_stdio_new(QFile::encodeName(file).constData(), &error);
+        if (error)
+            g_error_free(error), error = nullptr;
+        if (!input.p)
+            return false;
+        ole.p = gsf_infile_msole_new(input.p, &error);
+        if (error)
+            g_error_free(error);
+        if (!ole.p)
+            return false;
+        stream.p = gsf_infile_child_by_name(ole.p, streamName);
+        return true;
+    }
+};
+
+} // namespace
+
+bool XlsCellRecords::isEncrypted(const QString& file)
+{
+    for (const char* name : { "Workbook", "Book" }) {
+        Container container;
+        if (!container.open(file, name))
+            return false;
+        if (!container.stream.p)
+            continue;
+        Records records(container.stream.p);
+        quint16 type = 0;
+        QByteArray data;
+        if (!records.next(type, data) || (type & 0x00FF) != 0x09)
+            return false;
+        while (records.next(type, data) && type != kEof && type != kBoundSheet)
+            if (type == kFilePass)
+                return true;
+        return false;
+    }
+    return false;
+}
+
 Status XlsCellRecords::read(const QString& file, CellSink& sink)
 {
-    static std::once_flag initialised;
-    std::call_once(initialised, [] { gsf_init(); });
-
-    GError* error = nullptr;
-    Owned<GsfInput> input { gsf_input_stdio_new(QFile::encodeName(file).constData(), &error) };
-    if (error)
-        g_error_free(error), error = nullptr;
-    if (!input.p)
-        return Status::failure(SheetMessages::notFound(file));
-    Owned<GsfInfile> ole { gsf_infile_msole_new(input.p, &error) };
-    if (error)
-        g_error_free(error);
-    if (!ole.p)
-        return Status::failure(SheetMessages::damaged());
-    Owned<GsfInput> stream { gsf_infile_child_by_name(ole.p, "Workbook") };
-    if (!stream.p)
+    Container container;
+    if (!container.open(file, "Workbook"))
+        return Status::failure(container.input.p ? SheetMessages::damaged() : SheetMessages::notFound(file));
+    GsfInput* const stream = container.stream.p;
+    if (!stream)
         return Status::success(); // BIFF5 and older: nothing more to add
 
-    Records records(stream.p);
+    Records records(stream);
     quint16 type = 0;
     QByteArray data;
     if (!records.next(type, data) || type != kBof || data.size() < 2 || u16(data, 0) != 0x0600)
@@ -191,9 +231,9 @@ Status XlsCellRecords::read(const QString& file, CellSink& sink)
     auto deliver = [&](int row, int column, const QString& text) {
         return sink.cell(row + 1, column, text) ? Status::success() : Status::failure(sink.stopReason());
     };
-    const gsf_off_t size = std::max<gsf_off_t>(1, gsf_input_size(stream.p));
+    const gsf_off_t size = std::max<gsf_off_t>(1, gsf_input_size(stream));
     for (int count = 0; depth > 0 && records.next(type, data); ++count) {
-        if (count % 1024 == 0 && !sink.progress(int(50 + gsf_input_tell(stream.p) * 50 / size)))
+        if (count % 1024 == 0 && !sink.progress(int(50 + gsf_input_tell(stream) * 50 / size)))
             return Status::failure(sink.stopReason());
         if (type == kBof) {
             ++depth;
@@ -223,6 +263,13 @@ Status XlsCellRecords::read(const QString& file, CellSink& sink)
             double number = 0;
             std::memcpy(&number, data.constData() + 6, sizeof number);
             if (Status s = deliver(u16(data, 0), u16(data, 2), shown(u16(data, 4), number)); !s)
+                return s;
+        } else if (depth == 1 && type == kBoolErr && data.size() >= 8) {
+            // FreeXL hands a boolean over as the number 1 or 0; the spreadsheet shows TRUE/FALSE.
+            const QString text = data[7] ? errorText(quint8(data[6]))
+                : data[6]                ? QStringLiteral("TRUE")
+                                         : QStringLiteral("FALSE");
+            if (Status s = deliver(u16(data, 0), u16(data, 2), text); !s)
                 return s;
         } else if (depth == 1 && type == kRk && data.size() >= 10) {
             if (Status s = deliver(u16(data, 0), u16(data, 2), shown(u16(data, 4), rkValue(u32(data, 6)))); !s)

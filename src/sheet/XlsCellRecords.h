@@ -11,4 +11,7 @@
 class XlsCellRecords {
 public:
     static Status read(const QString& file, CellSink& sink);
+    // True when the workbook's globals hold a FILEPASS record: it is really encrypted, as
+    // opposed to damaged in a way that a reader takes for encryption.
+    static bool isEncrypted(const QString& file);
 };

@@ -33,6 +33,11 @@ QString failureFor(int code, const QString& file)
     }
 }
 
+QString protectedOrDamaged(const QString& file)
+{
+    return XlsCellRecords::isEncrypted(file) ? SheetMessages::passwordProtected() : SheetMessages::damaged();
+}
+
 QString textOf(const FreeXL_CellValue& v)
 {
     switch (v.type) {
@@ -68,15 +73,16 @@ Status XlsReader::readFirstSheet(const QString& file, CellSink& sink)
     {
         Handle info;
         const int opened = freexl_open_info(path.constData(), &info.h);
-        // FreeXL answers an encrypted (password-protected) workbook with success and no handle.
+        // FreeXL answers an encrypted (password-protected) workbook with success and no handle,
+        // and some damaged ones the same way: only a FILEPASS record in the file says which.
         if (opened == FREEXL_OK && !info.h)
-            return Status::failure(SheetMessages::passwordProtected());
+            return Status::failure(protectedOrDamaged(file));
         if (opened != FREEXL_OK)
             return Status::failure(failureFor(opened, file));
         unsigned int protection = 0;
         if (freexl_get_info(info.h, FREEXL_BIFF_PASSWORD, &protection) == FREEXL_OK
             && protection == FREEXL_BIFF_OBFUSCATED)
-            return Status::failure(SheetMessages::passwordProtected());
+            return Status::failure(protectedOrDamaged(file));
         unsigned int sheets = 0;
         if (freexl_get_info(info.h, FREEXL_BIFF_SHEET_COUNT, &sheets) != FREEXL_OK || sheets == 0
             || freexl_select_active_worksheet(info.h, 0) != FREEXL_OK)
@@ -94,7 +100,7 @@ Status XlsReader::readFirstSheet(const QString& file, CellSink& sink)
     unsigned int protection = 0;
     if (freexl_get_info(handle.h, FREEXL_BIFF_PASSWORD, &protection) == FREEXL_OK
         && protection == FREEXL_BIFF_OBFUSCATED)
-        return Status::failure(SheetMessages::passwordProtected());
+        return Status::failure(protectedOrDamaged(file));
     if (freexl_select_active_worksheet(handle.h, 0) != FREEXL_OK)
         return Status::failure(SheetMessages::damaged());
     unsigned int rows = 0;

@@ -63,6 +63,16 @@ bool XlsxPackage::contains(const QString& part) const
     return m_zip && zip_name_locate(m_zip, part.toUtf8().constData(), ZIP_FL_ENC_GUESS) >= 0;
 }
 
+qint64 XlsxPackage::declaredSize(const QString& part) const
+{
+    const zip_int64_t index = m_zip ? zip_name_locate(m_zip, part.toUtf8().constData(), ZIP_FL_ENC_GUESS) : -1;
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (index < 0 || zip_stat_index(m_zip, zip_uint64_t(index), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
+        return 0;
+    return qint64(std::min<zip_uint64_t>(st.size, zip_uint64_t(kMaxPartSize)));
+}
+
 QString XlsxPackage::resolve(const QString& fromPart, const QString& target)
 {
     if (target.startsWith(QLatin1Char('/')))

@@ -46,6 +46,8 @@ public:
 
     Status open(const QString& file);
     bool contains(const QString& part) const;
+    // The inflated size the archive declares for a part (0 when unknown).
+    qint64 declaredSize(const QString& part) const;
     // With a sink, its progress() hears how much of the part has been read.
     Status parse(const QString& part, XmlHandler& handler, CellSink* progress = nullptr);
 

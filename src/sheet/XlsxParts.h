@@ -36,12 +36,19 @@ public:
 // xl/styles.xml: the number format of every cell style.
 class Styles : public XmlHandler {
 public:
+    explicit Styles(CellSink* budget = nullptr)
+        : m_budget(budget)
+    {
+    }
     std::vector<CellFormat> cellFormats; // by the cell's "s" attribute
     void start(std::string_view name, const char** attributes) override;
     void end(std::string_view name) override;
     void finish();
 
 private:
+    bool spend(qint64 bytes);
+
+    CellSink* m_budget;
     QHash<int, QString> m_codes;
     std::vector<int> m_xfFormatIds;
     bool m_inCellXfs = false;
@@ -50,16 +57,28 @@ private:
 // xl/sharedStrings.xml: plain and rich-text strings; phonetic runs are not part of the text.
 class SharedStrings : public XmlHandler {
 public:
+    explicit SharedStrings(CellSink* budget = nullptr)
+        : m_budget(budget)
+    {
+    }
     QStringList strings;
     void start(std::string_view name, const char** attributes) override;
     void end(std::string_view name) override;
     void text(const char* s, int len) override;
 
 private:
+    bool spend(qint64 bytes);
+
+    CellSink* m_budget;
+    qint64 m_scratchSpent = 0;
     std::string m_current;
     bool m_inItem = false;
     bool m_inText = false;
     int m_phonetic = 0;
 };
+
+// Text as the spreadsheet stores it, with its "_xHHHH_" escapes decoded ("_x000D_" is a
+// carriage return, "_x005F_" an underscore), from UTF-8.
+QString storedText(std::string_view utf8);
 
 } // namespace XlsxParts

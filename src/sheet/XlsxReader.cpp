@@ -16,10 +16,12 @@ namespace {
 // to the sink, on the calling thread.
 class CellTexts {
 public:
-    CellTexts(const XlsxParts::SharedStrings& strings, const XlsxParts::Styles& styles, bool date1904)
+    // Progress of the worksheet's part counts from..to of the whole reading.
+    CellTexts(const XlsxParts::SharedStrings& strings, const XlsxParts::Styles& styles, bool date1904, int from)
         : m_strings(strings.strings)
         , m_styles(styles.cellFormats)
         , m_date1904(date1904)
+        , m_from(from)
     {
     }
 
@@ -34,7 +36,7 @@ public:
             if (!sink.cell(cell.row, cell.column, text))
                 return Status::failure(sink.stopReason());
         }
-        if (batch.percent >= 0 && !sink.progress(batch.percent))
+        if (batch.percent >= 0 && !sink.progress(m_from + batch.percent * (100 - m_from) / 100))
             return Status::failure(sink.stopReason());
         return Status::success();
     }
@@ -57,10 +59,12 @@ private:
                 known = false;
                 return QString();
             }
-            return m_strings.at(index);
+            const CellFormat* f = style(cell);
+            return f && f->kind() == CellFormat::Kind::Number ? f->formatText(m_strings.at(index)) : m_strings.at(index);
         }
         case RawCell::Type::Inline:
         case RawCell::Type::FormulaText:
+            return XlsxParts::storedText(value);
         case RawCell::Type::Error:
             return QString::fromUtf8(value.data(), size);
         case RawCell::Type::Boolean:
@@ -86,23 +90,43 @@ private:
         return f ? f->format(number, m_date1904) : CellFormat::general(number);
     }
 
+    // A date written as text ("2026-12-13T08:30:00"), shown through the cell's date format.
     QString isoDate(const RawCell& cell, const QString& text) const
     {
         const QDateTime when = QDateTime::fromString(text, Qt::ISODate);
         if (!when.isValid())
             return text;
         const CellFormat* f = style(cell);
-        const CellFormat::Kind kind = f && f->isDateOrTime() ? f->kind() : CellFormat::Kind::Date;
-        const QString date = when.date().toString(QStringLiteral("yyyy-MM-dd"));
-        const QString time = when.time().toString(QStringLiteral("HH:mm:ss"));
-        return kind == CellFormat::Kind::Time    ? time
-            : kind == CellFormat::Kind::DateTime ? date + QLatin1Char(' ') + time
-                                                 : date;
+        const double serial = double(QDate(1899, 12, 30).daysTo(when.date())) + when.time().msecsSinceStartOfDay() / 86400000.0;
+        if (f && f->isDateOrTime() && !m_date1904)
+            return f->format(serial, false);
+        return CellFormat::fromCode(0, QStringLiteral("yyyy-mm-dd")).format(serial, false);
     }
 
     const QStringList& m_strings;
     const std::vector<CellFormat>& m_styles;
     bool m_date1904;
+    int m_from;
+};
+
+// Hands the progress of one of the smaller parts on as its share of the whole reading, and
+// the memory it asks for to the one budget.
+class PartProgress : public CellSink {
+public:
+    PartProgress(CellSink& sink, int from, int to)
+        : m_sink(sink)
+        , m_from(from)
+        , m_to(to)
+    {
+    }
+    bool cell(int, int, const QString&) override { return true; }
+    QString stopReason() const override { return m_sink.stopReason(); }
+    bool progress(int percent) override { return m_sink.progress(m_from + percent * (m_to - m_from) / 100); }
+    bool reserve(qint64 bytes) override { return m_sink.reserve(bytes); }
+
+private:
+    CellSink& m_sink;
+    int m_from, m_to;
 };
 
 // Lets the scanner hand over its cells whenever the part has been read a piece further, and
@@ -182,20 +206,34 @@ Status XlsxReader::readFirstSheet(const QString& file, CellSink& sink)
     if (sheetTarget.isEmpty() || !package.contains(sheetPart))
         return Status::failure(SheetMessages::damaged());
 
-    XlsxParts::Styles styles;
     const QString stylesTarget = workbookRels.targetOfType(QStringLiteral("styles"));
-    if (!stylesTarget.isEmpty() && package.contains(XlsxPackage::resolve(workbookPart, stylesTarget))) {
-        if (Status s = package.parse(XlsxPackage::resolve(workbookPart, stylesTarget), styles); !s)
+    const QString stylesPart = stylesTarget.isEmpty() ? QString() : XlsxPackage::resolve(workbookPart, stylesTarget);
+    const QString stringsTarget = workbookRels.targetOfType(QStringLiteral("sharedStrings"));
+    const QString stringsPart
+        = stringsTarget.isEmpty() ? QString() : XlsxPackage::resolve(workbookPart, stringsTarget);
+    const bool hasStyles = !stylesPart.isEmpty() && package.contains(stylesPart);
+    const bool hasStrings = !stringsPart.isEmpty() && package.contains(stringsPart);
+    // Progress runs over the three large parts in the order they are read, by their size.
+    const qint64 stylesSize = hasStyles ? package.declaredSize(stylesPart) : 0;
+    const qint64 stringsSize = hasStrings ? package.declaredSize(stringsPart) : 0;
+    const qint64 total = std::max<qint64>(1, stylesSize + stringsSize + package.declaredSize(sheetPart));
+    const int stylesEnd = int(stylesSize * 100 / total);
+    const int stringsEnd = int((stylesSize + stringsSize) * 100 / total);
+
+    XlsxParts::Styles styles(&sink);
+    if (hasStyles) {
+        PartProgress progress(sink, 0, stylesEnd);
+        if (Status s = package.parse(stylesPart, styles, &progress); !s)
             return s;
     }
     styles.finish();
 
-    XlsxParts::SharedStrings strings;
-    const QString stringsTarget = workbookRels.targetOfType(QStringLiteral("sharedStrings"));
-    if (!stringsTarget.isEmpty() && package.contains(XlsxPackage::resolve(workbookPart, stringsTarget))) {
-        if (Status s = package.parse(XlsxPackage::resolve(workbookPart, stringsTarget), strings); !s)
+    XlsxParts::SharedStrings strings(&sink);
+    if (hasStrings) {
+        PartProgress progress(sink, stylesEnd, stringsEnd);
+        if (Status s = package.parse(stringsPart, strings, &progress); !s)
             return s;
     }
 
-    return readCells(package, sheetPart, CellTexts(strings, styles, workbook.date1904), sink);
+    return readCells(package, sheetPart, CellTexts(strings, styles, workbook.date1904, stringsEnd), sink);
 }

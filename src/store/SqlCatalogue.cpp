@@ -86,6 +86,19 @@ QString SqlCatalogue::insertRow(const TableDef& table)
         .arg(quoted(table.name), names.join(QLatin1Char(',')), parameters.join(QLatin1Char(',')));
 }
 
+QString SqlCatalogue::insertRowWithCounter(const TableDef& table)
+{
+    QStringList columns = table.writableColumns();
+    columns.prepend(StoreSchema::counterColumn());
+    QStringList names, parameters;
+    for (const QString& c : columns) {
+        names << quoted(c);
+        parameters << QLatin1Char(':') + c;
+    }
+    return QStringLiteral("insert into %1 (%2) values (%3)")
+        .arg(quoted(table.name), names.join(QLatin1Char(',')), parameters.join(QLatin1Char(',')));
+}
+
 QString SqlCatalogue::updateRow(const TableDef& table)
 {
     // The identifier and the owner stay: a row is found by both, so an item is never moved

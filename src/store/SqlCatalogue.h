@@ -33,6 +33,8 @@ public:
     // Appending and changing a row: every column but ID, as ":column" parameters. An update
     // finds its row by identifier and, for an item, its owner; it changes neither.
     static QString insertRow(const TableDef& table);
+    // The same with the counter column given: a deleted row put back where it stood.
+    static QString insertRowWithCounter(const TableDef& table);
     static QString updateRow(const TableDef& table);
 
     // Whole tables by name: reading all rows, emptying, counting.

@@ -294,6 +294,22 @@ template <class T> Status TemplateStore::changeItem(const T& item)
     return write(d->db, SqlCatalogue::updateRow(StoreSchema::items(kindOf<T>())), item, true);
 }
 
+template <class T> Status TemplateStore::reinsertItem(const T& item)
+{
+    if (item.rowId <= 0)
+        return insertItem(item);
+    if (item.id.isEmpty())
+        return Status::failure(QStringLiteral("a record needs its identifier"));
+    if (Result<QString> owner = templateName(item.templateId); !owner)
+        return owner.status();
+    if (!d->db.isOpen())
+        return notOpen();
+    SqlStatement st(d->db, SqlCatalogue::insertRowWithCounter(StoreSchema::items(kindOf<T>())));
+    RecordCodec::bind(st, item);
+    st.bind(StoreSchema::counterColumn(), item.rowId);
+    return st.run();
+}
+
 Result<MainTextItem> TemplateStore::loadMainText(const QString& id)
 {
     return loadItem<MainTextItem>(id);
@@ -342,4 +358,20 @@ Status TemplateStore::updateItem(const PictureItem& item)
 Status TemplateStore::updateItem(const QrItem& item)
 {
     return changeItem(item);
+}
+Status TemplateStore::restoreItem(const MainTextItem& item)
+{
+    return reinsertItem(item);
+}
+Status TemplateStore::restoreItem(const PositionedTextItem& item)
+{
+    return reinsertItem(item);
+}
+Status TemplateStore::restoreItem(const PictureItem& item)
+{
+    return reinsertItem(item);
+}
+Status TemplateStore::restoreItem(const QrItem& item)
+{
+    return reinsertItem(item);
 }

@@ -70,6 +70,12 @@ public:
     Status updateItem(const PositionedTextItem& item);
     Status updateItem(const PictureItem& item);
     Status updateItem(const QrItem& item);
+    // Puts a deleted item back as it was stored: its identifier and its counter `ID`, so that
+    // the lists show it in its old place. Fails when either is taken.
+    Status restoreItem(const MainTextItem& item);
+    Status restoreItem(const PositionedTextItem& item);
+    Status restoreItem(const PictureItem& item);
+    Status restoreItem(const QrItem& item);
 
 private:
     // The whole-database operations work on the store's own connection.
@@ -84,6 +90,7 @@ private:
     template <class T> Result<T> loadItem(const QString& id);
     template <class T> Status insertItem(const T& item);
     template <class T> Status changeItem(const T& item);
+    template <class T> Status reinsertItem(const T& item);
 
     struct Impl;
     std::unique_ptr<Impl> d;

@@ -1,7 +1,14 @@
 #include "widgets/Prompter.h"
 
+#include "base/AppPaths.h"
+#include "widgets/RowsQuestionDialog.h"
+
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QHash>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QStringList>
 
 namespace {
@@ -12,6 +19,46 @@ Prompter*& installed()
 }
 
 const QString kTitle = QStringLiteral("墨笺");
+
+// Qt's standard buttons carry English texts unless a translation is loaded; these boxes name
+// their buttons themselves so that they read Chinese in every case.
+struct Button {
+    QString text;
+    QMessageBox::ButtonRole role;
+};
+
+int ask(QWidget* parent, QMessageBox::Icon icon, const QString& text, const QList<Button>& buttons, int defaultIndex,
+    int escapeIndex)
+{
+    QMessageBox box(icon, kTitle, text, QMessageBox::NoButton, parent);
+    QList<QPushButton*> made;
+    for (const Button& b : buttons)
+        made << box.addButton(b.text, b.role);
+    box.setDefaultButton(made.at(defaultIndex));
+    box.setEscapeButton(made.at(escapeIndex));
+    box.exec();
+    const int chosen = made.indexOf(static_cast<QPushButton*>(box.clickedButton()));
+    return chosen >= 0 ? chosen : escapeIndex;
+}
+
+// The folder a file dialog of one kind (its filter, or a folder browser's title) opens in: the
+// program folder, where the example list and the backgrounds lie, until the user has chosen a
+// file of that kind; then that file's folder.
+QString& lastFolder(const QString& kind)
+{
+    static QHash<QString, QString> folders;
+    QString& folder = folders[kind];
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = AppPaths::programFolder();
+    return folder;
+}
+
+QString remember(const QString& kind, const QString& chosen, bool isFolder)
+{
+    if (!chosen.isEmpty())
+        lastFolder(kind) = isFolder ? chosen : QFileInfo(chosen).absolutePath();
+    return chosen;
+}
 }
 
 Prompter& Prompter::instance()
@@ -27,19 +74,39 @@ void Prompter::install(Prompter* prompter)
 
 void QtPrompter::message(QWidget* parent, const QString& text)
 {
-    QMessageBox::information(parent, kTitle, text);
+    ask(parent, QMessageBox::Information, text, { { QStringLiteral("确定"), QMessageBox::AcceptRole } }, 0, 0);
 }
 
 bool QtPrompter::askYesNo(QWidget* parent, const QString& text)
 {
-    return QMessageBox::question(parent, kTitle, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
-        == QMessageBox::Yes;
+    return ask(parent, QMessageBox::Question, text,
+               { { QStringLiteral("是"), QMessageBox::YesRole }, { QStringLiteral("否"), QMessageBox::NoRole } }, 1, 1)
+        == 0;
 }
 
 bool QtPrompter::askOkCancel(QWidget* parent, const QString& text)
 {
-    return QMessageBox::question(parent, kTitle, text, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok)
-        == QMessageBox::Ok;
+    return ask(parent, QMessageBox::Question, text,
+               { { QStringLiteral("确定"), QMessageBox::AcceptRole },
+                   { QStringLiteral("取消"), QMessageBox::RejectRole } },
+               0, 1)
+        == 0;
+}
+
+Prompter::SaveChoice QtPrompter::askSave(QWidget* parent, const QString& text)
+{
+    switch (ask(parent, QMessageBox::Question, text,
+        { { QStringLiteral("保存"), QMessageBox::AcceptRole },
+            { QStringLiteral("不保存"), QMessageBox::DestructiveRole },
+            { QStringLiteral("取消"), QMessageBox::RejectRole } },
+        0, 2)) {
+    case 0:
+        return SaveChoice::Save;
+    case 1:
+        return SaveChoice::Discard;
+    default:
+        return SaveChoice::Cancel;
+    }
 }
 
 QString QtPrompter::qtFilter(const QString& filter)
@@ -54,26 +121,38 @@ QString QtPrompter::qtFilter(const QString& filter)
 
 QString QtPrompter::openFile(QWidget* parent, const QString& title, const QString& filter, const QString& defaultSuffix)
 {
-    QFileDialog dialog(parent, title, QString(), qtFilter(filter));
+    QFileDialog dialog(parent, title, lastFolder(filter), qtFilter(filter));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setDefaultSuffix(QString(defaultSuffix).remove(QStringLiteral("*.")).remove(QLatin1Char('.')));
-    return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first()
-                                                                                   : QString();
+    const bool chosen = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
+    return remember(filter, chosen ? dialog.selectedFiles().first() : QString(), false);
 }
 
 QString QtPrompter::saveFile(QWidget* parent, const QString& title, const QString& suggestedName, const QString& filter,
     const QString& defaultSuffix)
 {
-    QFileDialog dialog(parent, title, suggestedName, qtFilter(filter));
+    // A bare suggested name is proposed in the folder of the last file of this kind.
+    const QString start = suggestedName.isEmpty() || QFileInfo(suggestedName).isRelative()
+        ? QDir(lastFolder(filter)).filePath(suggestedName)
+        : suggestedName;
+    QFileDialog dialog(parent, title, start, qtFilter(filter));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(QString(defaultSuffix).remove(QStringLiteral("*.")).remove(QLatin1Char('.')));
-    return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first()
-                                                                                   : QString();
+    const bool chosen = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
+    return remember(filter, chosen ? dialog.selectedFiles().first() : QString(), false);
 }
 
 QString QtPrompter::chooseFolder(QWidget* parent, const QString& title)
 {
-    return QFileDialog::getExistingDirectory(parent, title);
+    return remember(title, QFileDialog::getExistingDirectory(parent, title, lastFolder(title)), true);
+}
+
+std::optional<QString> QtPrompter::askRows(QWidget* parent, const RowsQuestion& question)
+{
+    RowsQuestionDialog dialog(question, parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.rows();
 }

@@ -1,8 +1,20 @@
 #pragma once
 
+#include "base/Status.h"
+
 #include <QString>
+#include <functional>
+#include <optional>
 
 class QWidget;
+
+// A batch question in which the user also chooses the data rows, typed as sheet row numbers
+// such as "4-10, 15" (empty for all rows); the window shows how many certificates that is.
+struct RowsQuestion {
+    std::function<QString(int count)> text; // the question for that many certificates
+    std::function<Result<int>(const QString& rows)> count; // certificates of the typed rows, or why not
+    bool yesNo = false; // 是 / 否 instead of 确定 / 取消
+};
 
 // Every message box, question and file or folder dialog goes through this interface.
 // The program installs QtPrompter; tests install a scripted one that records what was
@@ -17,6 +29,9 @@ public:
     virtual bool askYesNo(QWidget* parent, const QString& text) = 0;
     // OK / cancel; true for OK.
     virtual bool askOkCancel(QWidget* parent, const QString& text) = 0;
+    // Unsaved edits: 保存 / 不保存 / 取消.
+    enum class SaveChoice { Save, Discard, Cancel };
+    virtual SaveChoice askSave(QWidget* parent, const QString& text) = 0;
     // Filters are written as pairs of description and pattern separated by "|",
     // e.g. "JPG图片|*.jpg|所有文件|*.*". An empty result means cancelled.
     virtual QString openFile(QWidget* parent, const QString& title, const QString& filter, const QString& defaultSuffix)
@@ -25,6 +40,8 @@ public:
         const QString& defaultSuffix)
         = 0;
     virtual QString chooseFolder(QWidget* parent, const QString& title) = 0;
+    // The rows as typed once the user agrees; nothing when declined.
+    virtual std::optional<QString> askRows(QWidget* parent, const RowsQuestion& question) = 0;
 
     // The prompter in force; QtPrompter unless another was installed.
     static Prompter& instance();
@@ -38,11 +55,13 @@ public:
     void message(QWidget* parent, const QString& text) override;
     bool askYesNo(QWidget* parent, const QString& text) override;
     bool askOkCancel(QWidget* parent, const QString& text) override;
+    SaveChoice askSave(QWidget* parent, const QString& text) override;
     QString openFile(
         QWidget* parent, const QString& title, const QString& filter, const QString& defaultSuffix) override;
     QString saveFile(QWidget* parent, const QString& title, const QString& suggestedName, const QString& filter,
         const QString& defaultSuffix) override;
     QString chooseFolder(QWidget* parent, const QString& title) override;
+    std::optional<QString> askRows(QWidget* parent, const RowsQuestion& question) override;
 
     // "JPG图片|*.jpg|所有文件|*.*" → "JPG图片 (*.jpg);;所有文件 (*.*)".
     static QString qtFilter(const QString& filter);

@@ -25,6 +25,35 @@ private Q_SLOTS:
         QCOMPARE(AppPaths::programFolder(), folder.path());
     }
 
+    // Files the user picks inside the program folder are kept relative to it, so that a copied
+    // or moved folder still finds them; everything else is kept as chosen.
+    void picturesInsideTheProgramFolderAreKeptRelative_data()
+    {
+        QTest::addColumn<QString>("chosen"); // "@" stands for the program folder
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("inside") << "@/backgrounds/荣誉证书.jpg" << "backgrounds/荣誉证书.jpg";
+        QTest::newRow("inside, untidy") << "@/tmp/../backgrounds//a.png" << "backgrounds/a.png";
+        QTest::newRow("a sibling with the same start") << "@2/a.jpg" << "@2/a.jpg";
+        QTest::newRow("elsewhere") << "/srv/图片/章.png" << "/srv/图片/章.png";
+        QTest::newRow("empty") << "" << "";
+    }
+    void picturesInsideTheProgramFolderAreKeptRelative()
+    {
+        QFETCH(QString, chosen);
+        QFETCH(QString, stored);
+        TempProgramFolder folder;
+        chosen.replace(QLatin1Char('@'), folder.path());
+        stored.replace(QLatin1Char('@'), folder.path());
+        QCOMPARE(AppPaths::toStored(chosen), stored);
+        const QString full = AppPaths::fromStored(stored);
+        QCOMPARE(full, stored.isEmpty() || stored.startsWith(QLatin1Char('/')) ? stored : folder.file(stored));
+        // Moved elsewhere, the folder resolves the same relative path below its new place.
+        if (!stored.startsWith(QLatin1Char('/')) && !stored.isEmpty()) {
+            AppPaths::setProgramFolder(QStringLiteral("/mnt/副本"));
+            QCOMPARE(AppPaths::fromStored(stored), QStringLiteral("/mnt/副本/") + stored);
+        }
+    }
+
     void colourIsStoredLiterally_data()
     {
         QTest::addColumn<quint32>("colour");

@@ -2,16 +2,20 @@
 #include "TempProgramFolder.h"
 #include "TestRegistry.h"
 #include "base/AppPaths.h"
+#include "render/PrintCalibration.h"
 #include "store/StoreSchema.h"
 #include "store/TemplateStore.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QPainter>
 #include <QProcess>
+#include <QStringEncoder>
 #include <QTest>
-#include <sys/resource.h>
+#include <cstdio>
+#include <unistd.h>
 
 using namespace OutputTest;
 
@@ -108,7 +112,7 @@ private slots:
         // A QR code of the name at version 1, highest level: 7 bytes. "学员1" … "学员9" fit,
         // "学员10" … "学员25" (sheet rows 11 to 26) do not.
         TemplateRecord tight = t;
-        tight.id = QStringLiteral("MB03");
+        tight.id = QStringLiteral("MB05");
         tight.name = QStringLiteral("小码");
         QVERIFY(store.addTemplate(tight).ok());
         QrItem small = qr;
@@ -119,6 +123,31 @@ private slots:
         small.version = 1;
         small.level = 3;
         QVERIFY(store.addItem(small).ok());
+
+        // A template with an orange reference background and a black box in its middle.
+        const QString orange = m_folder->file(QStringLiteral("背景 橙.png"));
+        QImage background(238, 170, QImage::Format_RGB32);
+        background.fill(QColor(255, 160, 0));
+        QVERIFY(background.save(orange));
+        TemplateRecord withBackground = t;
+        withBackground.id = QStringLiteral("MB03");
+        withBackground.name = QStringLiteral("有背景");
+        withBackground.background = orange;
+        QVERIFY(store.addTemplate(withBackground).ok());
+        PictureItem box;
+        box.id = QStringLiteral("YZ01");
+        box.templateId = withBackground.id;
+        box.name = QStringLiteral("黑块");
+        QImage black(20, 20, QImage::Format_RGB32);
+        black.fill(Qt::black);
+        QBuffer bytes(&box.content);
+        bytes.open(QIODevice::WriteOnly);
+        black.save(&bytes, "PNG");
+        box.x = 100;
+        box.y = 70;
+        box.width = 30;
+        box.height = 30;
+        QVERIFY(store.addItem(box).ok());
         store.close();
         m_scratch = m_folder->file(QStringLiteral("输出"));
         QVERIFY(QDir().mkpath(m_scratch));
@@ -130,13 +159,47 @@ private slots:
     {
         const Run templates = run({ QStringLiteral("templates") });
         QCOMPARE(templates.status, 0);
-        QCOMPARE(templates.out, QStringLiteral("MB01\t毕业证书\nMB02\t甲\\t乙\\\\丙\\n丁\n"));
+        QCOMPARE(templates.out, QStringLiteral("MB01\t毕业证书\nMB02\t甲\\t乙\\\\丙\\n丁\nMB05\t小码\nMB03\t有背景\n"));
 
         const Run sheet = run({ QStringLiteral("sheet"), fixture("output_three_rows.xlsx"),
             QStringLiteral("--header-row"), QStringLiteral("1") });
         QCOMPARE(sheet.status, 0);
         QCOMPARE(sheet.out,
             QStringLiteral("行号\t编号\t姓名\n2\tNO-2024-001\t张三\n3\tNO-2024-002\t李四\n4\tNO-2024-003\t王五\n"));
+
+        // The same rows from a GBK text sheet.
+        const QString csv = m_folder->file(QStringLiteral("名单.csv"));
+        QFile f(csv);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QStringEncoder gbk("GB18030");
+        f.write(gbk.encode(QStringLiteral("编号,姓名\r\nNO-2024-001,张三\r\nNO-2024-002,李四\r\nNO-2024-003,王五\r\n")));
+        f.close();
+        const Run fromCsv = run({ QStringLiteral("sheet"), csv, QStringLiteral("--header-row"), QStringLiteral("1") });
+        QCOMPARE(fromCsv.status, 0);
+        QCOMPARE(fromCsv.out, sheet.out);
+    }
+
+    // A workbook named in GBK (学生名单.xlsx from a Windows share) is read by its bytes as given.
+    void readsAWorkbookWithAGbkName()
+    {
+        const QByteArray gbk("\xd1\xa7\xc9\xfa\xc3\xfb\xb5\xa5.xlsx");
+        QVERIFY(QFile::copy(fixture("output_three_rows.xlsx"), scratch(QStringLiteral("gbk"))));
+        QCOMPARE(::rename(QFile::encodeName(scratch(QStringLiteral("gbk"))).constData(),
+                     (QFile::encodeName(m_scratch) + '/' + gbk).constData()),
+            0);
+        QProcess p;
+        p.setWorkingDirectory(m_scratch);
+        // QProcess can only pass UTF-8: the shell hands over the raw name.
+        p.start(QStringLiteral("sh"),
+            { QStringLiteral("-c"),
+                QStringLiteral("exec \"$0\" --program-folder \"$1\" sheet \"$(printf '\\321\\247\\311\\372\\303\\373"
+                               "\\265\\245.xlsx')\" --header-row 1"),
+                program(), m_folder->path() });
+        QVERIFY(p.waitForFinished(120000));
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        QVERIFY2(p.exitCode() == 0, qPrintable(err));
+        QVERIFY(QString::fromUtf8(p.readAllStandardOutput()).contains(QStringLiteral("4\tNO-2024-003\t王五")));
+        ::unlink((QFile::encodeName(m_scratch) + '/' + gbk).constData()); // Qt cannot see the name
     }
 
     void exportsOnePicturePerRowNamedBySheetRow()
@@ -220,7 +283,7 @@ private slots:
         QFETCH(QString, command);
         const QString out = scratch(QStringLiteral("小码-") + command);
         const QString target = command == QStringLiteral("pdf") ? out + QStringLiteral("/证书.pdf") : out;
-        const QStringList args { command, QStringLiteral("--template"), QStringLiteral("MB03"), QStringLiteral("--out"),
+        const QStringList args { command, QStringLiteral("--template"), QStringLiteral("MB05"), QStringLiteral("--out"),
             target, QStringLiteral("--sheet"), fixture("output_25_rows.xlsx"), QStringLiteral("--header-row"),
             QStringLiteral("1") };
         const Run refused = run(args);
@@ -269,17 +332,96 @@ private slots:
             QVERIFY(store.addTemplate(record).ok());
         }
         const QString out = scratch(QStringLiteral("扫描图"));
-        const Run made = run({ QStringLiteral("export"), QStringLiteral("--template"), QStringLiteral("MB04"),
-            QStringLiteral("--out"), out, QStringLiteral("--size"), QStringLiteral("2380x1700") });
-        QCOMPARE(made.status, 0);
-        // The largest child this test has run, in kilobytes.
-        struct rusage usage {};
-        QCOMPARE(::getrusage(RUSAGE_CHILDREN, &usage), 0);
-        QVERIFY2(usage.ru_maxrss < 300 * 1024, qPrintable(QString::number(usage.ru_maxrss / 1024) + " MB"));
+        // The command's own peak, measured by GNU time: a child of this test would inherit the
+        // test's high-water mark (it made the scan) in its resource usage.
+        QVERIFY2(QFileInfo::exists(QStringLiteral("/usr/bin/time")), "GNU time (package time) is needed");
+        QProcess timed;
+        timed.start(QStringLiteral("/usr/bin/time"),
+            { QStringLiteral("-f"), QStringLiteral("peak %M"), program(), QStringLiteral("--program-folder"),
+                m_folder->path(), QStringLiteral("export"), QStringLiteral("--template"), QStringLiteral("MB04"),
+                QStringLiteral("--out"), out, QStringLiteral("--size"), QStringLiteral("2380x1700") });
+        QVERIFY(timed.waitForFinished(120000));
+        QCOMPARE(timed.exitCode(), 0);
+        const QString err = QString::fromUtf8(timed.readAllStandardError());
+        const qsizetype at = err.lastIndexOf(QStringLiteral("peak "));
+        QVERIFY2(at >= 0, qPrintable(err));
+        const long kilobytes = err.mid(at + 5).trimmed().toLong();
+        QVERIFY2(kilobytes > 0 && kilobytes < 300 * 1024, qPrintable(QString::number(kilobytes / 1024) + " MB"));
         // The scan is drawn: its red quarter top left, its paper elsewhere.
         const QImage picture(out + QStringLiteral("/MB04.jpg"));
         QVERIFY(near(picture.pixelColor(500, 400), QColor(200, 30, 30), 12));
         QVERIFY(near(picture.pixelColor(1800, 1300), QColor(250, 240, 220), 12));
+    }
+
+    // The luminance DC entry of a JPEG's first quantisation table: what the quality set.
+    static int firstQuantiser(const QString& jpeg)
+    {
+        QFile f(jpeg);
+        if (!f.open(QIODevice::ReadOnly))
+            return -1;
+        const QByteArray bytes = f.readAll();
+        const qsizetype at = bytes.indexOf(QByteArray("\xFF\xDB", 2));
+        // marker, length (2), precision and table number (1), then the 64 entries in zigzag order
+        return at < 0 || at + 5 >= bytes.size() ? -1 : quint8(bytes[at + 5]);
+    }
+
+    void qualityChoosesTheQuantisation_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<int>("dc"); // libjpeg's scaling of the standard table's 16
+        QTest::newRow("default 95") << QStringList {} << 2;
+        QTest::newRow("80") << QStringList { QStringLiteral("--quality"), QStringLiteral("80") } << 6;
+        QTest::newRow("30") << QStringList { QStringLiteral("--quality"), QStringLiteral("30") } << 27;
+    }
+    void qualityChoosesTheQuantisation()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(int, dc);
+        // One picture of the stored contents, and a batch: both honour the quality.
+        const QString out = scratch(QStringLiteral("质量 %1").arg(QString::fromUtf8(QTest::currentDataTag())));
+        QCOMPARE(run(QStringList { QStringLiteral("export"), QStringLiteral("--template"), QStringLiteral("MB01"),
+                         QStringLiteral("--out"), out }
+                     + options)
+                     .status,
+            0);
+        QCOMPARE(firstQuantiser(out + QStringLiteral("/MB01.jpg")), dc);
+        QCOMPARE(run(QStringList { QStringLiteral("export"), QStringLiteral("--template"), QStringLiteral("MB01"),
+                         QStringLiteral("--out"), out }
+                     + sheetArgs() + options)
+                     .status,
+            0);
+        QCOMPARE(firstQuantiser(out + QStringLiteral("/3.jpg")), dc);
+    }
+
+    void backgroundIsPrintedOnlyWhenAsked()
+    {
+        const auto pageOf = [&](const QString& name, QStringList extra) {
+            const QString pdf = scratch(name);
+            const Run r = run(QStringList { QStringLiteral("pdf"), QStringLiteral("--template"), QStringLiteral("MB03"),
+                                  QStringLiteral("--out"), pdf }
+                + extra);
+            return r.status == 0 ? rasterise(pdf, 50, m_scratch) : QImage();
+        };
+        const QImage plain = pageOf(QStringLiteral("无背景.pdf"), {});
+        const QImage withBackground = pageOf(QStringLiteral("有背景.pdf"), { QStringLiteral("--background") });
+        QVERIFY(!plain.isNull() && !withBackground.isNull());
+        const double k = 50 / 25.4;
+        const QPoint paper(int(20 * k), int(20 * k)), box(int(115 * k), int(85 * k));
+        QVERIFY2(near(plain.pixelColor(paper), Qt::white), qPrintable(plain.pixelColor(paper).name()));
+        QVERIFY2(near(withBackground.pixelColor(paper), QColor(255, 160, 0), 16),
+            qPrintable(withBackground.pixelColor(paper).name()));
+        // The items print either way.
+        QVERIFY(near(plain.pixelColor(box), Qt::black, 16));
+        QVERIFY(near(withBackground.pixelColor(box), Qt::black, 16));
+
+        // An exported picture is the board's: the background is always on it.
+        const QString out = scratch(QStringLiteral("背景图片"));
+        QCOMPARE(run({ QStringLiteral("export"), QStringLiteral("--template"), QStringLiteral("MB03"),
+                         QStringLiteral("--out"), out, QStringLiteral("--dpi"), QStringLiteral("50") })
+                     .status,
+            0);
+        const QImage exported(out + QStringLiteral("/MB03.jpg"));
+        QVERIFY2(near(exported.pixelColor(paper), QColor(255, 160, 0), 16), qPrintable(exported.pixelColor(paper).name()));
     }
 
     void refusesBeforeWritingAnything_data()
@@ -337,7 +479,7 @@ private slots:
                                            << 1 << QStringLiteral("找不到所选的EXCEL表格");
         QTest::newRow("sheet not a workbook") << QStringList {
             QStringLiteral("sheet"), fixture("fake.xlsx"), QStringLiteral("--header-row"), QStringLiteral("1")
-        } << 1 << QStringLiteral("所选文件不是EXCEL表格（.xls或.xlsx），无法导入。");
+        } << 1 << QStringLiteral("所选文件不是EXCEL表格（.xls或.xlsx）或CSV文本文件（.csv或.txt），无法导入。");
         QTest::newRow("header row beyond the sheet") << (exportMb01
             + QStringList { QStringLiteral("--sheet"), fixture("output_three_rows.xlsx"),
                 QStringLiteral("--header-row"), QStringLiteral("40") })
@@ -349,6 +491,16 @@ private slots:
         QTest::newRow("pdf unwritable folder") << QStringList { QStringLiteral("pdf"), QStringLiteral("--template"),
             QStringLiteral("MB01"), QStringLiteral("--out"), QStringLiteral("文件/out.pdf") }
                                                << 1 << QStringLiteral("PDF文件无法写入");
+        const QStringList threeRows = sheetArgs(); // data in sheet rows 2 … 4
+        QTest::newRow("export rows past the sheet") << (exportMb01 + threeRows
+            + QStringList { QStringLiteral("--rows"), QStringLiteral("3, 9, 12") })
+                                                    << 1 << QStringLiteral("第 9 行不是EXCEL表格中的数据行");
+        QTest::newRow("pdf rows from the header row") << (pdfMb01 + threeRows
+            + QStringList { QStringLiteral("--rows"), QStringLiteral("1-3") })
+                                                      << 1 << QStringLiteral("第 1 行不是EXCEL表格中的数据行");
+        QTest::newRow("print rows past the sheet") << (QStringList { QStringLiteral("print"),
+            QStringLiteral("--template"), QStringLiteral("MB01"), QStringLiteral("--rows"), QStringLiteral("7") }
+            + threeRows) << 1 << QStringLiteral("第 7 行不是EXCEL表格中的数据行");
         QTest::newRow("unknown printer") << QStringList { QStringLiteral("print"), QStringLiteral("--template"),
             QStringLiteral("MB01"), QStringLiteral("--printer"), QStringLiteral("没有这台打印机") }
                                          << 1 << QStringLiteral("没有这台打印机");
@@ -417,6 +569,12 @@ private slots:
             << QStringLiteral("--quality must be a whole number from 0 to 100");
         QTest::newRow("dpi out of range") << (exportTo + QStringList { QStringLiteral("--dpi"), QStringLiteral("0") })
                                           << QStringLiteral("--dpi must be a number from 1 to 2400");
+        QTest::newRow("rows without a sheet") << (exportTo + QStringList { QStringLiteral("--rows"), QStringLiteral("2") })
+                                              << QStringLiteral("--rows needs --sheet and --header-row");
+        QTest::newRow("rows not a list") << (exportTo
+            + QStringList { QStringLiteral("--sheet"), list, QStringLiteral("--header-row"), QStringLiteral("1"),
+                QStringLiteral("--rows"), QStringLiteral("2..4") })
+                                         << QStringLiteral("--rows: 无法识别行号“2..4”，请按“4-10, 15”的格式填写EXCEL左侧的行号！");
         QTest::newRow("sheet without workbook")
             << QStringList { QStringLiteral("sheet"), QStringLiteral("--header-row"), QStringLiteral("1") }
             << QStringLiteral("sheet needs a workbook file");
@@ -448,9 +606,11 @@ private slots:
                                       << QStringList { QStringLiteral("  templates  "),
                                              QStringLiteral("  sheet FILE --header-row N  "),
                                              QStringLiteral("  export --template ID --out DIR [--sheet FILE "
-                                                            "--header-row N] [--size WxH | --dpi D] [--quality Q]\n"),
+                                                            "--header-row N] [--rows LIST] [--size WxH | --dpi D] "
+                                                            "[--quality Q] [--allow-incomplete]\n"),
                                              QStringLiteral("  print --template ID [--sheet FILE --header-row N] "
-                                                            "[--printer NAME] [--background]\n") }
+                                                            "[--rows LIST] [--printer NAME] [--no-calibration] "
+                                                            "[--background] [--allow-incomplete]\n") }
                                       << QStringList {};
         QTest::newRow("export") << QStringList { QStringLiteral("export"), QStringLiteral("--help") }
                                 << QStringList { QStringLiteral("export --template ID --out DIR"),
@@ -461,7 +621,8 @@ private slots:
             << QStringList { QStringLiteral("pdf"), QStringLiteral("--template"), QStringLiteral("MB01"),
                    QStringLiteral("-h") }
             << QStringList { QStringLiteral("pdf --template ID --out FILE.pdf [--sheet FILE --header-row N] "
-                                            "[--background] [--per-row]\n"),
+                                            "[--rows LIST] [--printer NAME] [--no-calibration] [--background] "
+                                            "[--per-row] [--allow-incomplete]\n"),
                    QStringLiteral("\n  --per-row  ") }
             << QStringList { QStringLiteral("--quality"), QStringLiteral("export") };
     }
@@ -486,7 +647,7 @@ private slots:
     {
         TempProgramFolder folder;
         QVERIFY(QDir().mkpath(folder.file(QStringLiteral("backgrounds"))));
-        QVERIFY(QFile::copy(QStringLiteral(MOJIAN_PROGRAM_FOLDER "/backgrounds/荣誉证书.jpg"),
+        QVERIFY(QFile::copy(QStringLiteral(MOJIAN_SOURCE_DIR "/resources/honour-certificate.jpg"),
             folder.file(QStringLiteral("backgrounds/荣誉证书.jpg"))));
         QProcess mkdb;
         mkdb.start(QStringLiteral(MOJIAN_BINARY_DIR "/tools/mojian-mkdb"),
@@ -506,7 +667,7 @@ private slots:
         const QString out = folder.file(QStringLiteral("图片"));
         const Run exported = inFolder({ QStringLiteral("export"), QStringLiteral("--template"), line[0],
             QStringLiteral("--out"), out, QStringLiteral("--sheet"),
-            QStringLiteral(MOJIAN_PROGRAM_FOLDER "/示例名单.xlsx"), QStringLiteral("--header-row"), QStringLiteral("1"),
+            QStringLiteral(MOJIAN_SOURCE_DIR "/resources/示例名单.xlsx"), QStringLiteral("--header-row"), QStringLiteral("1"),
             QStringLiteral("--size"), QStringLiteral("2300x1536") });
         QCOMPARE(exported.status, 0);
         QCOMPARE(QDir(out).entryList(QDir::Files).size(), 5);
@@ -519,6 +680,89 @@ private slots:
             red = c.red() > 150 && c.green() < 100 && c.blue() < 100;
         }
         QVERIFY(red);
+    }
+
+    // --rows: only the chosen rows, in sheet order, whatever order they were typed in.
+    void chosenRowsInSheetOrder()
+    {
+        const QString out = scratch(QStringLiteral("选定"));
+        const QStringList sheet25 { QStringLiteral("--sheet"), fixture("output_25_rows.xlsx"),
+            QStringLiteral("--header-row"), QStringLiteral("1") };
+        const Run r = run(QStringList { QStringLiteral("export"), QStringLiteral("--template"), QStringLiteral("MB01"),
+                              QStringLiteral("--out"), out, QStringLiteral("--size"), QStringLiteral("575x384"),
+                              QStringLiteral("--rows"), QStringLiteral("15, 4-10") }
+            + sheet25);
+        QCOMPARE(r.status, 0);
+        QStringList listed;
+        for (int row : { 4, 5, 6, 7, 8, 9, 10, 15 })
+            listed << QDir::toNativeSeparators(out + QStringLiteral("/%1.jpg").arg(row));
+        QCOMPARE(r.out, listed.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+        QCOMPARE(QDir(out).entryList(QDir::Files).size(), 8);
+        QCOMPARE(decodeQr(QImage(out + QStringLiteral("/15.jpg"))), QStringLiteral("CERT-014")); // row 15
+
+        const QString pdf = scratch(QStringLiteral("选定.pdf"));
+        const Run p = run(QStringList { QStringLiteral("pdf"), QStringLiteral("--template"), QStringLiteral("MB01"),
+                              QStringLiteral("--out"), pdf, QStringLiteral("--rows"), QStringLiteral("4-10, 15") }
+            + sheet25);
+        QCOMPARE(p.status, 0);
+        QCOMPARE(pdfInfo(pdf).pages, 8);
+    }
+
+    // pdf --printer NAME is the PDF meant for that printer: its stored correction moves the page;
+    // without --printer, or with --no-calibration, nothing moves.
+    void pdfForAPrinterCarriesItsCalibration()
+    {
+        AppPaths::setProgramFolder(m_folder->path()); // the command's folder, where it reads the ini
+        QVERIFY((PrintCalibration { 1.5, -2.0, 100, 100 }).save(QStringLiteral("车间 打印机")).ok());
+        const auto qrCorner = [&](const QStringList& extra) {
+            const QString pdf = scratch(QStringLiteral("校准.pdf"));
+            const Run r = run(QStringList { QStringLiteral("pdf"), QStringLiteral("--template"), QStringLiteral("MB01"),
+                                  QStringLiteral("--out"), pdf }
+                + extra);
+            if (r.status != 0)
+                return QPointF(-1, -1);
+            // The QR symbol stored at (150, 60) mm, 60 mm wide; 300 dpi.
+            const QImage page = rasterise(pdf, 300, m_scratch);
+            const QRect dark = darkBounds(page, QRect(1600, 600, 900, 900));
+            return QPointF(dark.left() * 25.4 / 300, dark.top() * 25.4 / 300);
+        };
+        const QPointF plain = qrCorner({});
+        const QPointF shifted = qrCorner({ QStringLiteral("--printer"), QStringLiteral("车间 打印机") });
+        const QPointF without = qrCorner(
+            { QStringLiteral("--printer"), QStringLiteral("车间 打印机"), QStringLiteral("--no-calibration") });
+        QVERIFY(plain.x() > 0);
+        QVERIFY2(qAbs(shifted.x() - plain.x() - 1.5) <= 0.1 && qAbs(shifted.y() - plain.y() + 2.0) <= 0.1,
+            qPrintable(QStringLiteral("%1,%2 → %3,%4").arg(plain.x()).arg(plain.y()).arg(shifted.x()).arg(shifted.y())));
+        QCOMPARE(without, plain);
+    }
+
+    // The shard script: 200 rows as 4 shards through GNU parallel give the files of one run.
+    void shardedExportEqualsOneRun()
+    {
+        const QString script = QStringLiteral(MOJIAN_FIXTURES "/../../tools/mojian-shards.sh");
+        const QString single = scratch(QStringLiteral("一次"));
+        const QString sharded = scratch(QStringLiteral("分 片"));
+        const QStringList common { QStringLiteral("--template"), QStringLiteral("MB01"), QStringLiteral("--sheet"),
+            fixture("output_200_rows.xlsx"), QStringLiteral("--header-row"), QStringLiteral("1"),
+            QStringLiteral("--size"), QStringLiteral("400x286") };
+        QCOMPARE(run(QStringList { QStringLiteral("export"), QStringLiteral("--out"), single } + common).status, 0);
+        QProcess shards;
+        shards.start(QStringLiteral("bash"),
+            QStringList { script, QStringLiteral("--shards"), QStringLiteral("4"), QStringLiteral("--batch"),
+                program(), QStringLiteral("--program-folder"), m_folder->path(), QStringLiteral("export"),
+                QStringLiteral("--out"), sharded }
+                + common);
+        QVERIFY(shards.waitForFinished(300000));
+        QVERIFY2(shards.exitStatus() == QProcess::NormalExit && shards.exitCode() == 0,
+            shards.readAllStandardError().right(2000).constData());
+        const QStringList files = QDir(single).entryList(QDir::Files, QDir::Name);
+        QCOMPARE(files.size(), 200);
+        QCOMPARE(QDir(sharded).entryList(QDir::Files, QDir::Name), files);
+        for (const QString& name : files) {
+            QFile a(single + QLatin1Char('/') + name), b(sharded + QLatin1Char('/') + name);
+            QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+            QVERIFY2(a.readAll() == b.readAll(), qPrintable(name));
+        }
     }
 
     void refusesAProgramFolderWithoutDatabase()

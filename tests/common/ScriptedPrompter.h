@@ -14,7 +14,9 @@ public:
 
     QStringList shown;             // every message and question, in order
     QQueue<bool> answers;          // for askYesNo / askOkCancel
+    QQueue<SaveChoice> saveChoices; // for askSave; unanswered means 取消
     QQueue<QString> files;         // for openFile / saveFile / chooseFolder
+    QQueue<QString> rows;          // typed into a rows question (none: all rows); answered from answers
     QStringList dialogTitles;      // titles of file and folder dialogs
     QStringList filters;           // filters of file dialogs
     QStringList suggestedNames;    // names proposed by save dialogs
@@ -23,13 +25,18 @@ public:
     QString last() const { return shown.isEmpty() ? QString() : shown.last(); }
     void clear()
     {
-        shown.clear(); answers.clear(); files.clear(); dialogTitles.clear(); filters.clear();
+        shown.clear(); answers.clear(); saveChoices.clear(); files.clear(); rows.clear(); dialogTitles.clear(); filters.clear();
         suggestedNames.clear(); suffixes.clear();
     }
 
     void message(QWidget*, const QString& text) override { shown << text; }
     bool askYesNo(QWidget*, const QString& text) override { return ask(text); }
     bool askOkCancel(QWidget*, const QString& text) override { return ask(text); }
+    SaveChoice askSave(QWidget*, const QString& text) override
+    {
+        shown << text;
+        return saveChoices.isEmpty() ? SaveChoice::Cancel : saveChoices.dequeue();
+    }
     QString openFile(QWidget*, const QString& title, const QString& filter, const QString& suffix) override
     {
         suffixes << suffix;
@@ -43,6 +50,18 @@ public:
         return file(title, filter);
     }
     QString chooseFolder(QWidget*, const QString& title) override { return file(title, QString()); }
+    // Records the question for the typed rows, or the reason they are refused (the window then
+    // cannot be confirmed, so the answer is "cancelled").
+    std::optional<QString> askRows(QWidget*, const RowsQuestion& question) override
+    {
+        const QString typed = rows.isEmpty() ? QString() : rows.dequeue();
+        const Result<int> count = question.count(typed);
+        if (!count) {
+            shown << count.error();
+            return std::nullopt;
+        }
+        return ask(question.text(*count)) ? std::optional<QString>(typed) : std::nullopt;
+    }
 
 private:
     bool ask(const QString& text)

@@ -1,5 +1,7 @@
 #include "TestRegistry.h"
 
+#include "sheet/SheetReaderProcess.h"
+
 #include <QApplication>
 #include <QStringList>
 #include <QTest>
@@ -17,6 +19,8 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
                                                                      : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
+    // Imports run the reader executable of this build, which does not sit beside the tests.
+    SheetReaderProcess::setProgram(QStringLiteral(MOJIAN_SHEET_READER));
     QStringList args = app.arguments();
     QString only;
     const int at = args.indexOf(QStringLiteral("-class"));

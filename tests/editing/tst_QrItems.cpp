@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -127,6 +128,45 @@ private Q_SLOTS:
         const QImage symbol = QImage::fromData(stored.image);
         QCOMPARE(symbol.size(), QSize(240, 240));
         QCOMPARE(RenderKit::decodeQr(symbol), QStringLiteral("No.2024-017 张三"));
+    }
+
+    // Saving needs no scratch file, and a content that names sheet columns is not measured
+    // against the version by its placeholder text: each row brings its own value.
+    void savingNeedsNoScratchFolderNorAFittingPlaceholder_data()
+    {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<int>("version");
+        QTest::addColumn<QString>("symbolText"); // what the stored symbol reads; empty: none stored
+        QTest::newRow("linked, version 1, level 最高") << "{证书编号}" << 1 << "";
+        QTest::newRow("plain text, version 2") << "RY-2025-001" << 2 << "RY-2025-001";
+    }
+    void savingNeedsNoScratchFolderNorAFittingPlaceholder()
+    {
+        QFETCH(QString, content);
+        QFETCH(int, version);
+        QFETCH(QString, symbolText);
+        EditingFixture f;
+        QVERIFY(f.opened);
+        f.attachWithTemplate(QStringLiteral("荣誉证书"));
+        QVERIFY(QDir(f.folder.file(QStringLiteral("tmp"))).removeRecursively());
+        QString id;
+        bool closed = false;
+        onNextDialog([&](QDialog* d) {
+            id = in<QLineEdit>(d, "编辑框_二维码编号")->text();
+            in<QLineEdit>(d, "编辑框_二维码项目名称")->setText(QStringLiteral("证书编号"));
+            setContent(d, content);
+            in<QComboBox>(d, "组合框_二维码版本")->setCurrentIndex(version);
+            in<QComboBox>(d, "组合框_二维码纠错")->setCurrentIndex(3);
+            EditingFixture::click(d, "按钮_保存二维码");
+            closed = !d->isVisible();
+        });
+        f.click("超级按钮_添加二维码");
+        QVERIFY(f.prompter.shown.isEmpty());
+        QVERIFY(closed);
+        const QrItem stored = f.store.loadQr(id).value();
+        QCOMPARE(stored.content, content);
+        QCOMPARE(stored.version, version);
+        QCOMPARE(stored.image.isEmpty() ? QString() : RenderKit::decodeQr(QImage::fromData(stored.image)), symbolText);
     }
 
     void twoPreviewsInARowShowTheSecondSymbol()

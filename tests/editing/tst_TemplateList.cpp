@@ -276,8 +276,11 @@ private Q_SLOTS:
         f.selectRow(0);
         QVERIFY(width->isVisibleTo(f.window.get()));
         QCOMPARE(width->text(), QStringLiteral("250"));
+        // Another template asks about the edits first; let go, they are dropped.
         width->setText(QStringLiteral("260"));
+        f.prompter.saveChoices << Prompter::SaveChoice::Discard;
         f.selectRow(1);
+        QCOMPARE(f.prompter.last(), QStringLiteral("当前修改尚未保存，是否保存？"));
         f.selectRow(0);
         QCOMPARE(width->text(), QStringLiteral("250"));
         QCOMPARE(f.store.loadTemplate(first)->printWidth, 250);

@@ -32,7 +32,10 @@ private Q_SLOTS:
         QVERIFY(name->isReadOnly() && version->isReadOnly());
         for (const char* line : { "编辑框_软件版本1", "编辑框_软件版本2", "编辑框_软件版本3" })
             QVERIFY(!about.findChild<QLineEdit*>(QString::fromUtf8(line))->text().isEmpty());
-        QVERIFY(!about.findChild<QPlainTextEdit*>(QStringLiteral("编辑框2"))->toPlainText().isEmpty());
+        // Where the data are: the program folder in use (a temporary one here).
+        QVERIFY(about.findChild<QPlainTextEdit*>(QStringLiteral("编辑框2"))
+                    ->toPlainText()
+                    .contains(QStringLiteral("数据目录：") + m_folder->path() + QLatin1Char('\n')));
         const QPixmap picture = about.findChild<QLabel*>(QStringLiteral("图片框1"))->pixmap();
         // 336 x 448 scaled down proportionally into 88 x 104.
         QCOMPARE(picture.size(), QSize(78, 104));

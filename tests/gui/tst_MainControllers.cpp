@@ -1,9 +1,9 @@
-#include "ScriptedPrompter.h"
-#include "TempProgramFolder.h"
+#include "MainFixture.h"
 #include "TestRegistry.h"
 #include "app/MainControllers.h"
 #include "app/MainWindow.h"
 #include "editing/TemplateEditing.h"
+#include "render/PrintCalibration.h"
 #include "render/ui/DesignBoard.h"
 #include "sheet/ui/DataSourcePanel.h"
 #include "store/StoreSchema.h"
@@ -12,6 +12,7 @@
 #include <QAbstractButton>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPrinterInfo>
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTest>
@@ -19,59 +20,10 @@
 // The assembled main window: selecting, previewing, and the data source driving the board.
 class TestMainControllers : public QObject {
     Q_OBJECT
-private:
-    struct Fixture {
-        TempProgramFolder folder;
-        ScriptedPrompter prompter;
-        TemplateStore store;
-        std::unique_ptr<MainWindow> window;
-        MainControllers* controllers = nullptr;
-
-        Fixture()
-        {
-            QVERIFY(StoreSchema::createDatabase(AppPaths::database(), TemplateStore::defaultPassword()).ok());
-            QVERIFY(store.openDefault().ok());
-        }
-        QString addTemplate()
-        {
-            TemplateRecord t;
-            t.id = store.newTemplateId().value();
-            t.name = QStringLiteral("结业证书");
-            t.paperType = QStringLiteral("大20开 238*170 mm");
-            t.printWidth = 238;
-            t.printHeight = 170;
-            t.orientation = QStringLiteral("横向");
-            t.layout = QStringLiteral("横排");
-            t.alignment = QStringLiteral("左对齐");
-            t.contentWidth = 150;
-            t.x = 40;
-            t.y = 60;
-            [&] { QVERIFY(store.addTemplate(t).ok()); }();
-            PositionedTextItem name;
-            name.id = store.newItemId(ItemKind::PositionedText, t.id).value();
-            name.templateId = t.id;
-            name.name = QStringLiteral("姓名");
-            name.content = QStringLiteral("{姓名}");
-            name.fontSize = 28;
-            name.width = 120;
-            name.x = 30;
-            name.y = 30;
-            [&] { QVERIFY(store.addItem(name).ok()); }();
-            return t.id;
-        }
-        void open()
-        {
-            window = std::make_unique<MainWindow>();
-            controllers = new MainControllers(*window, store);
-            window->show();
-        }
-        DesignBoard* board() const { return controllers->board(); }
-    };
-
 private Q_SLOTS:
     void previewWithoutTemplateSaysSo()
     {
-        Fixture f;
+        MainFixture f;
         f.open();
         f.window->findChild<QAbstractButton*>(QStringLiteral("超级按钮_预览"))->click();
         QCOMPARE(f.prompter.last(), QStringLiteral("请先在模板列表中选择模板！"));
@@ -80,7 +32,7 @@ private Q_SLOTS:
 
     void selectingDrawsAndPreviewRedraws()
     {
-        Fixture f;
+        MainFixture f;
         f.addTemplate();
         f.open();
         QListWidget* list = f.window->findChild<QListWidget*>(QStringLiteral("列表框1"));
@@ -96,9 +48,25 @@ private Q_SLOTS:
         QVERIFY(f.prompter.shown.isEmpty());
     }
 
+    // A printer's calibration moves printing only: the board draws the same picture.
+    void boardIsNeverCalibrated()
+    {
+        MainFixture f;
+        f.addTemplate();
+        f.open();
+        f.window->findChild<QListWidget*>(QStringLiteral("列表框1"))->setCurrentRow(0);
+        // Both pictures drawn by the preview button, at the board's size once the window settled.
+        f.window->findChild<QAbstractButton*>(QStringLiteral("超级按钮_预览"))->click();
+        const QImage before = f.board()->picture();
+        for (const QString& printer : { QStringLiteral("打印到文件/PDF"), QPrinterInfo::defaultPrinterName() })
+            QVERIFY((PrintCalibration { 3.0, -4.0, 103, 97 }).save(printer).ok());
+        f.window->findChild<QAbstractButton*>(QStringLiteral("超级按钮_预览"))->click();
+        QCOMPARE(f.board()->picture(), before);
+    }
+
     void sheetRowsChangeTheBoard()
     {
-        Fixture f;
+        MainFixture f;
         f.addTemplate();
         f.open();
         f.window->findChild<QListWidget*>(QStringLiteral("列表框1"))->setCurrentRow(0);
@@ -117,7 +85,7 @@ private Q_SLOTS:
 
     void contentBoxesOfferColumns()
     {
-        Fixture f;
+        MainFixture f;
         f.addTemplate();
         f.open();
         f.window->findChild<QListWidget*>(QStringLiteral("列表框1"))->setCurrentRow(0);

@@ -344,14 +344,15 @@ private Q_SLOTS:
         bar->setValue(1);
         QCOMPARE(yIn(lastHeader, column), top);
 
-        // The wheel over the column (what its controls leave unused reaches it) moves the bar as
-        // the bar's own wheel does: three lines a notch.
+        // The wheel over the column (what its controls leave unused reaches it) moves it by
+        // three lines of 24 pixels a notch, whatever the column's length (the bar's positions
+        // step by a few pixels: the move is as near as they allow).
         const QPointF at(40, 10);
         QWheelEvent down(at, column->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
             Qt::NoScrollPhase, false);
         QApplication::sendEvent(column, &down);
-        QCOMPARE(bar->value(), 4);
-        QVERIFY(yIn(lastHeader, column) < top);
+        const int moved = top - yIn(lastHeader, column);
+        QVERIFY2(qAbs(moved - 72) <= 8, qPrintable(QString::number(moved)));
         QWheelEvent up(at, column->mapToGlobal(at), QPoint(), QPoint(0, 240), Qt::NoButton, Qt::NoModifier,
             Qt::NoScrollPhase, false);
         QApplication::sendEvent(column, &up);
@@ -396,7 +397,9 @@ private Q_SLOTS:
         auto window = shownWindow();
         QVERIFY(window);
         window->resize(size);
-        QTest::qWait(20);
+        // The layout follows the resize event: wait for the preview frame to reach the edge.
+        QTRY_COMPARE(child(window.get(), QStringLiteral("分组框2"))->geometry().right(),
+            window->centralWidget()->rect().right() - 11);
         const QRect client = window->centralWidget()->rect();
         const QRect left = child(window.get(), QStringLiteral("分组框1"))->geometry();
         const QRect top = child(window.get(), QStringLiteral("外形框2"))->geometry();
@@ -423,7 +426,7 @@ private Q_SLOTS:
         QVERIFY(window);
         auto* board = new QWidget;
         window->setPreviewWidget(board);
-        QTest::qWait(20);
+        QTRY_VERIFY(board->height() > 0);
         QWidget* frame = child(window.get(), QStringLiteral("分组框2"));
         QCOMPARE(board->parentWidget(), frame);
         const int before = board->height();
@@ -441,8 +444,9 @@ private Q_SLOTS:
         const QList<QPair<QString, QStringList>> expected {
             { QStringLiteral("程序功能"),
                 { QStringLiteral("模板数据备份"), QStringLiteral("模板数据恢复"), QStringLiteral("系统初始化"),
-                    QStringLiteral("退出程序") } },
-            { QStringLiteral("导出图片"), { QStringLiteral("当前图片导出"), QStringLiteral("批量图片导出") } },
+                    QStringLiteral("打印校准"), QStringLiteral("退出程序") } },
+            { QStringLiteral("导出图片"),
+                { QStringLiteral("当前图片导出"), QStringLiteral("批量图片导出"), QStringLiteral("导出PDF") } },
             { QStringLiteral("程序帮助"), { QStringLiteral("关于程序"), QStringLiteral("操作说明") } },
         };
         const QList<QAction*> menus = window.menuBar()->actions();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../editing/DialogDriver.h"
+#include "DialogDriver.h"
 #include "../store/StoreFixture.h"
 #include "ScriptedPrompter.h"
 #include "app/MainWindow.h"

@@ -138,6 +138,33 @@ inline PdfInfo pdfInfo(const QString& file)
     return info;
 }
 
+// The PDF's text as poppler extracts it (pdftotext -layout), and whether every entry of its
+// cross-reference table points at the object it names.
+inline QString pdfText(const QString& file)
+{
+    return run(QStringLiteral("pdftotext"), { QStringLiteral("-layout"), file, QStringLiteral("-") });
+}
+inline bool crossReferencesHold(const QString& file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray pdf = f.readAll();
+    const qsizetype xref = pdf.mid(pdf.lastIndexOf("startxref") + 9).trimmed().split('\n').value(0).toLongLong();
+    const QList<QByteArray> head = pdf.mid(xref, 64).split('\n');
+    if (head.value(0) != "xref")
+        return false;
+    const int count = head.value(1).split(' ').value(1).toInt();
+    const qsizetype entries = xref + head.value(0).size() + head.value(1).size() + 2;
+    for (int n = 1; n < count; ++n) {
+        const QByteArray entry = pdf.mid(entries + 20 * n, 20);
+        if (entry.size() == 20 && entry.at(17) == 'n'
+            && !pdf.mid(entry.left(10).toLongLong()).startsWith(QByteArray::number(n) + " 0 obj"))
+            return false;
+    }
+    return count > 1;
+}
+
 // The PDF's first page as a picture at dpi, rasterised by poppler.
 inline QImage rasterise(const QString& pdf, int dpi, const QString& scratchDir)
 {
@@ -169,21 +196,6 @@ inline QString decodeQr(const QImage& image)
     const ZXing::Result result
         = ZXing::ReadBarcode(view, ZXing::DecodeHints().setFormats(ZXing::BarcodeFormat::QRCode));
     return result.isValid() ? QString::fromStdString(result.text()) : QString();
-}
-
-// Runs action once the modal dialog of type T is up (dialogs opened by exec()).
-template <class T> void whenDialogOpens(std::function<void(T*)> action)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, action] {
-        if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            action(dialog);
-        }
-    });
-    timer->start();
 }
 
 } // namespace OutputTest

@@ -56,6 +56,31 @@ private Q_SLOTS:
             QCOMPARE(dialog.findChild<QPushButton*>(QStringLiteral("按钮_选择"))->text(), QStringLiteral("..."));
     }
 
+    void heightFollowsThePagesProportions_data()
+    {
+        QTest::addColumn<double>("widthMm");
+        QTest::addColumn<double>("heightMm");
+        QTest::addColumn<QString>("height");
+        QTest::addColumn<QString>("heightAt2100");
+        QTest::newRow("A4 portrait") << 210.0 << 297.0 << "1626" << "2970";
+        QTest::newRow("A4 landscape") << 297.0 << 210.0 << "813" << "1485";
+        QTest::newRow("大20开") << 238.0 << 170.0 << "821" << "1500";
+    }
+    void heightFollowsThePagesProportions()
+    {
+        QFETCH(double, widthMm);
+        QFETCH(double, heightMm);
+        QFETCH(QString, height);
+        QFETCH(QString, heightAt2100);
+        ExportSizeDialog dialog { ExportSizeDialog::Mode::FolderAndSize };
+        dialog.setPageRatio(widthMm / heightMm);
+        dialog.show();
+        QCOMPARE(dialog.findChild<QLineEdit*>(QStringLiteral("编辑框_宽度"))->text(), QStringLiteral("1150"));
+        QCOMPARE(dialog.findChild<QLineEdit*>(QStringLiteral("编辑框_高度"))->text(), height);
+        type(dialog.findChild<QLineEdit*>(QStringLiteral("编辑框_宽度")), QStringLiteral("2100"));
+        QCOMPARE(dialog.findChild<QLineEdit*>(QStringLiteral("编辑框_高度"))->text(), heightAt2100);
+    }
+
     void ratioLockKeepsWidthToHeight()
     {
         ExportSizeDialog dialog { ExportSizeDialog::Mode::Size };
@@ -87,17 +112,40 @@ private Q_SLOTS:
         QCOMPARE(width->text(), QStringLiteral("125"));
     }
 
-    void emptyOrZeroSizeIsRefused()
+    void sizesThatCannotBeMadeAreRefused_data()
     {
+        QTest::addColumn<QString>("width");
+        QTest::addColumn<QString>("height");
+        QTest::addColumn<QString>("message");
+        const QString positive = QStringLiteral("图像宽度和高度都应当大于0，请据实际设置！");
+        const QString tooLarge = QStringLiteral("图像宽度和高度都不能超过16000像素，请据实际设置！");
+        QTest::newRow("zero width") << QStringLiteral("0") << QStringLiteral("768") << positive;
+        QTest::newRow("empty height") << QStringLiteral("1150") << QString() << positive;
+        QTest::newRow("too wide") << QStringLiteral("16001") << QStringLiteral("768") << tooLarge;
+        QTest::newRow("too tall") << QStringLiteral("1150") << QStringLiteral("99999") << tooLarge;
+    }
+    void sizesThatCannotBeMadeAreRefused()
+    {
+        QFETCH(QString, width);
+        QFETCH(QString, height);
+        QFETCH(QString, message);
         ScriptedPrompter prompter;
         ExportSizeDialog dialog { ExportSizeDialog::Mode::Size };
         dialog.findChild<QCheckBox*>(QStringLiteral("选择框_长宽比例约束"))->setChecked(false);
-        dialog.findChild<QLineEdit*>(QStringLiteral("编辑框_宽度"))->setText(QStringLiteral("0"));
+        dialog.findChild<QLineEdit*>(QStringLiteral("编辑框_宽度"))->setText(width);
+        dialog.findChild<QLineEdit*>(QStringLiteral("编辑框_高度"))->setText(height);
         dialog.open();
         dialog.findChild<QPushButton*>(QStringLiteral("按钮_确定"))->click();
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
         QVERIFY(dialog.isVisible());
-        QCOMPARE(prompter.shown.size(), 1);
+        QCOMPARE(prompter.shown, QStringList { message });
+        // 16000 is still allowed.
+        prompter.clear();
+        dialog.findChild<QLineEdit*>(QStringLiteral("编辑框_宽度"))->setText(QStringLiteral("16000"));
+        dialog.findChild<QLineEdit*>(QStringLiteral("编辑框_高度"))->setText(QStringLiteral("16000"));
+        dialog.findChild<QPushButton*>(QStringLiteral("按钮_确定"))->click();
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QVERIFY(prompter.shown.isEmpty());
     }
 
     void folderButtonOpensTheFolderBrowser()

@@ -1,3 +1,4 @@
+#include "DialogDriver.h"
 #include "OutputTestSupport.h"
 #include "ScriptedPrompter.h"
 #include "TestRegistry.h"
@@ -48,15 +49,16 @@ private:
     }
 
     // Answers the next export window: optionally a folder and a size, then 确定.
-    static void answerExportWindow(const QString& folder = QString(), const QString& width = QString())
+    [[nodiscard]] static std::unique_ptr<DialogScript> answerExportWindow(
+        const QString& folder = QString(), const QString& width = QString())
     {
-        whenDialogOpens<ExportSizeDialog>([folder, width](ExportSizeDialog* d) {
+        return scriptDialogOf<ExportSizeDialog>([folder, width](ExportSizeDialog* d) {
             if (auto* box = d->findChild<QLineEdit*>(QStringLiteral("编辑框1")))
                 box->setText(folder);
             if (!width.isEmpty())
                 d->findChild<QLineEdit*>(QStringLiteral("编辑框_宽度"))->setText(width);
             d->findChild<QPushButton*>(QStringLiteral("按钮_确定"))->click();
-        });
+        }, __FILE__, __LINE__);
     }
 
 private Q_SLOTS:
@@ -139,8 +141,8 @@ private Q_SLOTS:
         window.click("超级按钮_批量打印");
         QVERIFY(!actions.lastOutcome().complete());
         QCOMPARE(actions.lastOutcome().done, 0);
-        QCOMPARE(prompter.shown.size(), 2);
-        QVERIFY(prompter.last().startsWith(QStringLiteral("无法启动打印任务")));
+        QCOMPARE(prompter.shown,
+            QStringList({ batchQuestion(3), QStringLiteral("无法启动打印任务，请检查打印机是否已安装并能正常使用！已完成 0 张打印，其余未打印。") }));
     }
 
     void progressCancelStopsAfterTheCurrentCertificate()
@@ -178,18 +180,19 @@ private Q_SLOTS:
         Window window;
         TestSource source;
         OutputActions actions(&window.widget, source);
-        answerExportWindow();
+        const auto answer1 = answerExportWindow();
         window.click("超级按钮_导单图");
         QCOMPARE(prompter.filters, QStringList({ QStringLiteral("JPG图片|*.jpg") }));
         QCOMPARE(prompter.shown, QStringList({ QStringLiteral("导出完成！") }));
-        QCOMPARE(QImageReader(file).size(), QSize(1150, 768));
+        // 1150 wide, as high as the 238 × 170 mm page's proportions make it.
+        QCOMPARE(QImageReader(file).size(), QSize(1150, 821));
         QCOMPARE(decodeQr(QImage(file)), QStringLiteral("current"));
         QVERIFY(source.lastBackground); // the board always shows the reference picture
 
         // Cancelling the save dialog writes nothing; the menu entry starts the same operation.
         prompter.clear();
         QFile::remove(file);
-        answerExportWindow();
+        const auto answer2 = answerExportWindow();
         window.exportOne->trigger();
         QCOMPARE(prompter.filters.size(), 1);
         QVERIFY(prompter.shown.isEmpty());
@@ -208,7 +211,7 @@ private Q_SLOTS:
         for (int round = 0; round < 2; ++round) {
             prompter.clear();
             prompter.answers.enqueue(true);
-            answerExportWindow(folder);
+            const auto answer3 = answerExportWindow(folder);
             window.exportAll->trigger();
             QCOMPARE(prompter.shown,
                 QStringList({ QStringLiteral("批量导出时，将以EXCEL最左侧的行号来命名图片。现在确定要批量导出图片么？"),
@@ -240,7 +243,7 @@ private Q_SLOTS:
         source.values = QStringList({ QStringLiteral("a") });
         prompter.clear();
         prompter.answers.enqueue(true);
-        answerExportWindow(QString());
+        const auto answer4 = answerExportWindow(QString());
         window.click("超级按钮_批量导图");
         QCOMPARE(prompter.last(), QStringLiteral("请选择图片保存的目录！"));
 
@@ -250,10 +253,11 @@ private Q_SLOTS:
         blocker.close();
         prompter.clear();
         prompter.answers.enqueue(true);
-        answerExportWindow(dir.filePath(QStringLiteral("blocker/sub")));
+        const auto answer5 = answerExportWindow(dir.filePath(QStringLiteral("blocker/sub")));
         window.click("超级按钮_批量导图");
-        QCOMPARE(prompter.shown.size(), 2);
-        QVERIFY(prompter.last().startsWith(QStringLiteral("图片文件无法写入")));
+        QCOMPARE(prompter.shown,
+            QStringList({ QStringLiteral("批量导出时，将以EXCEL最左侧的行号来命名图片。现在确定要批量导出图片么？"),
+                QStringLiteral("图片文件无法写入，请检查导出位置是否存在并可以写入！已完成 0 张导出，其余未导出。") }));
         QVERIFY(!actions.lastOutcome().complete());
     }
 
@@ -284,7 +288,7 @@ private Q_SLOTS:
         for (const auto& start : { std::function<void()>([&] { click("超级按钮_导单图"); }), std::function<void()>([&] {
                                       window.findChild<QAction*>(QStringLiteral("当前图片导出"))->trigger();
                                   }) }) {
-            whenDialogOpens<ExportSizeDialog>([&](ExportSizeDialog* d) {
+            whenDialogOpens(ExportSizeDialog, [&](ExportSizeDialog* d) {
                 ++opened;
                 QCOMPARE(d->windowTitle(), QStringLiteral("设置图像像素"));
                 d->findChild<QPushButton*>(QStringLiteral("按钮_取消"))->click();

@@ -1,8 +1,10 @@
+#include "DialogDriver.h"
 #include "OutputTestSupport.h"
 #include "ScriptedPrompter.h"
 #include "TempProgramFolder.h"
 #include "TestRegistry.h"
 #include "render/ImageExport.h"
+#include "render/PrintJob.h"
 #include "render/StoreOutputSource.h"
 #include "render/ui/ExportSizeDialog.h"
 #include "render/ui/OutputActions.h"
@@ -156,6 +158,98 @@ private Q_SLOTS:
         QCOMPARE(decodeQr(page), QStringLiteral("NO-2024-002")); // the current row
     }
 
+    // Every kind of PDF we write extracts as the characters of the contents, also where the
+    // font draws an ideograph with the glyph of a Kangxi radical (日 and ⽇ share one) and for
+    // a character beyond the first plane; Song and Hei faces, regular and bold.
+    void pdfTextIsTheContents_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("print current to a file") << QStringLiteral("current");
+        QTest::newRow("batch print, one file per row") << QStringLiteral("per row");
+        QTest::newRow("one document of all rows") << QStringLiteral("document");
+    }
+    void pdfTextIsTheContents()
+    {
+        QFETCH(QString, kind);
+        ScriptedPrompter prompter;
+        prompter.answers.enqueue(true);
+        Fixture fx;
+        QVERIFY(fx.make(QStringLiteral("output_three_rows.xlsx")));
+        struct Content {
+            const char* font;
+            bool bold;
+            const char* text;
+        };
+        const Content contents[] = {
+            { "宋体", false, "宋体：日月生高目黄八" },
+            { "黑体", false, "黑体：日月生高目黄八" },
+            { "宋体", true, "被评为“三好学生”，特发此证，以资鼓励。" },
+            { "黑体", true, "墨笺示范学校 二〇二五年十二月" },
+            { "宋体", false, "证书编号：{编号} 𠮷" },
+        };
+        double y = 80;
+        for (const Content& c : contents) {
+            PositionedTextItem t;
+            t.id = fx.store.newItemId(ItemKind::PositionedText, fx.templateId).value();
+            t.templateId = fx.templateId;
+            t.name = QStringLiteral("文本");
+            t.content = QString::fromUtf8(c.text);
+            t.font = QString::fromUtf8(c.font);
+            t.bold = c.bold;
+            t.fontSize = 16;
+            t.width = 200;
+            t.x = 20;
+            t.y = y;
+            y += 15;
+            QVERIFY(fx.store.addItem(t));
+        }
+        fx.sheet.setSource(DataSheet::Source::External);
+        fx.sheet.setCurrentRow(1);
+        const QString chosen = fx.scratch.filePath(QStringLiteral("证书.pdf"));
+        QStringList files;
+        QList<int> rows;
+        if (kind == QStringLiteral("current")) {
+            PdfChooser chooser(chosen, 600);
+            OutputActions actions(&fx.window, *fx.source, &chooser);
+            fx.click("超级按钮_打印当前");
+            QVERIFY(actions.lastOutcome().complete());
+            files = { chosen };
+            rows = { 1 };
+        } else if (kind == QStringLiteral("per row")) {
+            PdfChooser chooser(chosen, 600);
+            OutputActions actions(&fx.window, *fx.source, &chooser);
+            fx.click("超级按钮_批量打印");
+            QVERIFY(actions.lastOutcome().complete());
+            for (int sheetRow : { 2, 3, 4 })
+                files.append(PrintJob::batchFileName(chosen, sheetRow));
+            rows = { 0, 1, 2 };
+        } else {
+            QPrinter printer(QPrinter::HighResolution);
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(chosen);
+            const BatchOutcome outcome = PrintJob::printDocument(
+                printer, fx.source->page().value(), fx.source->painter(false).value(), fx.source->dataRows(), nullptr);
+            QVERIFY(outcome.complete());
+            files = { chosen };
+        }
+        QString text;
+        for (const QString& file : files) {
+            QVERIFY2(crossReferencesHold(file), qPrintable(file));
+            text += pdfText(file);
+        }
+        const QStringList numbers { QStringLiteral("NO-2024-001"), QStringLiteral("NO-2024-002"),
+            QStringLiteral("NO-2024-003") };
+        QStringList expected;
+        for (int row : rows.isEmpty() ? QList<int> { 0, 1, 2 } : rows) {
+            for (const Content& c : contents)
+                expected.append(QString::fromUtf8(c.text).replace(QStringLiteral("{编号}"), numbers.at(row)));
+        }
+        for (const QString& line : expected)
+            QVERIFY2(text.contains(line), qPrintable(line + QStringLiteral(" not in:\n") + text));
+        for (const QChar radical : QStringLiteral("⽇⽉⽣⾼⽬⻩⼋⼆⼗"))
+            QVERIFY2(!text.contains(radical), qPrintable(text));
+    }
+
     void batchPrintsOneJobPerRow()
     {
         ScriptedPrompter prompter;
@@ -190,7 +284,7 @@ private Q_SLOTS:
                 fx.store, [&fx] { return fx.templateId; }, [&fx] { return &fx.sheet; },
                 [] { return QColor(Qt::white); }));
         prompter.answers.enqueue(true);
-        whenDialogOpens<ExportSizeDialog>([folder](ExportSizeDialog* d) {
+        whenDialogOpens(ExportSizeDialog, [folder](ExportSizeDialog* d) {
             d->findChild<QLineEdit*>(QStringLiteral("编辑框1"))->setText(folder);
             d->findChild<QPushButton*>(QStringLiteral("按钮_确定"))->click();
         });
@@ -202,7 +296,7 @@ private Q_SLOTS:
             QStringLiteral("NO-2024-003") };
         for (int i = 0; i < 3; ++i) {
             const QImage picture(folder + QStringLiteral("/%1.jpg").arg(i + 2));
-            QCOMPARE(picture.size(), QSize(1150, 768));
+            QCOMPARE(picture.size(), QSize(1150, 821)); // the page's 238 : 170
             QCOMPARE(decodeQr(picture), expected[i]);
             // The export shows what the board shows: the reference background too.
             QVERIFY(near(picture.pixelColor(10, 10), BackgroundColour));

@@ -187,8 +187,9 @@ inline Ink measureWith(const QImage& image, double pxPerMm, QRectF regionMm, Cov
     return result;
 }
 
-// The text of the first QR code zxing-cpp finds in a picture, or empty.
-inline QString decodeQr(const QImage& picture)
+// The text of the first QR code zxing-cpp finds in a picture, or empty; level receives the
+// symbol's error-correction level as the symbol itself states it ("L", "M", "Q", "H").
+inline QString decodeQr(const QImage& picture, QString* level = nullptr)
 {
     const QImage gray = picture.convertToFormat(QImage::Format_Grayscale8);
     ZXing::ImageView view(
@@ -199,6 +200,8 @@ inline QString decodeQr(const QImage& picture)
     const ZXing::Result result = ZXing::ReadBarcode(view, hints);
     if (!result.isValid())
         return {};
+    if (level)
+        *level = QString::fromStdString(result.ecLevel());
     const std::string text = result.text();
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }

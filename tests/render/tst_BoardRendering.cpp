@@ -6,6 +6,7 @@
 #include "render/CertificateLayout.h"
 #include "render/CertificatePainter.h"
 #include "render/OutputCheck.h"
+#include "render/CertificateRows.h"
 #include "sheet/DataSheet.h"
 
 #include <QBuffer>
@@ -233,6 +234,43 @@ private Q_SLOTS:
         QCOMPARE(picture.pixelColor(int(10 * k), int(10 * k)), paper);
     }
 
+    // Decoding alone cannot tell the levels apart: the symbol's own format information must state
+    // the stored 纠错级别, on the board and in the painter that printing and export use.
+    void qrItemsCarryTheirStoredLevel_data()
+    {
+        QTest::addColumn<int>("level");
+        QTest::addColumn<QString>("stated");
+        QTest::newRow("0 低") << 0 << QStringLiteral("L");
+        QTest::newRow("1 一般") << 1 << QStringLiteral("M");
+        QTest::newRow("2 高") << 2 << QStringLiteral("Q");
+        QTest::newRow("3 最高") << 3 << QStringLiteral("H");
+    }
+    void qrItemsCarryTheirStoredLevel()
+    {
+        QFETCH(int, level);
+        QFETCH(QString, stated);
+        TempProgramFolder folder;
+        auto c = std::make_shared<Certificate>();
+        c->page = page(80, 80);
+        c->qrCodes << qr(QStringLiteral("EW001"), QStringLiteral("RY-2025-001"), 20, 20, 40);
+        c->qrCodes[0].level = level;
+        QString onBoard;
+        QCOMPARE(decodeQr(board(*c, 144), &onBoard), QStringLiteral("RY-2025-001"));
+        QCOMPARE(onBoard, stated);
+
+        const PaintCertificate paint = CertificateRows::painter(c, [](int) { return ContentResolver([](const QString& s) { return s; }); }, false);
+        QImage printed(QSize(int(80 * dpiScale(144)), int(80 * dpiScale(144))), QImage::Format_RGB32);
+        printed.fill(Qt::white);
+        {
+            QPainter p(&printed);
+            p.scale(dpiScale(144), dpiScale(144));
+            QVERIFY(paint(p, 0).ok());
+        }
+        QString inPrint;
+        QCOMPARE(decodeQr(printed, &inPrint), QStringLiteral("RY-2025-001"));
+        QCOMPARE(inPrint, stated);
+    }
+
     void missingBackgroundDrawsNothing()
     {
         TempProgramFolder folder;
@@ -253,19 +291,10 @@ private Q_SLOTS:
     void badPictureItemsAreLeftOut()
     {
         TempProgramFolder folder;
-        // A BMP whose header claims 50,000 × 50,000 pixels (10 GB decoded) in a few bytes.
-        QByteArray bomb;
-        {
-            QBuffer buffer(&bomb);
-            buffer.open(QIODevice::WriteOnly);
-            QImage(1, 1, QImage::Format_RGB32).save(&buffer, "BMP");
-        }
-        const auto put = [&](int at, qint32 value) {
-            for (int i = 0; i < 4; ++i)
-                bomb[at + i] = char((value >> (8 * i)) & 0xFF);
-        };
-        put(18, 50000);
-        put(22, 50000);
+        // A PNG whose header claims 100,000 × 100,000 pixels (40 GB decoded) in 83 bytes.
+        QFile hugeHeader(QStringLiteral(MOJIAN_FIXTURES "/huge-header.png"));
+        QVERIFY(hugeHeader.open(QIODevice::ReadOnly));
+        const QByteArray bomb = hugeHeader.readAll();
         const QByteArray good = picturePng(Qt::black);
         // An SVG that would read a local file is no stored picture.
         const QByteArray svg = "<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' "
@@ -315,7 +344,8 @@ private Q_SLOTS:
         QStringList values;
         QList<BatchRow> rows;
         for (int i = 0; i < 30; ++i) {
-            values << (i < 5 ? QStringLiteral("A-%1").arg(i) : i == 5 ? QString() : QStringLiteral("AB-%1-XYZ").arg(i));
+            // Lower case keeps the long ones in byte mode: 9 bytes, more than version 1-H holds.
+            values << (i < 5 ? QStringLiteral("A-%1").arg(i) : i == 5 ? QString() : QStringLiteral("ab-%1-xyz").arg(i));
             rows << BatchRow { i, i + 2 };
         }
         const auto contents = [&](int row) -> ContentResolver {

@@ -4,12 +4,24 @@
 #include "base/IniFile.h"
 #include "base/ScreenResolution.h"
 #include "render/BuiltInPicture.h"
+#include "render/ui/BoardRuler.h"
 #include "render/ui/DesignBoard.h"
 #include "render/ui/PreviewArea.h"
 #include "store/StoreSchema.h"
 #include "store/TemplateStore.h"
 
+#include "render/CertificateLayout.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QProcess>
+#include <QScrollArea>
+#include <QTemporaryDir>
+#include <QWheelEvent>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -55,12 +67,63 @@ private Q_SLOTS:
         Certificate c;
         c.page = page(210, 297);
         area.board()->render(c);
+        // The room beside the rulers and above the status line.
+        const QWidget* room = area.scrollArea()->viewport();
         const QRect placed = area.board()->geometry();
-        QVERIFY(area.rect().contains(placed));
-        QCOMPARE(placed.height(), 500);
+        QVERIFY(room->rect().contains(placed));
+        QVERIFY(room->height() < 500 && room->width() < 600);
+        QCOMPARE(placed.height(), room->height());
         QVERIFY(std::abs(double(placed.height()) / placed.width() - 297.0 / 210.0) <= 1.0 / placed.width());
-        // Centred across the frame.
-        QVERIFY(std::abs(placed.center().x() - area.rect().center().x()) <= 1);
+        // Centred across the room.
+        QVERIFY(std::abs(placed.center().x() - room->rect().center().x()) <= 1);
+    }
+
+    void ctrlWheelZoomsAboutThePointer()
+    {
+        TempProgramFolder folder;
+        ScreenResolution::set(96);
+        PreviewArea area;
+        area.resize(800, 600);
+        area.show();
+        DesignBoard* board = area.board();
+        Certificate c;
+        c.page = page(238, 170);
+        board->render(c);
+        QVERIFY(board->fitsPage());
+        const double fitted = board->zoom();
+        QVERIFY(fitted < 1.0);
+        QWidget* viewport = area.scrollArea()->viewport();
+        const auto wheel = [&](const QPointF& mm, Qt::KeyboardModifiers mods) {
+            const QPointF at = board->toBoard(mm);
+            QWheelEvent e(at, board->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, mods, Qt::NoScrollPhase,
+                false);
+            QApplication::sendEvent(board, &e);
+        };
+        const QPoint before = board->mapTo(viewport, board->toBoard(QPointF(200, 150)).toPoint());
+        wheel(QPointF(200, 150), Qt::ControlModifier);
+        QVERIFY(std::abs(board->zoom() - fitted * 1.25) < 1e-9);
+        // The page point under the pointer stays under it.
+        const QPoint after = board->mapTo(viewport, board->toBoard(QPointF(200, 150)).toPoint());
+        QVERIFY2((after - before).manhattanLength() <= 2, qPrintable(QStringLiteral("%1,%2 -> %3,%4")
+                                                                     .arg(before.x()).arg(before.y()).arg(after.x()).arg(after.y())));
+        QCOMPARE(area.statusLine()->text().right(4), QStringLiteral("%1%").arg(std::lround(fitted * 125)).right(4));
+        // Far in, it stops at 800 %; a plain wheel does not zoom.
+        for (int i = 0; i < 30; ++i)
+            wheel(QPointF(200, 150), Qt::ControlModifier);
+        QCOMPARE(board->zoom(), 8.0);
+        wheel(QPointF(200, 150), Qt::NoModifier);
+        QCOMPARE(board->zoom(), 8.0);
+        // The pointer's place shows on the rulers and in the status line.
+        const QPointF pointer = board->toBoard(QPointF(201, 151));
+        QMouseEvent move(QEvent::MouseMove, pointer, board->mapToGlobal(pointer), Qt::NoButton, Qt::NoButton, {});
+        QApplication::sendEvent(board, &move);
+        QVERIFY(area.statusLine()->text().startsWith(QStringLiteral("指针位置：横 201.0 mm，纵 151.0 mm")));
+        auto* top = area.findChild<BoardRuler*>(QStringLiteral("标尺_水平"));
+        QVERIFY(top && top->mark() && std::abs(*top->mark() - 201) < 0.2);
+        // Ctrl+0 fits the page again.
+        QTest::keyClick(board, Qt::Key_0, Qt::ControlModifier);
+        QVERIFY(board->fitsPage());
+        QCOMPARE(board->zoom(), fitted);
     }
 
     void repaintsShowTheKeptPicture()
@@ -90,22 +153,21 @@ private Q_SLOTS:
         QCOMPARE(shown.pixelColor(int(board->mmToPixels(20)), int(board->mmToPixels(20))), QColor(Qt::black));
     }
 
-    void backgroundColourComesFromTheConfiguration()
+    void backgroundColourComesFromTheConfigurationAndStaysOffThePage()
     {
         TempProgramFolder folder;
         {
             DesignBoard board;
-            Certificate c;
-            c.page = page(50, 50);
-            board.render(c);
-            QCOMPARE(board.picture().pixelColor(3, 3), QColor(Qt::white));
+            QCOMPARE(board.background(), QColor(Qt::white));
         }
         QVERIFY(Config::setPreviewBackground(0x00FFFF).ok()); // yellow: red and green
         DesignBoard board;
+        QCOMPARE(board.background(), QColor(255, 255, 0));
         Certificate c;
         c.page = page(50, 50);
         board.render(c);
-        QCOMPARE(board.picture().pixelColor(3, 3), QColor(255, 255, 0));
+        // The page is white paper whatever the colour around it.
+        QCOMPARE(board.picture().pixelColor(3, 3), QColor(Qt::white));
         // Export takes the picture stretched to any size.
         QCOMPARE(board.picture(QSize(1150, 768)).size(), QSize(1150, 768));
     }
@@ -145,6 +207,35 @@ private Q_SLOTS:
         QVERIFY(!Certificate::load(store, QStringLiteral("MB404")).ok());
     }
 
+    // The example of a new program folder keeps its background after the folder is moved.
+    void exampleDrawsItsBackgroundInAMovedProgramFolder()
+    {
+        QTemporaryDir dir;
+        const QString before = dir.path() + QStringLiteral("/原目录"), after = dir.path() + QStringLiteral("/新 目录");
+        QVERIFY(QDir().mkpath(before + QStringLiteral("/data")));
+        QVERIFY(QDir().mkpath(before + QStringLiteral("/backgrounds")));
+        QVERIFY(QFile::copy(QStringLiteral(MOJIAN_PROGRAM_FOLDER "/backgrounds/荣誉证书.jpg"),
+            before + QStringLiteral("/backgrounds/荣誉证书.jpg")));
+        QProcess mkdb;
+        mkdb.start(QStringLiteral(MOJIAN_BINARY_DIR "/tools/mojian-mkdb"),
+            { QStringLiteral("--sample"), before + QStringLiteral("/data/mb.mdb") });
+        QVERIFY(mkdb.waitForFinished(60000));
+        QCOMPARE(mkdb.exitCode(), 0);
+        QVERIFY(QDir().rename(before, after));
+
+        AppPaths::setProgramFolder(after);
+        TemplateStore store;
+        QVERIFY(store.openDefault().ok());
+        const auto templates = store.listTemplates();
+        QVERIFY(templates && templates->size() == 1);
+        const Result<Certificate> example = Certificate::load(store, templates->first().id);
+        QVERIFY(example.ok());
+        const PageLayout layout = CertificateLayout::build(*example, {}, CertificateLayout::QrPictures::GridOnly);
+        store.close();
+        AppPaths::setProgramFolder(QString());
+        QCOMPARE(layout.background.size(), QSize(1024, 697));
+    }
+
     void builtInPictureShipsWithTheProgram()
     {
         const QImage image = BuiltInPicture::image();
@@ -155,11 +246,14 @@ private Q_SLOTS:
         const QColor paper = image.pixelColor(512, 450);
         QVERIFY(paper.red() > 230 && paper.green() > 220 && paper.blue() > 190);
 
+        // The build puts it in the program folder's backgrounds/ (looked at, never changed).
         AppPaths::setProgramFolder(QStringLiteral(MOJIAN_PROGRAM_FOLDER));
         const QString installed = BuiltInPicture::installedFile();
         AppPaths::setProgramFolder(QString());
         QVERIFY(installed.endsWith(QStringLiteral("/backgrounds/荣誉证书.jpg")));
-        QCOMPARE(QImage(installed).size(), QSize(1024, 697));
+        QFile shipped(installed);
+        QVERIFY(shipped.open(QIODevice::ReadOnly));
+        QCOMPARE(QImage::fromData(shipped.readAll()).size(), QSize(1024, 697));
     }
 };
 

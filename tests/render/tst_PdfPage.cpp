@@ -22,7 +22,7 @@ private Q_SLOTS:
     void textLandsAtItsPositionOnAPdfPage()
     {
         if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
-            QSKIP("poppler-utils not installed");
+            QFAIL("pdftotext is missing: scripts/install-deps.sh installs poppler-utils");
         TempProgramFolder folder;
         Certificate c;
         c.page = page(100, 80);

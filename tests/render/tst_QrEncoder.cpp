@@ -16,14 +16,16 @@ private Q_SLOTS:
         QTest::addColumn<int>("version");
         QTest::addColumn<int>("level");
         QTest::addColumn<int>("size");
+        QTest::addColumn<QString>("stated"); // the level the symbol's format information states
         const QString chinese = QStringLiteral("荣誉证书：张三同学，2024年度三好学生。编号No.0042");
         const QString ascii = QStringLiteral("https://example.org/cert?id=MB0001&row=7");
         const char* levels[] = { "低", "一般", "高", "最高" };
+        const QString stated[] = { QStringLiteral("L"), QStringLiteral("M"), QStringLiteral("Q"), QStringLiteral("H") };
         for (int level = 0; level < 4; ++level) {
             for (int version : { 0, 10 }) {
                 const QByteArray tag = QByteArray(levels[level]) + " v" + QByteArray::number(version);
-                QTest::newRow(("中文 " + tag).constData()) << chinese << version << level << 240;
-                QTest::newRow(("ascii " + tag).constData()) << ascii << version << level << 301;
+                QTest::newRow(("中文 " + tag).constData()) << chinese << version << level << 240 << stated[level];
+                QTest::newRow(("ascii " + tag).constData()) << ascii << version << level << 301 << stated[level];
             }
         }
     }
@@ -33,6 +35,7 @@ private Q_SLOTS:
         QFETCH(int, version);
         QFETCH(int, level);
         QFETCH(int, size);
+        QFETCH(QString, stated);
         TempProgramFolder folder;
         QrEncoder encoder;
         encoder.setMessage(text);
@@ -49,7 +52,9 @@ private Q_SLOTS:
         QCOMPARE(reader.format(), QByteArray("bmp"));
         const QImage picture = reader.read();
         QCOMPARE(picture.size(), QSize(size, size));
-        QCOMPARE(RenderKit::decodeQr(picture), text);
+        QString symbolLevel;
+        QCOMPARE(RenderKit::decodeQr(picture, &symbolLevel), text);
+        QCOMPARE(symbolLevel, stated);
 
         // Modules are whole pixels of one of the two colours: nothing blurred.
         for (int y = 0; y < size; y += 3)

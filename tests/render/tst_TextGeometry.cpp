@@ -111,7 +111,7 @@ private Q_SLOTS:
         QVERIFY(std::abs(centroid(draw(c), 0).x() - 75) < 0.5);
     }
 
-    void verticalTextRunsDownInColumnsFromRightToLeft()
+    void verticalTextRunsDownInColumnsFromRightToLeftBelowItsCorner()
     {
         TempProgramFolder folder;
         Certificate c = mainTextPage(0, 6);
@@ -128,9 +128,14 @@ private Q_SLOTS:
         QVERIFY(std::abs((second.y() - first.y()) - mm(24)) < 0.1);
         QVERIFY(std::abs((first.x() - third.x()) - (mm(24) + mm(6))) < 0.1);
         QVERIFY(std::abs(third.y() - first.y()) < 0.05);
-        // The first column's top-left corner is the block's position.
-        QVERIFY(std::abs(first.x() - (20 + mm(24) / 2)) < 0.3);
+        // The block's top-left corner is its position (20, 30): the last column, the leftmost,
+        // starts at 横坐标, and the first one ends a gap and an em further right. No ink lies
+        // left of 横坐标, so a block set near the page's left edge stays on the page.
+        QVERIFY(std::abs(third.x() - (20 + mm(24) / 2)) < 0.3);
+        QVERIFY(std::abs(first.x() - (20 + mm(24) + mm(6) + mm(24) / 2)) < 0.3);
         QVERIFY(first.y() > 30 && first.y() < 30 + mm(24));
+        const Ink blue = measureWith(picture, K, QRectF(), [](QRgb p) { return primaryCoverage(p, 2); });
+        QVERIFY(blue.box.left() > 20);
     }
 
     void latinTurnsInVerticalTextWhenAsked_data()

@@ -63,6 +63,42 @@ private Q_SLOTS:
         QCOMPARE(m_sheet.resolve(content, 0), shown);
     }
 
+    // "{列名:格式}" and the batch's numbering, on the display fixture's row 1 (张三, 2025-03-07,
+    // 成绩 88.50) and row 2 (李四, 2025-10-20, 成绩 92.00).
+    void formats_data()
+    {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("date pattern") << "{ISO日期:yyyy年M月d日}" << 0 << "2025年3月7日";
+        QTest::newRow("date pattern from a Chinese date") << "{中文日期:yyyy-MM-dd}" << 1 << "2025-10-20";
+        QTest::newRow("date pattern from a US date") << "{美式日期:yyyy.MM.dd}" << 0 << "2025.03.07";
+        QTest::newRow("uppercase date") << "{ISO日期:大写}" << 0 << "二〇二五年三月七日";
+        QTest::newRow("uppercase date, two-digit day") << "{中文日期:大写}" << 1 << "二〇二五年十月二十日";
+        QTest::newRow("full-width colon") << "{ISO日期：大写}" << 0 << "二〇二五年三月七日";
+        QTest::newRow("number") << "{成绩:0.0}" << 0 << "88.5";
+        QTest::newRow("number rounds half up") << "{成绩:0}" << 0 << "89";
+        QTest::newRow("Chinese numerals") << "{成绩:中文}" << 1 << "九十二";
+        QTest::newRow("Chinese numerals with a fraction") << "{成绩:中文}" << 0 << "八十八点五";
+        QTest::newRow("text under a date format stays") << "{姓名:大写}" << 0 << "张三";
+        QTest::newRow("text under a number format stays") << "{姓名:0.0}" << 0 << "张三";
+        QTest::newRow("ID under Chinese numerals stays exact") << "{身份证号:yyyy}" << 0 << "110101199003071234";
+        QTest::newRow("numbering") << "第{序号}号" << 0 << "第1号";
+        QTest::newRow("numbering of the second row") << "{序号}" << 1 << "2";
+        QTest::newRow("numbering with a pattern") << "{序号:RY-2025-000}" << 1 << "RY-2025-002";
+        QTest::newRow("unknown column with a format left as typed") << "{班级:0.0}" << 0 << "{班级:0.0}";
+    }
+    void formats()
+    {
+        QFETCH(QString, content);
+        QFETCH(int, row);
+        QFETCH(QString, shown);
+        const Result<DataSheet> sheet
+            = DataSheet::import(QStringLiteral(MOJIAN_FIXTURES "/display/libreoffice.xlsx"), 1);
+        QVERIFY2(sheet.ok(), qPrintable(sheet.error()));
+        QCOMPARE(sheet->resolve(content, row), shown);
+    }
+
     void contentsFollowSourceAndRow()
     {
         DataSheet sheet = m_sheet;

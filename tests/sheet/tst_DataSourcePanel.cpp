@@ -1,4 +1,5 @@
 #include "ScriptedPrompter.h"
+#include "DialogDriver.h"
 #include "TestRegistry.h"
 #include "sheet/ui/DataSourcePanel.h"
 #include "sheet/ui/ImportDialog.h"
@@ -93,21 +94,27 @@ private Q_SLOTS:
         QCOMPARE(panel.resolveCurrent(QStringLiteral("{#1}")), QStringLiteral("钱二"));
     }
 
-    void failedImportKeepsTheSheet_data()
+    void failedImportLeavesNoSheet_data()
     {
         QTest::addColumn<QString>("file");
         QTest::addColumn<int>("headerRow");
+        QTest::addColumn<QByteArray>("readerFault");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("no data below the header") << "basic.xlsx" << 5 << "没有获取到有效的EXCEL数据值";
-        QTest::newRow("zip bomb") << "bomb.xlsx" << 1 << "";
-        QTest::newRow("password") << "password.xlsx" << 1 << "";
-        QTest::newRow("truncated") << "truncated.xls" << 1 << "";
-        QTest::newRow("negative header row") << "basic.xlsx" << -1 << "";
+        QTest::newRow("no data below the header") << "basic.xlsx" << 5 << QByteArray() << "没有获取到有效的EXCEL数据值";
+        QTest::newRow("zip bomb") << "bomb.xlsx" << 1 << QByteArray() << "";
+        QTest::newRow("password") << "password.xlsx" << 1 << QByteArray() << "";
+        QTest::newRow("truncated") << "truncated.xls" << 1 << QByteArray() << "";
+        QTest::newRow("negative header row") << "basic.xlsx" << -1 << QByteArray() << "";
+        // The reader process dying mid-way, as it does on a workbook that crashes its library.
+        QTest::newRow("reader crashes") << "basic.xls" << 1 << QByteArray("crash")
+                                        << "读取EXCEL表格时读取程序意外终止，文件可能已损坏。程序和已有数据未受影响，"
+                                           "请在EXCEL中打开并另存后再导入。";
     }
-    void failedImportKeepsTheSheet()
+    void failedImportLeavesNoSheet()
     {
         QFETCH(QString, file);
         QFETCH(int, headerRow);
+        QFETCH(QByteArray, readerFault);
         QFETCH(QString, shown);
         ScriptedPrompter prompter;
         Frame frame;
@@ -116,15 +123,20 @@ private Q_SLOTS:
         frame.next->click();
         prompter.clear();
         QSignalSpy changed(&panel, &DataSourcePanel::sheetChanged);
-        QVERIFY(!panel.importWorkbook(fixture(file), headerRow));
+        if (!readerFault.isEmpty())
+            qputenv("MOJIAN_SHEET_READER_FAULT", readerFault);
+        const bool imported = panel.importWorkbook(fixture(file), headerRow);
+        qunsetenv("MOJIAN_SHEET_READER_FAULT");
+        QVERIFY(!imported);
         QCOMPARE(prompter.shown.size(), 1);
         if (!shown.isEmpty())
             QCOMPARE(prompter.last(), shown);
         QVERIFY(prompter.last() != QStringLiteral("EXCEL导入完成"));
-        QCOMPARE(changed.count(), 0);
-        QCOMPARE(panel.sheet().file(), fixture(QStringLiteral("header3.xlsx")));
-        QCOMPARE(panel.sheet().currentRow(), 1);
-        QCOMPARE(panel.sheet().rowCount(), 3);
+        // A new import replaces the old sheet even when it fails: no earlier list stays in
+        // charge unseen, and "无数据源" is chosen.
+        QCOMPARE(changed.count(), 1);
+        QVERIFY(panel.sheet().isEmpty());
+        QCOMPARE(panel.sheet().source(), DataSheet::Source::None);
     }
 
     void importButtonRunsTheWindow()
@@ -137,25 +149,25 @@ private Q_SLOTS:
         prompter.clear();
         prompter.files.enqueue(fixture(QStringLiteral("basic.xls")));
         QString prefilled;
-        QTimer::singleShot(0, [&] {
-            auto* dialog = qobject_cast<ImportDialog*>(QApplication::activeModalWidget());
-            QVERIFY(dialog);
-            dialog->findChild<QPushButton*>(QStringLiteral("按钮_选择"))->click();
-            dialog->findChild<QLineEdit*>(QStringLiteral("编辑框_行号"))->setText(QStringLiteral("1"));
-            dialog->findChild<QPushButton*>(QStringLiteral("按钮_确定"))->click();
-        });
-        frame.import->click();
+        {
+            whenDialogOpens(ImportDialog, [&](ImportDialog* dialog) {
+                dialog->findChild<QPushButton*>(QStringLiteral("按钮_选择"))->click();
+                dialog->findChild<QLineEdit*>(QStringLiteral("编辑框_行号"))->setText(QStringLiteral("1"));
+                dialog->findChild<QPushButton*>(QStringLiteral("按钮_确定"))->click();
+            });
+            frame.import->click();
+        }
         QCOMPARE(prompter.shown, QStringList { QStringLiteral("EXCEL导入完成") });
         QCOMPARE(panel.sheet().value(0, 0), QStringLiteral("张三"));
 
         // Opened again, the window shows the file and header row in use.
-        QTimer::singleShot(0, [&] {
-            auto* dialog = qobject_cast<ImportDialog*>(QApplication::activeModalWidget());
-            QVERIFY(dialog);
-            prefilled = dialog->path() + QLatin1Char('|') + QString::number(dialog->headerRow());
-            dialog->reject();
-        });
-        frame.import->click();
+        {
+            whenDialogOpens(ImportDialog, [&](ImportDialog* dialog) {
+                prefilled = dialog->path() + QLatin1Char('|') + QString::number(dialog->headerRow());
+                dialog->reject();
+            });
+            frame.import->click();
+        }
         QCOMPARE(prefilled, fixture(QStringLiteral("basic.xls")) + QStringLiteral("|1"));
     }
 
@@ -191,6 +203,24 @@ private Q_SLOTS:
         std::unique_ptr<QMenu> lineMenu(lineHelper->columnMenu(nullptr));
         lineMenu->actions().at(2)->trigger();
         QCOMPARE(line.text(), QStringLiteral("{编号}"));
+
+        // With a format: the numbering first, then each column with its formats.
+        std::unique_ptr<QMenu> formats(lineHelper->formatMenu(nullptr));
+        QVERIFY(formats->toolTip().contains(QStringLiteral("{日期:大写}")));
+        const QList<QAction*> groups = formats->actions();
+        QCOMPARE(groups.size(), 4);
+        auto choose = [](QAction* group, const QString& inserted) {
+            for (QAction* a : group->menu()->actions())
+                if (a->data().toString() == inserted)
+                    return a->trigger(), true;
+            return false;
+        };
+        line.clear();
+        QVERIFY(choose(groups.at(0), QStringLiteral("{序号:RY-2025-000}")));
+        QVERIFY(choose(groups.at(3), QStringLiteral("{编号:中文}")));
+        QVERIFY(choose(groups.at(1), QStringLiteral("{姓名:大写}")));
+        QCOMPARE(line.text(), QStringLiteral("{序号:RY-2025-000}{编号:中文}{姓名:大写}"));
+        QCOMPARE(panel.resolveCurrent(QStringLiteral("{序号:RY-2025-000}")), QStringLiteral("RY-2025-001"));
     }
 };
 

@@ -30,6 +30,8 @@ private Q_SLOTS:
         QTest::newRow("按钮_确定") << "按钮_确定"
                                    << "确定" << QRect(208, 80, 56, 24);
     }
+    // The design's places, with the labels widened to their whole captions in the font in use
+    // (Linux's CJK fonts are wider than the design's) and what follows them moved along.
     void controlsSitWhereTheyBelong()
     {
         QFETCH(QString, name);
@@ -37,16 +39,25 @@ private Q_SLOTS:
         QFETCH(QRect, geometry);
         ImportDialog dialog;
         QCOMPARE(dialog.windowTitle(), QStringLiteral("导入EXCEL"));
-        QCOMPARE(dialog.size(), QSize(552, 142));
+        QCOMPARE(dialog.height(), 142);
+        QVERIFY(dialog.width() >= 552);
         QWidget* w = dialog.findChild<QWidget*>(name);
         QVERIFY(w);
-        QCOMPARE(w->geometry(), geometry);
-        if (auto* label = qobject_cast<QLabel*>(w))
+        const QRect g = w->geometry();
+        QVERIFY(g.left() >= geometry.left() && g.top() <= geometry.top() && g.bottom() >= geometry.bottom());
+        QVERIFY(dialog.rect().contains(g));
+        for (QWidget* other : dialog.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            QVERIFY2(other == w || !other->geometry().intersects(g), qPrintable(other->objectName()));
+        if (auto* label = qobject_cast<QLabel*>(w)) {
             QCOMPARE(label->text(), caption);
-        else if (auto* button = qobject_cast<QPushButton*>(w))
+            QVERIFY(g.width() >= label->fontMetrics().horizontalAdvance(caption));
+        } else if (auto* button = qobject_cast<QPushButton*>(w)) {
             QCOMPARE(button->text(), caption);
-        else
+            QCOMPARE(g, geometry);
+        } else {
             QVERIFY(qobject_cast<QLineEdit*>(w));
+            QVERIFY(g.width() >= 60);
+        }
     }
 
     void checksInOrder()
@@ -62,7 +73,10 @@ private Q_SLOTS:
         prompter.clear();
         prompter.files.enqueue(QStringLiteral("/data/名单 2026.xlsx"));
         dialog.findChild<QPushButton*>(QStringLiteral("按钮_选择"))->click();
-        QCOMPARE(prompter.filters, QStringList { QStringLiteral("EXCEL表格文件(*.xls;*.xlsx)|*.xls;*.xlsx") });
+        // Workbooks and text sheets in one list first; the spreadsheet's own filter still offered.
+        QCOMPARE(prompter.filters,
+            QStringList { QStringLiteral("EXCEL表格或CSV文件(*.xls;*.xlsx;*.csv;*.txt)|*.xls;*.xlsx;*.csv;*.txt|"
+                                         "EXCEL表格文件(*.xls;*.xlsx)|*.xls;*.xlsx|CSV文本文件(*.csv;*.txt)|*.csv;*.txt") });
         QCOMPARE(dialog.findChild<QLineEdit*>(QStringLiteral("编辑框_EXCEL路径"))->text(),
             QStringLiteral("/data/名单 2026.xlsx"));
         QVERIFY(dialog.findChild<QLineEdit*>(QStringLiteral("编辑框_EXCEL路径"))->isReadOnly());

@@ -1,4 +1,5 @@
 #include "TestRegistry.h"
+#include "XlsxWriter.h"
 #include "sheet/DataSheet.h"
 
 #include <QTemporaryDir>
@@ -6,42 +7,14 @@
 #include <zip.h>
 
 namespace {
-
 QByteArray sheet(const QByteArray& rows)
 {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<worksheet "
-           "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><dimension ref=\"A1\"/>"
-           "<sheetData>"
-        + rows + "</sheetData><pageMargins left=\"0.7\"/></worksheet>";
+    return XlsxWriter::sheet(rows);
 }
-
-bool addPart(zip_t* z, const char* name, const QByteArray& text)
-{
-    void* copy = std::malloc(size_t(text.size()));
-    std::memcpy(copy, text.constData(), size_t(text.size()));
-    zip_source_t* s = zip_source_buffer(z, copy, zip_uint64_t(text.size()), 1);
-    return s && zip_file_add(z, name, s, ZIP_FL_OVERWRITE) >= 0;
-}
-
-// A minimal workbook around one sheet part, without shared strings or styles.
 bool writeWorkbook(const QString& file, const QByteArray& sheetXml)
 {
-    int error = 0;
-    zip_t* z = zip_open(QFile::encodeName(file).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    const bool ok = z && addPart(z, "[Content_Types].xml", "<Types/>")
-        && addPart(z, "xl/workbook.xml",
-            "<workbook xmlns:r=\"r\"><sheets><sheet name=\"a\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>")
-        && addPart(z, "xl/_rels/workbook.xml.rels",
-            "<Relationships><Relationship Id=\"rId1\" Type=\"x/worksheet\" "
-            "Target=\"worksheets/sheet1.xml\"/></Relationships>")
-        && addPart(z, "xl/worksheets/sheet1.xml", sheetXml);
-    if (!ok || zip_close(z) != 0) {
-        zip_discard(z);
-        return false;
-    }
-    return true;
+    return XlsxWriter::write(file, sheetXml);
 }
-
 } // namespace
 
 class TestSheetScan : public QObject {

@@ -34,7 +34,7 @@ private Q_SLOTS:
             { "number typed as text keeps its zeros", 5, 1, "007" },
             { "date", 2, 2, "2026-12-13" },
             { "date with time", 3, 2, "2026-12-13 08:30" },
-            { "date in a Chinese format", 2, 11, "2025-01-05" },
+            { "date in a Chinese format", 2, 11, "2025年1月5日" },
             { "time", 2, 8, "09:30:00" },
             { "whole number without .0", 2, 3, "42" },
             { "negative whole number", 5, 3, "-17" },
@@ -43,7 +43,7 @@ private Q_SLOTS:
             { "fraction", 3, 4, "0.1" },
             { "percent", 2, 9, "25%" },
             { "13-digit number not scientific", 2, 10, "1234567890123" },
-            { "18-digit number keeps 15 digits, not scientific", 3, 10, "123456789012346000" },
+            { "18-digit number in scientific form, as shown", 3, 10, "1.23456789012346E+17" },
             { "formula result", 2, 5, "84" },
             { "formula result rounded as shown", 3, 5, "0.3" },
             { "text formula result", 3, 6, "李四同学" },
@@ -82,7 +82,7 @@ private Q_SLOTS:
                 QStringLiteral("姓名"), QStringLiteral("日期"), QStringLiteral("读音"), QStringLiteral("1904") }));
         QCOMPARE(sheet->rowValues(0),
             (QStringList { QStringLiteral("张三 "), QStringLiteral("2026-12-13"), QStringLiteral("漢字"),
-                QStringLiteral("1904-01-01") }));
+                QStringLiteral("1904/1/1") }));
         QCOMPARE(sheet->sheetRowNumber(1), 5);
         QCOMPARE(sheet->value(1, 3), QStringLiteral("7"));
         QCOMPARE(sheet->value(1, 0), QString());
@@ -257,7 +257,7 @@ private Q_SLOTS:
         QTest::newRow("zero") << 0.0 << "0";
         QTest::newRow("whole") << 2026.0 << "2026";
         QTest::newRow("binary noise") << 0.1 + 0.2 << "0.3";
-        QTest::newRow("large") << 1e20 << "100000000000000000000";
+        QTest::newRow("large, scientific as shown") << 1e20 << "1E+20";
         QTest::newRow("tiny") << -1.5e-7 << "-0.00000015";
         QTest::newRow("15 digits") << 123456789012345.0 << "123456789012345";
     }
@@ -274,14 +274,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("code");
         QTest::addColumn<double>("value");
         QTest::addColumn<QString>("text");
-        QTest::newRow("built-in 14") << 14 << "" << 46369.0 << "2026-12-13";
-        QTest::newRow("built-in 22") << 22 << "" << 46369.5 << "2026-12-13 12:00";
+        QTest::newRow("built-in 14") << 14 << "" << 46369.0 << "2026/12/13";
+        QTest::newRow("built-in 22") << 22 << "" << 46369.5 << "2026/12/13 12:00";
         QTest::newRow("built-in 21") << 21 << "" << 0.75 << "18:00:00";
-        QTest::newRow("quoted letters are not a date") << 170 << "0\"day\"" << 5.0 << "5";
-        QTest::newRow("colour and locale tags") << 171 << "[$-804][Red]yyyy/m/d" << 46369.0 << "2026-12-13";
+        QTest::newRow("quoted letters are not a date") << 170 << "0\"day\"" << 5.0 << "5day";
+        QTest::newRow("colour and locale tags") << 171 << "[$-804][Red]yyyy/m/d" << 46369.0 << "2026/12/13";
         QTest::newRow("elapsed hours") << 172 << "[h]:mm" << 0.5 << "12:00";
-        QTest::newRow("leap day of the 1900 system") << 14 << "" << 60.0 << "1900-02-29";
-        QTest::newRow("day after it") << 14 << "" << 61.0 << "1900-03-01";
+        QTest::newRow("leap day of the 1900 system") << 14 << "" << 60.0 << "1900/2/29";
+        QTest::newRow("day after it") << 14 << "" << 61.0 << "1900/3/1";
         QTest::newRow("text format") << 49 << "" << 7.0 << "7";
     }
     void dateFormatsFromCodes()

@@ -117,7 +117,10 @@ private Q_SLOTS:
 
     void theBuildMadeTheProgramFoldersDatabase()
     {
-        const QString made = QStringLiteral(MOJIAN_PROGRAM_FOLDER "/data/mb.mdb");
+        // Judged on a copy: tests leave the build's program folder alone.
+        TempProgramFolder folder;
+        const QString made = folder.file(QStringLiteral("data/built.mdb"));
+        QVERIFY(QFile::copy(QStringLiteral(MOJIAN_PROGRAM_FOLDER "/data/mb.mdb"), made));
         SqlConnection connection;
         QVERIFY(connection.open(made, TemplateStore::defaultPassword(), SqlConnection::Mode::ReadOnly).ok());
         QVERIFY(StoreSchema::verify(connection).ok());

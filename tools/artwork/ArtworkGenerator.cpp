@@ -561,9 +561,11 @@ void aboutPicture()
     });
 }
 
-void programIcon()
+// The program's icon, drawn on a 64-pixel grid; the desktop menu's sizes scale the same drawing.
+void programIcon(const QString& name, int size)
 {
-    draw(QStringLiteral("mojian"), 64, 64, [&](QPainter& p) {
+    draw(name, size, size, [&](QPainter& p) {
+        p.scale(size / 64.0, size / 64.0);
         QLinearGradient g(0, 0, 64, 64);
         g.setColorAt(0, QColor(0xE0, 0x3E, 0x33));
         g.setColorAt(1, QColor(0xA8, 0x22, 0x1C));
@@ -626,7 +628,10 @@ int main(int argc, char** argv)
     smallButtons(normal);
     indicator(normal);
     aboutPicture();
-    programIcon();
+    programIcon(QStringLiteral("mojian"), 64);
+    // The desktop menu's icons (hicolor theme) sit beside the pictures in resources/icons.
+    for (const int size : { 48, 128, 256 })
+        programIcon(QStringLiteral("../icons/mojian-%1").arg(size), size);
     if (argc > 2)
         contactSheet(QString::fromLocal8Bit(argv[2]));
     return 0;

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -102,6 +103,15 @@ QSize ExportSizeDialog::pictureSize() const
 QString ExportSizeDialog::folder() const
 {
     return m_folder ? m_folder->text().trimmed() : QString();
+}
+
+void ExportSizeDialog::setPageRatio(double widthOverHeight)
+{
+    if (!(widthOverHeight > 0) || !std::isfinite(widthOverHeight))
+        return;
+    m_ratio = widthOverHeight;
+    const long width = std::max(1, widthValue());
+    m_height->setText(QString::number(std::clamp(std::lround(width / m_ratio), 1L, long(MaxSide))));
 }
 
 void ExportSizeDialog::lockToggled(bool on)

@@ -15,6 +15,9 @@ public:
     explicit ExportSizeDialog(Mode mode, QWidget* parent = nullptr);
 
     QSize pictureSize() const;
+    // The page's width : height. The height box follows from the initial width "1150" at this
+    // ratio, and the lock keeps it, so that an export with the defaults is never distorted.
+    void setPageRatio(double widthOverHeight);
     QString folder() const; // empty in the size window or when none was given
 
     static constexpr int MaxSide = 16000; // keeps one picture within a few hundred megabytes

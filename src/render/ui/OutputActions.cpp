@@ -3,8 +3,12 @@
 #include "widgets/Prompter.h"
 #include "render/ImageExport.h"
 #include "render/OutputSource.h"
+#include "render/PdfFile.h"
+#include "render/PrintCalibration.h"
 #include "render/PrintJob.h"
+#include "render/RowSelection.h"
 #include "render/ui/BatchProgressWindow.h"
+#include "render/ui/CalibrationWindow.h"
 #include "render/ui/ExportSizeDialog.h"
 #include "render/ui/PrinterChooser.h"
 
@@ -28,6 +32,12 @@ const QString kNoFolder = QStringLiteral("请选择图片保存的目录！");
 const QString kPrinterFailed = QStringLiteral("无法启动打印任务，请检查打印机是否已安装并能正常使用！");
 const QString kWriteFailed = QStringLiteral("图片文件无法写入，请检查导出位置是否存在并可以写入！");
 const QString kPaintFailed = QStringLiteral("证书内容无法生成，请检查模板的各项内容！");
+const QString kPdfWriteFailed = QStringLiteral("PDF文件无法写入，请检查保存位置是否存在并可以写入！");
+
+QString pdfQuestion(int count)
+{
+    return QStringLiteral("导出PDF时，每张证书为一页，共 %1 页。现在确定要导出PDF么？").arg(count);
+}
 
 QString stoppedAfter(int done, const QString& unit)
 {
@@ -79,6 +89,8 @@ void OutputActions::attach()
     const std::pair<const char*, void (OutputActions::*)()> entries[] = {
         { "当前图片导出", &OutputActions::exportCurrent },
         { "批量图片导出", &OutputActions::exportBatch },
+        { "导出PDF", &OutputActions::exportPdf },
+        { "打印校准", &OutputActions::calibrate },
     };
     const auto actions = m_window->findChildren<QAction*>();
     for (const auto& [text, slot] : entries) {
@@ -129,6 +141,31 @@ bool OutputActions::checkBatch(const QString& noData, QList<BatchRow>* rows, Out
         return false;
     }
     return checkPage(page);
+}
+
+bool OutputActions::chooseRows(QList<BatchRow>* rows, std::function<QString(int)> question, bool yesNo)
+{
+    const QList<BatchRow> all = *rows;
+    RowsQuestion ask;
+    ask.text = std::move(question);
+    ask.count = [&all](const QString& typed) -> Result<int> {
+        const Result<QList<BatchRow>> chosen = RowSelection::choose(typed, all);
+        return chosen ? Result<int>(int(chosen->size())) : Result<int>(chosen.status());
+    };
+    ask.yesNo = yesNo;
+    const std::optional<QString> typed = Prompter::instance().askRows(m_window, ask);
+    if (!typed)
+        return false;
+    const Result<QList<BatchRow>> chosen = RowSelection::choose(*typed, all);
+    if (!chosen || chosen->isEmpty())
+        return false;
+    *rows = *chosen;
+    return true;
+}
+
+PaintCertificate OutputActions::calibrated(const PaintCertificate& paint)
+{
+    return PrintCalibration::load(PrintCalibration::nameOf(printer())).applyTo(paint);
 }
 
 std::optional<PaintCertificate> OutputActions::painter(bool background)
@@ -188,7 +225,7 @@ void OutputActions::printCurrent()
         return;
     m_outcome = BatchOutcome();
     m_outcome.total = 1;
-    m_outcome.status = PrintJob::printOne(printer(), page, *paint, -1);
+    m_outcome.status = PrintJob::printOne(printer(), page, calibrated(*paint), -1);
     if (m_outcome.status) {
         m_outcome.done = 1;
         return;
@@ -206,9 +243,10 @@ void OutputActions::printBatch()
     if (!checkBatch(kNoPrintData, &rows, &page))
         return;
     const bool background = backgroundTicked();
-    if (!keepComplete(&rows, background))
+    if (!chooseRows(&rows, &OutputActions::batchPrintQuestion, false))
         return;
-    if (!Prompter::instance().askOkCancel(m_window, batchPrintQuestion(int(rows.size()))))
+    // Only the rows chosen are checked, once they are chosen.
+    if (!keepComplete(&rows, background))
         return;
     const std::optional<PaintCertificate> paint = painter(background);
     if (!paint)
@@ -216,7 +254,7 @@ void OutputActions::printBatch()
     if (!choosePrinter(page))
         return;
     BatchProgressWindow progress(m_window, QStringLiteral("打印"));
-    m_outcome = PrintJob::printBatch(printer(), page, *paint, rows, &progress);
+    m_outcome = PrintJob::printBatch(printer(), page, calibrated(*paint), rows, &progress);
     if (!m_outcome.status)
         say(kPrinterFailed + stoppedAfter(m_outcome.done, QStringLiteral("打印")));
 }
@@ -233,6 +271,7 @@ void OutputActions::exportCurrent()
     if (!keepComplete(&current, true))
         return;
     ExportSizeDialog sizeWindow(ExportSizeDialog::Mode::Size, m_window);
+    sizeWindow.setPageRatio(page.widthMm / page.heightMm);
     if (sizeWindow.exec() != QDialog::Accepted)
         return;
     if (const Status paintable = ImageExport::checkSize(sizeWindow.pictureSize()); !paintable) {
@@ -269,11 +308,12 @@ void OutputActions::exportBatch()
     OutputPage page;
     if (!checkBatch(kNoExportData, &rows, &page))
         return;
+    if (!chooseRows(&rows, [](int) { return kExportQuestion; }, true))
+        return;
     if (!keepComplete(&rows, true))
         return;
-    if (!Prompter::instance().askYesNo(m_window, kExportQuestion))
-        return;
     ExportSizeDialog folderWindow(ExportSizeDialog::Mode::FolderAndSize, m_window);
+    folderWindow.setPageRatio(page.widthMm / page.heightMm);
     if (folderWindow.exec() != QDialog::Accepted)
         return;
     if (folderWindow.folder().isEmpty()) {
@@ -295,4 +335,54 @@ void OutputActions::exportBatch()
         say(kExportDone);
     else if (!m_outcome.status)
         say(kWriteFailed + stoppedAfter(m_outcome.done, QStringLiteral("导出")));
+}
+
+void OutputActions::exportPdf()
+{
+    if (m_busy)
+        return;
+    const QScopedValueRollback busy(m_busy, true);
+    OutputPage page;
+    if (!checkPage(&page))
+        return;
+    const bool background = backgroundTicked();
+    // Without a sheet the document is the certificate the board shows, one page.
+    QList<BatchRow> rows = m_source.dataRows();
+    if (!rows.isEmpty() && !chooseRows(&rows, &pdfQuestion, true))
+        return;
+    if (rows.isEmpty())
+        rows.append(BatchRow { -1, 0 });
+    if (!keepComplete(&rows, background))
+        return;
+    const QString file = Prompter::instance().saveFile(
+        m_window, QStringLiteral("导出PDF"), QString(), QStringLiteral("PDF文件|*.pdf"), QStringLiteral("pdf"));
+    if (file.isEmpty())
+        return;
+    const std::optional<PaintCertificate> paint = painter(background);
+    if (!paint)
+        return;
+    // The document is what a print shop prints: the page as laid out, never a printer's
+    // correction.
+    BatchProgressWindow progress(m_window, QStringLiteral("导出"));
+    m_outcome = BatchOutcome();
+    m_outcome.total = int(rows.size());
+    const Status written = PdfFile::print(file, [&](QPrinter& pdf) {
+        m_outcome = PrintJob::printDocument(pdf, page, *paint, rows, &progress);
+        return m_outcome.complete() ? Status::success() : Status::failure(m_outcome.status.error());
+    });
+    if (m_outcome.cancelled)
+        return;
+    if (!written || !m_outcome.complete()) {
+        if (m_outcome.status)
+            m_outcome.status = written;
+        say(kPdfWriteFailed);
+        return;
+    }
+    say(kExportDone);
+}
+
+void OutputActions::calibrate()
+{
+    CalibrationWindow window(m_source, m_window);
+    window.exec();
 }

@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -14,8 +15,9 @@ class QPrinter;
 class QWidget;
 
 // Printing and picture export for the main window: attaches the top-bar buttons
-// 超级按钮_打印当前, 超级按钮_批量打印, 超级按钮_导单图, 超级按钮_批量导图 and the "导出图片" menu
-// entries "当前图片导出" / "批量图片导出", and reads 选择框_背景打印 when an operation starts.
+// 超级按钮_打印当前, 超级按钮_批量打印, 超级按钮_导单图, 超级按钮_批量导图, the menu entries
+// "当前图片导出" / "批量图片导出" / "导出PDF" and "打印校准", and reads 选择框_背景打印 when an
+// operation starts. Printing goes through the chosen printer's calibration; nothing else does.
 class OutputActions : public QObject {
     Q_OBJECT
 public:
@@ -33,6 +35,10 @@ public:
     void printBatch();
     void exportCurrent();
     void exportBatch();
+    // The chosen rows (or the current certificate without a sheet) as one PDF document.
+    void exportPdf();
+    // The window "打印校准".
+    void calibrate();
 
     // How the last batch ended (for the caller's own bookkeeping and for tests).
     const BatchOutcome& lastOutcome() const { return m_outcome; }
@@ -47,6 +53,10 @@ private:
     bool checkPage(OutputPage* page);
     // The sheet's rows and the page, or the no-data message (nothing else asked).
     bool checkBatch(const QString& noData, QList<BatchRow>* rows, OutputPage* page);
+    // Asks the batch question with the choice of rows; rows becomes the chosen ones.
+    bool chooseRows(QList<BatchRow>* rows, std::function<QString(int)> question, bool yesNo);
+    // The painter through the calibration of the printer in force.
+    PaintCertificate calibrated(const PaintCertificate& paint);
     std::optional<PaintCertificate> painter(bool background);
     // Drops the rows whose certificate would lose an item, when the user agrees; false when
     // nothing is to be output. A single certificate that would lose one is not output.

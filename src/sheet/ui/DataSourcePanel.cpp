@@ -4,6 +4,8 @@
 #include "sheet/ui/ImportDialog.h"
 
 #include <QApplication>
+#include <QFileInfo>
+#include <QLabel>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
@@ -15,7 +17,9 @@ DataSourcePanel::DataSourcePanel(QWidget* container)
 {
     m_none = container->findChild<QRadioButton*>(QStringLiteral("单选框_本地"));
     m_external = container->findChild<QRadioButton*>(QStringLiteral("单选框_外部"));
+    m_state = container->findChild<QLabel*>(QStringLiteral("标签_数据源状态"));
     showSource();
+    showState();
     if (m_none)
         connect(m_none, &QRadioButton::toggled, this, [this](bool on) {
             if (on)
@@ -43,6 +47,35 @@ void DataSourcePanel::showSource()
     }
 }
 
+void DataSourcePanel::showState()
+{
+    if (!m_state)
+        return;
+    if (m_sheet.isEmpty()) {
+        m_state->setText(QStringLiteral("未导入EXCEL数据"));
+        m_state->setToolTip(QString());
+        return;
+    }
+    m_state->setText(QStringLiteral("%1　第 %2 / %3 条")
+                         .arg(QFileInfo(m_sheet.file()).fileName())
+                         .arg(m_sheet.currentRow() + 1)
+                         .arg(m_sheet.rowCount()));
+    m_state->setToolTip(m_sheet.file());
+}
+
+void DataSourcePanel::replaceSheet(DataSheet sheet)
+{
+    const DataSheet::Source before = m_sheet.source();
+    m_sheet = std::move(sheet);
+    showSource();
+    showState();
+    emit sheetChanged();
+    emit currentRowChanged(m_sheet.currentRow());
+    if (before != m_sheet.source())
+        emit sourceChanged(m_sheet.source());
+    emit contentsChanged();
+}
+
 void DataSourcePanel::setSource(DataSheet::Source source)
 {
     if (source == m_sheet.source())
@@ -63,6 +96,8 @@ bool DataSourcePanel::importWorkbook(const QString& file, int headerRow)
     // A large workbook takes a few seconds: after half a second a progress window shows how far
     // the reading has come and lets the user cancel it.
     QWidget* window = m_container ? m_container->window() : nullptr;
+    m_lastFile = file;
+    m_lastHeaderRow = headerRow;
     QProgressDialog progress(QStringLiteral("正在读取EXCEL表格……"), QStringLiteral("取消"), 0, 100, window);
     progress.setWindowTitle(QStringLiteral("导入EXCEL"));
     progress.setWindowModality(Qt::WindowModal);
@@ -76,23 +111,17 @@ bool DataSourcePanel::importWorkbook(const QString& file, int headerRow)
     });
     QApplication::restoreOverrideCursor();
     progress.close();
-    if (!imported) {
-        message(imported.error());
+    if (!imported || imported->isEmpty()) {
+        // The earlier sheet goes too: the board shows the stored contents again, and the
+        // batches find no rows rather than the previous list's.
+        if (!m_sheet.isEmpty() || m_sheet.source() != DataSheet::Source::None)
+            replaceSheet(DataSheet());
+        message(imported ? QStringLiteral("没有获取到有效的EXCEL数据值") : imported.error());
         return false;
     }
-    if (imported->isEmpty()) {
-        message(QStringLiteral("没有获取到有效的EXCEL数据值"));
-        return false;
-    }
-    const DataSheet::Source before = m_sheet.source();
-    m_sheet = std::move(imported.value());
-    m_sheet.setSource(DataSheet::Source::External);
-    showSource();
-    emit sheetChanged();
-    emit currentRowChanged(m_sheet.currentRow());
-    if (before != DataSheet::Source::External)
-        emit sourceChanged(DataSheet::Source::External);
-    emit contentsChanged();
+    DataSheet sheet = std::move(imported.value());
+    sheet.setSource(DataSheet::Source::External);
+    replaceSheet(std::move(sheet));
     message(QStringLiteral("EXCEL导入完成"));
     return true;
 }
@@ -100,14 +129,15 @@ bool DataSourcePanel::importWorkbook(const QString& file, int headerRow)
 void DataSourcePanel::openImportDialog()
 {
     ImportDialog dialog(m_container ? m_container->window() : nullptr);
-    dialog.setPath(m_sheet.file());
-    dialog.setHeaderRow(m_sheet.headerRow());
+    dialog.setPath(m_lastFile);
+    dialog.setHeaderRow(m_lastHeaderRow);
     if (dialog.exec() == QDialog::Accepted)
         importWorkbook(dialog.path(), dialog.headerRow());
 }
 
 void DataSourcePanel::moved()
 {
+    showState();
     emit currentRowChanged(m_sheet.currentRow());
     if (m_sheet.linksContents())
         emit contentsChanged();

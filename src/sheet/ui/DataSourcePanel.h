@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPointer>
 
+class QLabel;
 class QPushButton;
 class QRadioButton;
 class QWidget;
@@ -12,7 +13,8 @@ class QWidget;
 // The data source of the main window: owns the DataSheet the rest of the program reads and
 // gives the controls of its frame their behaviour. The controls are found by name below the
 // container: 单选框_本地 ("无数据源"), 单选框_外部 ("外部数据"), 按钮_导入EXCLE, 按钮_上一条,
-// 按钮_下一条; the ones not there are simply not driven.
+// 按钮_下一条; the ones not there are simply not driven. 标签_数据源状态, when there, shows the
+// workbook loaded and the current row ("第 k / N 条").
 class DataSourcePanel : public QObject {
     Q_OBJECT
 public:
@@ -24,9 +26,11 @@ public:
 
     void setSource(DataSheet::Source source);
 
-    // Reads the workbook into the sheet and tells the user how it went. A failed import, or
-    // one without data rows, leaves the previous sheet as it was. After a good import the
-    // first data row is current and "外部数据" is selected.
+    // Reads the workbook into the sheet and tells the user how it went. A new import replaces
+    // the previous sheet: after a failed import, or one without data rows, there is no sheet
+    // and "无数据源" is selected, so that no earlier list goes on driving the board and the
+    // batches unseen. After a good import the first data row is current and "外部数据" is
+    // selected.
     bool importWorkbook(const QString& file, int headerRow);
 
 public Q_SLOTS:
@@ -46,11 +50,17 @@ Q_SIGNALS:
 
 private:
     void showSource();
+    void showState();
+    void replaceSheet(DataSheet sheet);
     void moved();
     void message(const QString& text);
 
     QPointer<QWidget> m_container;
     QPointer<QRadioButton> m_none;
     QPointer<QRadioButton> m_external;
+    QPointer<QLabel> m_state;
+    // What the import window shows next time: the last workbook tried, good or not.
+    QString m_lastFile;
+    int m_lastHeaderRow = 0;
     DataSheet m_sheet;
 };

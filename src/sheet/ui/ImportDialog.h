@@ -18,7 +18,12 @@ public:
     int headerRow() const;
     void setHeaderRow(int row);
 
-    static QString fileFilter() { return QStringLiteral("EXCEL表格文件(*.xls;*.xlsx)|*.xls;*.xlsx"); }
+    // Workbooks and the text sheets read alike (comma-separated .csv, tab-separated .txt).
+    static QString fileFilter()
+    {
+        return QStringLiteral("EXCEL表格或CSV文件(*.xls;*.xlsx;*.csv;*.txt)|*.xls;*.xlsx;*.csv;*.txt|"
+                              "EXCEL表格文件(*.xls;*.xlsx)|*.xls;*.xlsx|CSV文本文件(*.csv;*.txt)|*.csv;*.txt");
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

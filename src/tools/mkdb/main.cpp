@@ -1,11 +1,14 @@
-// mojian-mkdb [--sample] FILE: creates the template database of a new installation, encrypted
-// with the database password; --sample adds the example template, whose reference picture is
-// the built-in one in the program folder above FILE's folder (backgrounds/荣誉证书.jpg). An
-// existing file is left untouched, so running it on every build never costs a user's templates.
+// mojian-mkdb [--sample] [--background PICTURE] FILE: creates the template database of a new
+// installation, encrypted with the database password; --sample adds the example template, whose
+// reference picture is the built-in one in the program folder above FILE's folder
+// (backgrounds/荣誉证书.jpg), or PICTURE where the database is made for another place (the
+// package's /opt/mojian). An existing file is left untouched, so running it on every build never
+// costs a user's templates.
 #include "SampleTemplate.h"
 #include "store/StoreSchema.h"
 #include "store/TemplateStore.h"
 
+#include <QCommandLineParser>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -18,13 +21,17 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    QStringList args = app.arguments().mid(1);
-    const bool sample = args.removeAll(QStringLiteral("--sample")) > 0;
-    if (args.size() != 1) {
-        std::fprintf(stderr, "usage: mojian-mkdb [--sample] FILE\n");
+    QCommandLineParser parser;
+    const QCommandLineOption sampleOption(QStringLiteral("sample"));
+    const QCommandLineOption backgroundOption(QStringLiteral("background"), QString(), QStringLiteral("PICTURE"));
+    parser.addOption(sampleOption);
+    parser.addOption(backgroundOption);
+    if (!parser.parse(app.arguments()) || parser.positionalArguments().size() != 1) {
+        std::fprintf(stderr, "usage: mojian-mkdb [--sample] [--background PICTURE] FILE\n");
         return 2;
     }
-    const QString file = args.at(0);
+    const bool sample = parser.isSet(sampleOption);
+    const QString file = parser.positionalArguments().at(0);
     if (QFileInfo::exists(file)) {
         std::printf("%s exists; kept as it is\n", qPrintable(file));
         return 0;
@@ -35,13 +42,14 @@ int main(int argc, char** argv)
         return 1;
     }
     if (sample) {
-        const QString background
-            = QFileInfo(QFileInfo(file).absolutePath() + QStringLiteral("/../backgrounds/荣誉证书.jpg"))
-                  .absoluteFilePath();
+        // The background is kept relative to the program folder, so that a copied or moved
+        // program folder still draws it; an installation names its own with --background.
+        const QString background = parser.isSet(backgroundOption) ? parser.value(backgroundOption)
+                                                                   : QStringLiteral("backgrounds/荣誉证书.jpg");
         TemplateStore store;
         Status added = store.open(file, TemplateStore::defaultPassword());
         if (added)
-            added = SampleTemplate::add(store, QDir::cleanPath(background));
+            added = SampleTemplate::add(store, background);
         store.close();
         if (!added) {
             // Half an installation is no installation: the next build starts again.

@@ -1,0 +1,30 @@
+#include "app/UndoMenu.h"
+
+#include <QAction>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QUndoGroup>
+
+void UndoMenu::build(QMainWindow* window, QUndoGroup* steps)
+{
+    const QString title = QStringLiteral("编辑");
+    auto* menu = new QMenu(title, window);
+    menu->setObjectName(title);
+    // After "程序功能", where a user looks for undo.
+    QMenuBar* bar = window->menuBar();
+    const QList<QAction*> menus = bar->actions();
+    QAction* before = menus.size() > 1 ? menus.at(1) : nullptr;
+    bar->insertMenu(before, menu);
+
+    QAction* undo = steps->createUndoAction(window, QStringLiteral("撤销"));
+    undo->setObjectName(QStringLiteral("撤销"));
+    undo->setShortcuts({ QKeySequence(Qt::CTRL | Qt::Key_Z) });
+    QAction* redo = steps->createRedoAction(window, QStringLiteral("重做"));
+    redo->setObjectName(QStringLiteral("重做"));
+    redo->setShortcuts({ QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z) });
+    for (QAction* action : { undo, redo }) {
+        action->setShortcutContext(Qt::WindowShortcut);
+        menu->addAction(action);
+    }
+}

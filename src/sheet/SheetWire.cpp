@@ -1,0 +1,206 @@
+#include "sheet/SheetWire.h"
+
+#include "sheet/DataSheetBuilder.h"
+#include "sheet/SheetMessages.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <unistd.h>
+
+namespace SheetWire {
+
+namespace {
+constexpr size_t kFlushAt = 64 * 1024;
+// A cell's text or a reason can be long (a whole letter in one cell), but not past a sheet's
+// own limit of 32,767 characters by much; a length beyond this is garbage.
+constexpr quint64 kMaxText = quint64(1) << 30;
+} // namespace
+
+Writer::Writer(int fd)
+    : m_fd(fd)
+{
+    m_buffer.reserve(kFlushAt + 4096);
+}
+
+void Writer::number(quint64 value)
+{
+    while (value >= 0x80) {
+        m_buffer.push_back(char(value | 0x80));
+        value >>= 7;
+    }
+    m_buffer.push_back(char(value));
+}
+
+bool Writer::cell(int row, int column, const QString& text)
+{
+    if (text.isEmpty())
+        return true;
+    // Counted as the receiving sheet counts a value.
+    if (!reserve(qint64(text.size()) * 2 + 48))
+        return false;
+    const QByteArray bytes = text.toUtf8();
+    m_buffer.push_back('C');
+    number(quint64(row));
+    number(quint64(column));
+    number(quint64(bytes.size()));
+    m_buffer.append(bytes.constData(), size_t(bytes.size()));
+    return m_buffer.size() < kFlushAt || flush();
+}
+
+QString Writer::stopReason() const
+{
+    if (m_overBudget)
+        return SheetMessages::overMemoryBudget((DataSheetBuilder::kDefaultBudget + (1 << 20) - 1) >> 20);
+    // The only other way a write fails is the receiving side having gone away.
+    return QStringLiteral("pipe closed");
+}
+
+bool Writer::reserve(qint64 bytes)
+{
+    m_spent += bytes;
+    m_overBudget = m_overBudget || m_spent > DataSheetBuilder::kDefaultBudget;
+    return !m_overBudget;
+}
+
+bool Writer::progress(int percent)
+{
+    m_buffer.push_back('P');
+    number(quint64(std::clamp(percent, 0, 100)));
+    return flush();
+}
+
+bool Writer::finish(const Status& result)
+{
+    if (result) {
+        m_buffer.push_back('E');
+    } else {
+        const QByteArray reason = result.error().toUtf8();
+        m_buffer.push_back('F');
+        number(quint64(reason.size()));
+        m_buffer.append(reason.constData(), size_t(reason.size()));
+    }
+    return flush();
+}
+
+bool Writer::flush()
+{
+    const char* p = m_buffer.data();
+    size_t left = m_buffer.size();
+    while (left > 0 && !m_broken) {
+        const ssize_t n = ::write(m_fd, p, left);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            m_broken = true;
+        else
+            p += n, left -= size_t(n);
+    }
+    m_buffer.clear();
+    return !m_broken;
+}
+
+Reader::State Reader::feed(const char* data, qsizetype size, CellSink& sink)
+{
+    if (m_state != State::Reading)
+        return m_state;
+    m_pending.append(data, size);
+    while (m_state == State::Reading && frame(sink)) { }
+    // Keep only the unconsumed tail, without moving bytes at every frame.
+    if (m_at > 0) {
+        m_pending.remove(0, m_at);
+        m_at = 0;
+    }
+    return m_state;
+}
+
+bool Reader::number(quint64& value)
+{
+    value = 0;
+    for (int shift = 0; shift < 64; shift += 7) {
+        if (m_at >= m_pending.size())
+            return false;
+        const quint8 byte = quint8(m_pending.at(m_at++));
+        value |= quint64(byte & 0x7F) << shift;
+        if (!(byte & 0x80))
+            return true;
+    }
+    m_state = State::Garbled;
+    return false;
+}
+
+bool Reader::text(QString& out)
+{
+    quint64 length = 0;
+    if (!number(length))
+        return false;
+    if (length > kMaxText) {
+        m_state = State::Garbled;
+        return false;
+    }
+    if (quint64(m_pending.size() - m_at) < length)
+        return false;
+    out = m_utf8(QByteArrayView(m_pending.constData() + m_at, qsizetype(length)));
+    if (m_utf8.hasError()) {
+        m_state = State::Garbled;
+        return false;
+    }
+    m_at += qsizetype(length);
+    return true;
+}
+
+bool Reader::frame(CellSink& sink)
+{
+    const qsizetype start = m_at;
+    if (m_at >= m_pending.size())
+        return false;
+    const char kind = m_pending.at(m_at++);
+    bool complete = false;
+    switch (kind) {
+    case 'C': {
+        quint64 row = 0, column = 0;
+        QString value;
+        complete = number(row) && number(column) && text(value);
+        if (!complete)
+            break;
+        if (row < 1 || row > quint64(WorkbookReader::kMaxRows) || column >= quint64(WorkbookReader::kMaxColumns)
+            || value.isEmpty()) {
+            m_state = State::Garbled;
+            return false;
+        }
+        if (!sink.cell(int(row), int(column), value)) {
+            m_failure = sink.stopReason();
+            m_state = State::Failed;
+            return false;
+        }
+        break;
+    }
+    case 'P': {
+        quint64 percent = 0;
+        complete = number(percent);
+        if (complete && percent > 100) {
+            m_state = State::Garbled;
+            return false;
+        }
+        if (complete)
+            m_percent = int(percent);
+        break;
+    }
+    case 'F':
+        complete = text(m_failure);
+        if (complete)
+            m_state = m_failure.isEmpty() ? State::Garbled : State::Failed;
+        break;
+    case 'E':
+        complete = true;
+        m_state = State::Finished;
+        break;
+    default:
+        m_state = State::Garbled;
+        return false;
+    }
+    if (!complete && m_state == State::Reading)
+        m_at = start; // wait for the rest of the frame
+    return complete && m_state == State::Reading;
+}
+
+} // namespace SheetWire

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "sheet/WorkbookReader.h"
+
+#include <QByteArray>
+#include <QStringDecoder>
+#include <string>
+
+// What the reader process sends back over its pipe: a stream of frames, each a kind byte and
+// its fields, numbers as LEB128 varints, texts as UTF-8 with their byte length in front.
+//   'C' row column length bytes   a cell (row 1-based, column 0-based)
+//   'P' percent                   how far the reading has come
+//   'F' length bytes              the reading failed; the reason, fit for the user
+//   'E'                           the reading finished
+// The receiving side trusts nothing in it: every number is checked against a sheet's limits,
+// every text must be valid UTF-8, and anything else is refused as garbled.
+namespace SheetWire {
+
+// Writes frames to a file descriptor (the reader process's standard output).
+class Writer : public CellSink {
+public:
+    explicit Writer(int fd);
+    bool cell(int row, int column, const QString& text) override;
+    QString stopReason() const override;
+    bool progress(int percent) override;
+    // The reading's memory in the reader process: shared strings, styles and the values sent,
+    // under the same budget as the sheet that receives them.
+    bool reserve(qint64 bytes) override;
+    // The last frame: 'E' on success, 'F' with the reason otherwise. False if it could not be sent.
+    bool finish(const Status& result);
+
+private:
+    bool flush();
+    void number(quint64 value);
+
+    int m_fd;
+    std::string m_buffer;
+    bool m_broken = false;
+    qint64 m_spent = 0;
+    bool m_overBudget = false;
+};
+
+// Takes the bytes as they come and hands cells and progress on.
+class Reader {
+public:
+    enum class State { Reading, Finished, Failed, Garbled };
+
+    // Consumes what it can of the bytes given so far; the rest waits for more. Cells go to the
+    // sink; a sink that stops makes the state Failed with its reason.
+    State feed(const char* data, qsizetype size, CellSink& sink);
+    State state() const { return m_state; }
+    int percent() const { return m_percent; }
+    // The reason of a failure ('F' frame or a stopped sink).
+    QString failure() const { return m_failure; }
+
+private:
+    // One frame from the front of the pending bytes: true when one was taken, false when more
+    // bytes are needed or the stream is garbled (state says which).
+    bool frame(CellSink& sink);
+    bool number(quint64& value);
+    bool text(QString& out);
+
+    QByteArray m_pending;
+    qsizetype m_at = 0;
+    State m_state = State::Reading;
+    int m_percent = 0;
+    QString m_failure;
+    QStringDecoder m_utf8 { QStringDecoder::Utf8, QStringDecoder::Flag::Stateless };
+};
+
+} // namespace SheetWire

@@ -1,0 +1,81 @@
+#include "TestRegistry.h"
+#include "sheet/DataSheet.h"
+
+#include <QFile>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// The sheet every encoding below writes: a header, a quoted cell with a line break and a
+// doubled quote, an empty line (a row of its own), an 18-digit ID and a trailing empty cell.
+const QString kSheet = QStringLiteral("姓名,备注,身份证号,空\r\n"
+                                      "张三,\"第一行\r\n第二行，含\"\"引号\"\"\",110101199003071234,\r\n"
+                                      "\r\n"
+                                      " 李四 ,\"a,b\",44030119851231002X,x\r\n");
+
+bool write(const QString& file, const QByteArray& bytes)
+{
+    QFile f(file);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+} // namespace
+
+class TestCsvImport : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void encodingsImportTheSameSheet_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QStringEncoder gbk("GB18030");
+        QTest::newRow("UTF-8") << "sheet.csv" << kSheet.toUtf8();
+        QTest::newRow("UTF-8 with BOM") << "sheet.csv" << QByteArray("\xEF\xBB\xBF") + kSheet.toUtf8();
+        QTest::newRow("GBK") << "sheet.csv" << QByteArray(gbk.encode(kSheet));
+        QString tabs = kSheet;
+        tabs.replace(QStringLiteral("\"a,b\""), QStringLiteral("a,b")).replace(QLatin1Char(','), QLatin1Char('\t'));
+        tabs.replace(QStringLiteral("a\tb"), QStringLiteral("a,b"));
+        QTest::newRow("tabs in .txt") << "sheet.txt" << tabs.toUtf8();
+        QTest::newRow("LF line ends") << "sheet.CSV" << QString(kSheet).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).toUtf8();
+    }
+    void encodingsImportTheSameSheet()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(name);
+        QVERIFY(write(file, bytes));
+        const Result<DataSheet> sheet = DataSheet::import(file, 1);
+        QVERIFY2(sheet.ok(), qPrintable(sheet.error()));
+        QCOMPARE(sheet->columnNames(),
+            (QStringList { QStringLiteral("姓名"), QStringLiteral("备注"), QStringLiteral("身份证号"), QStringLiteral("空") }));
+        QCOMPARE(sheet->rowCount(), 2);
+        QCOMPARE(sheet->sheetRowNumber(0), 2);
+        QCOMPARE(sheet->sheetRowNumber(1), 4); // the empty line is row 3
+        const QString lineEnd = name == QLatin1String("sheet.CSV") ? QStringLiteral("\n") : QStringLiteral("\r\n");
+        QCOMPARE(sheet->value(0, 1), QStringLiteral("第一行") + lineEnd + QStringLiteral("第二行，含\"引号\""));
+        QCOMPARE(sheet->value(0, 2), QStringLiteral("110101199003071234"));
+        QCOMPARE(sheet->value(0, 3), QString());
+        QCOMPARE(sheet->value(1, 0), QStringLiteral(" 李四 "));
+        QCOMPARE(sheet->value(1, 1), QStringLiteral("a,b"));
+        QCOMPARE(sheet->value(1, 3), QStringLiteral("x"));
+    }
+
+    void headerRowAsForWorkbooks()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("h.csv"));
+        QVERIFY(write(file, QStringLiteral("标题\n\n编号,名称\nNO.1,甲\nNO.2,乙\n").toUtf8()));
+        const Result<DataSheet> sheet = DataSheet::import(file, 3);
+        QVERIFY2(sheet.ok(), qPrintable(sheet.error()));
+        QCOMPARE(sheet->columnNames(), (QStringList { QStringLiteral("编号"), QStringLiteral("名称") }));
+        QCOMPARE(sheet->rowCount(), 2);
+        QCOMPARE(sheet->sheetRowNumber(1), 5);
+        QCOMPARE(sheet->value(1, 1), QStringLiteral("乙"));
+    }
+};
+
+MOJIAN_TEST(TestCsvImport)
+#include "tst_CsvImport.moc"
