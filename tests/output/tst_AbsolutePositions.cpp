@@ -9,7 +9,6 @@
 #include "render/PrintJob.h"
 
 #include <QPrinter>
-#include <QRawFont>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -34,26 +33,6 @@ constexpr int Dpi = 600;
 constexpr int PageMm = 127; // five inches: a whole number of pixels at 600 dpi
 constexpr double K = Dpi / 25.4;
 const QString Face = QStringLiteral("Noto Serif CJK SC");
-
-double mmOfPoints(double points)
-{
-    return points * 25.4 / 72;
-}
-
-// The ink of character at size points, its pen at (penX, baseline), in millimetres.
-QRectF glyphInk(const QString& character, double points, double penX, double baseline)
-{
-    QFont font(Face);
-    font.setPixelSize(1000);
-    font.setHintingPreference(QFont::PreferNoHinting);
-    const QRawFont raw = QRawFont::fromFont(font);
-    const QList<quint32> glyphs = raw.glyphIndexesForString(character);
-    if (glyphs.size() != 1)
-        return {};
-    const QRectF outline = raw.pathForGlyph(glyphs.first()).boundingRect();
-    const double s = mmOfPoints(points) / 1000;
-    return QRectF(penX + outline.left() * s, baseline + outline.top() * s, outline.width() * s, outline.height() * s);
-}
 
 PaintCertificate painterOf(const Certificate& c)
 {
@@ -128,7 +107,7 @@ private Q_SLOTS:
         QTest::addColumn<double>("baseline");
 
         const double em30 = mmOfPoints(30), em24 = mmOfPoints(24);
-        for (const QString device : { QStringLiteral("board"), QStringLiteral("pdf"), QStringLiteral("export") }) {
+        for (const QString& device : { QStringLiteral("board"), QStringLiteral("pdf"), QStringLiteral("export") }) {
             const QByteArray d = device.toUtf8();
             // Main text block at (25, 35), 90 mm wide; "口口" of 30 pt with 6 pt spacing.
             QTest::newRow((d + " main left").constData()) << device << QStringLiteral("main") << false << 30.0 << 6.0 << false << 0.0 << 25.0
@@ -203,7 +182,7 @@ private Q_SLOTS:
         // The first character's ink, looked for where it belongs give or take 3 mm, but short of
         // its neighbours: the second character begins a good millimetre to its right (below it
         // in a column), and the second column is more than a millimetre to the left.
-        const QRectF expected = glyphInk(QStringLiteral("口"), points, penX, baseline);
+        const QRectF expected = glyphInk(Face, QStringLiteral("口"), points, penX, baseline);
         QVERIFY(!expected.isEmpty());
         const QRectF around = vertical ? expected.adjusted(-0.8, -3, 3, 0.8) : expected.adjusted(-3, -3, 0.8, 3);
         Ink ink = measure(picture, K, around);
