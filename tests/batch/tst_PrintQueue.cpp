@@ -108,16 +108,9 @@ private slots:
         mark.name = QStringLiteral("记号");
         mark.font = QStringLiteral("Noto Serif CJK SC");
         QVERIFY(store.addItem(mark).ok());
-        QrItem qr;
-        qr.id = QStringLiteral("EW01");
+        QrItem qr = RenderKit::qr(QStringLiteral("EW01"), QStringLiteral("{编号}"), 150, 60, 60);
         qr.templateId = t.id;
         qr.name = QStringLiteral("编号");
-        qr.content = QStringLiteral("{编号}");
-        qr.x = 150;
-        qr.y = 60;
-        qr.displaySize = 60;
-        qr.pixelSize = 300;
-        qr.level = 1;
         QVERIFY(store.addItem(qr).ok());
         store.close();
     }
@@ -179,20 +172,13 @@ private slots:
             const double dx = (info.widthPt * 25.4 / 72 - 170) / 2, dy = (info.heightPt * 25.4 / 72 - 238) / 2;
             const QPointF centre(ink.center().y() + dx, 238 - ink.center().x() + dy);
             const QSizeF size(ink.height(), ink.width());
+            const QRectF expected(centre - QPointF(size.width(), size.height()) / 2, size);
             const RenderKit::Ink found
-                = RenderKit::measure(paper, K, QRectF(centre - QPointF(6, 6), QSizeF(12, 12)));
+                = RenderKit::measure(paper, K, expected.adjusted(-3, -3, 3, 3));
             QVERIFY2(!found.isEmpty(), "nothing printed where the character belongs");
             // The way through PostScript and back draws the strokes a little thinner: the
             // character is judged by its centre (0.15 mm) and its size (0.3 mm).
-            const QString where = QStringLiteral("ink box centred at (%1, %2) mm, %3 × %4 mm; expected (%5, %6) mm, %7 × %8 mm")
-                                      .arg(found.edges.center().x(), 0, 'f', 3)
-                                      .arg(found.edges.center().y(), 0, 'f', 3)
-                                      .arg(found.edges.width(), 0, 'f', 3)
-                                      .arg(found.edges.height(), 0, 'f', 3)
-                                      .arg(centre.x(), 0, 'f', 3)
-                                      .arg(centre.y(), 0, 'f', 3)
-                                      .arg(size.width(), 0, 'f', 3)
-                                      .arg(size.height(), 0, 'f', 3);
+            const QString where = RenderKit::inkAgainst(found.edges, expected);
             QVERIFY2(QLineF(found.edges.center(), centre).length() < 0.15, qPrintable(where));
             QVERIFY2(std::abs(found.edges.width() - size.width()) < 0.3, qPrintable(where));
             QVERIFY2(std::abs(found.edges.height() - size.height()) < 0.3, qPrintable(where));

@@ -190,15 +190,7 @@ private Q_SLOTS:
         // A JPEG rings faintly around every edge: its ink ends where a quarter of a pixel is covered.
         if (device == QStringLiteral("export"))
             ink.edges = ink.box;
-        const QString where = QStringLiteral("ink at (%1, %2)–(%3, %4) mm, expected (%5, %6)–(%7, %8) mm")
-                                  .arg(ink.edges.left(), 0, 'f', 3)
-                                  .arg(ink.edges.top(), 0, 'f', 3)
-                                  .arg(ink.edges.right(), 0, 'f', 3)
-                                  .arg(ink.edges.bottom(), 0, 'f', 3)
-                                  .arg(expected.left(), 0, 'f', 3)
-                                  .arg(expected.top(), 0, 'f', 3)
-                                  .arg(expected.right(), 0, 'f', 3)
-                                  .arg(expected.bottom(), 0, 'f', 3);
+        const QString where = inkAgainst(ink.edges, expected);
         QVERIFY2(std::abs(ink.edges.left() - expected.left()) < 0.1, qPrintable(where));
         QVERIFY2(std::abs(ink.edges.top() - expected.top()) < 0.1, qPrintable(where));
         QVERIFY2(std::abs(ink.edges.bottom() - expected.bottom()) < 0.1, qPrintable(where));

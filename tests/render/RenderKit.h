@@ -51,6 +51,15 @@ inline QRectF glyphInk(const QString& face, const QString& character, double poi
     return QRectF(penX + outline.left() * s, baseline + outline.top() * s, outline.width() * s, outline.height() * s);
 }
 
+// "ink at (l, t)–(r, b) mm, expected (…)–(…) mm": what a failed position check reports.
+inline QString inkAgainst(const QRectF& ink, const QRectF& expected)
+{
+    const auto mm = [](double v) { return QString::number(v, 'f', 3); };
+    return QStringLiteral("ink at (%1, %2)–(%3, %4) mm, expected (%5, %6)–(%7, %8) mm")
+        .arg(mm(ink.left()), mm(ink.top()), mm(ink.right()), mm(ink.bottom()), mm(expected.left()),
+            mm(expected.top()), mm(expected.right()), mm(expected.bottom()));
+}
+
 inline TemplateRecord page(int width = 210, int height = 297)
 {
     TemplateRecord t;
