@@ -10,6 +10,7 @@ packages=(
   libqrencode-dev libzip-dev libexpat1-dev libfreexl-dev libgsf-1-dev libturbojpeg0-dev libicu-dev libcsv-dev
   fonts-noto-cjk
   libzxing-dev poppler-utils xvfb xauth time
+  cups-daemon cups-client printer-driver-cups-pdf
   parallel
   desktop-file-utils appstream
 )

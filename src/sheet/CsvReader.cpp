@@ -13,10 +13,11 @@ namespace {
 constexpr qint64 kPiece = qint64(1) << 20;
 
 // Whether the bytes read as UTF-8 throughout; anything else is taken as GBK, the encoding
-// Chinese Windows saves text in. Read in pieces so that a large file is never held whole.
+// Chinese Windows saves text in. Read in pieces so that a large file is never held whole; the
+// decoder keeps a character cut by the end of a piece for the next one.
 bool isUtf8(QFile& f)
 {
-    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    QStringDecoder utf8(QStringConverter::Utf8);
     f.seek(0);
     while (!f.atEnd()) {
         const QByteArray piece = f.read(kPiece);

@@ -29,7 +29,8 @@ void apply(QWidget* window, const QSize& client, bool fixed)
         window->resize(client);
 }
 
-// Corrects the size by the frame once the window is first shown, then recentres it.
+// Corrects the size by the frame once the window is first shown, then recentres it; its work
+// done, it goes (WindowPlacement::isPending tells whether it still has to come).
 class OuterSizeKeeper : public QObject {
 public:
     OuterSizeKeeper(QWidget* window, const QSize& outer, bool fixed)
@@ -38,14 +39,20 @@ public:
         , m_outer(outer)
         , m_fixed(fixed)
     {
+        setObjectName(QLatin1String(PendingName));
         window->installEventFilter(this);
     }
+
+    static constexpr const char* PendingName = "外框尺寸待校正";
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (watched == m_window && event->type() == QEvent::Show && !m_done) {
             m_done = true;
-            QTimer::singleShot(0, this, [this] { correct(); });
+            QTimer::singleShot(0, this, [this] {
+                correct();
+                deleteLater();
+            });
         }
         return false;
     }
@@ -76,6 +83,11 @@ void setOuterSize(QWidget* window, const QSize& outer, bool fixed)
     apply(window, clientFor(window, outer, QSize(0, 0), fixed), fixed);
     centre(window);
     new OuterSizeKeeper(window, outer, fixed);
+}
+
+bool isPending(const QWidget* window)
+{
+    return window->findChild<QObject*>(QLatin1String(OuterSizeKeeper::PendingName), Qt::FindDirectChildrenOnly);
 }
 
 void centre(QWidget* window)

@@ -17,6 +17,9 @@ inline void fixOuterSize(QWidget* window, const QSize& outer)
     setOuterSize(window, outer, true);
 }
 
+// Whether the window's size and place are still to be corrected after its first show.
+bool isPending(const QWidget* window);
+
 // Centres the window (frame included) on its screen's available area.
 void centre(QWidget* window);
 

@@ -2,11 +2,8 @@
 
 #include "DialogDriver.h"
 #include "FakeMainWindow.h"
-#include "ScriptedPrompter.h"
-#include "TempProgramFolder.h"
+#include "StoreInProgramFolder.h"
 #include "editing/TemplateEditing.h"
-#include "store/StoreSchema.h"
-#include "store/TemplateStore.h"
 
 #include <QAbstractButton>
 #include <QListWidget>
@@ -15,18 +12,9 @@
 
 // A real store in a temporary program folder, the scripted prompter, a fake main window and
 // the editing behaviour attached to it.
-struct EditingFixture {
-    TempProgramFolder folder;
-    ScriptedPrompter prompter;
-    TemplateStore store;
+struct EditingFixture : StoreInProgramFolder {
     std::unique_ptr<FakeMainWindow> window;
     TemplateEditing* editing = nullptr;
-
-    EditingFixture()
-    {
-        opened = StoreSchema::createDatabase(AppPaths::database(), TemplateStore::defaultPassword()).ok()
-            && store.openDefault().ok();
-    }
 
     // Attaches after the test has put what it needs into the store.
     void attach()
@@ -65,19 +53,11 @@ struct EditingFixture {
     void selectRow(int row) const { list()->setCurrentRow(row); }
     void selectName(const QString& name) const { selectRow(int(listNames().indexOf(name))); }
 
+    // A stored template whose background (a path of another machine) is not drawn.
     QString storeTemplate(const QString& name, int width = 238, int height = 170)
     {
-        TemplateRecord r;
-        r.id = store.newTemplateId().value();
-        r.name = name;
-        r.paperType = QStringLiteral("大20开 238*170 mm");
-        r.printWidth = width;
-        r.printHeight = height;
-        r.orientation = QStringLiteral("横向");
-        r.layout = QStringLiteral("横排");
-        r.alignment = QStringLiteral("左对齐");
-        r.background = QStringLiteral("/背景/证书.jpg");
-        return store.addTemplate(r).ok() ? r.id : QString();
+        return StoreInProgramFolder::storeTemplate(
+            name, width, height, [](TemplateRecord& r) { r.background = QStringLiteral("/背景/证书.jpg"); });
     }
 
     static QStringList column(QTableWidget* grid, int c)
@@ -87,6 +67,4 @@ struct EditingFixture {
             cells << (grid->item(r, c) ? grid->item(r, c)->text() : QString());
         return cells;
     }
-
-    bool opened = false;
 };

@@ -124,7 +124,7 @@ private Q_SLOTS:
         });
         f.click(k.add);
         QCOMPARE(messages, (QStringList { k.nameMessage, k.contentMessage }));
-        QCOMPARE(f.prompter.shown.size(), 2); // the add dialog closes without a message
+        QCOMPARE(f.prompter.shown, messages); // the add dialog closes without a message
         QVERIFY(id.startsWith(k.prefix));
 
         auto* grid = f.find<QTableWidget>(k.grid);

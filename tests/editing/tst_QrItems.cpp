@@ -108,7 +108,7 @@ private Q_SLOTS:
             (QStringList { QStringLiteral("二维码内容不能为空！"), QStringLiteral("还是给当前二维码一个名称吧！"),
                 QStringLiteral(
                     "二维码内容过长，当前版本和纠错级别下无法生成二维码，请减少内容、选择更高版本或降低纠错级别！") }));
-        QCOMPARE(f.prompter.shown.size(), 3); // the dialog closes without a message of its own
+        QCOMPARE(f.prompter.shown, messages); // the dialog closes without a message of its own
 
         auto* grid = f.find<QTableWidget>("高级表格_二维码信息组列表");
         QCOMPARE(EditingFixture::column(grid, 0), QStringList { id });

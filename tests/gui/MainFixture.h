@@ -1,12 +1,9 @@
 #pragma once
 
-#include "ScriptedPrompter.h"
-#include "TempProgramFolder.h"
+#include "StoreInProgramFolder.h"
 #include "app/MainControllers.h"
 #include "app/MainWindow.h"
 #include "render/ui/DesignBoard.h"
-#include "store/StoreSchema.h"
-#include "store/TemplateStore.h"
 
 #include <QAbstractButton>
 #include <QListWidget>
@@ -15,51 +12,38 @@
 
 // The assembled main window over a real store in a temporary program folder, questions
 // answered by the scripted prompter.
-struct MainFixture {
-    TempProgramFolder folder;
-    ScriptedPrompter prompter;
-    TemplateStore store;
+struct MainFixture : StoreInProgramFolder {
     std::unique_ptr<MainWindow> window;
     MainControllers* controllers = nullptr;
 
-    MainFixture()
-    {
-        QVERIFY(StoreSchema::createDatabase(AppPaths::database(), TemplateStore::defaultPassword()).ok());
-        QVERIFY(store.openDefault().ok());
-    }
-    // A template with one positioned text linked to the column 姓名.
+    // A template with one positioned text linked to the column 姓名; its id, or empty (and the
+    // fixture no longer `opened`) when the store refused it.
     QString addTemplate(const QString& templateName = QStringLiteral("结业证书"), int width = 238, int height = 170)
     {
-        TemplateRecord t;
-        t.id = store.newTemplateId().value();
-        t.name = templateName;
-        t.paperType = QStringLiteral("大20开 238*170 mm");
-        t.printWidth = width;
-        t.printHeight = height;
-        t.orientation = QStringLiteral("横向");
-        t.layout = QStringLiteral("横排");
-        t.alignment = QStringLiteral("左对齐");
-        t.contentWidth = 150;
-        t.x = 40;
-        t.y = 60;
-        [&] { QVERIFY(store.addTemplate(t).ok()); }();
+        const QString id = storeTemplate(templateName, width, height, [](TemplateRecord& t) {
+            t.contentWidth = 150;
+            t.x = 40;
+            t.y = 60;
+        });
         PositionedTextItem name;
-        name.id = store.newItemId(ItemKind::PositionedText, t.id).value();
-        name.templateId = t.id;
+        name.id = id.isEmpty() ? QString() : store.newItemId(ItemKind::PositionedText, id).value();
+        name.templateId = id;
         name.name = QStringLiteral("姓名");
         name.content = QStringLiteral("{姓名}");
         name.fontSize = 28;
         name.width = 120;
         name.x = 30;
         name.y = 30;
-        [&] { QVERIFY(store.addItem(name).ok()); }();
-        return t.id;
+        opened = opened && !id.isEmpty() && store.addItem(name).ok();
+        return opened ? id : QString();
     }
-    void open()
+    // Opens the window over the store; false when the store or a template could not be made.
+    [[nodiscard]] bool open()
     {
         window = std::make_unique<MainWindow>();
         controllers = new MainControllers(*window, store);
         window->show();
+        return opened;
     }
     DesignBoard* board() const { return controllers->board(); }
     template <class T = QWidget> T* find(const QString& name) const { return window->findChild<T*>(name); }

@@ -1,3 +1,4 @@
+#include "DialogDriver.h"
 #include "TempProgramFolder.h"
 #include "TestRegistry.h"
 #include "widgets/ChineseTranslations.h"
@@ -14,60 +15,6 @@
 #include <QTimer>
 #include <algorithm>
 #include <functional>
-
-namespace {
-
-// Once the next message box shows: records its button texts and clicks the one captioned `press`.
-void onNextMessageBox(QStringList* buttons, const QString& press)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [=, attempts = 0]() mutable {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box && ++attempts < 300)
-            return;
-        timer->stop();
-        timer->deleteLater();
-        if (!box)
-            return;
-        QAbstractButton* pressed = nullptr;
-        for (QAbstractButton* b : box->buttons()) {
-            *buttons << b->text();
-            if (b->text() == press)
-                pressed = b;
-        }
-        std::sort(buttons->begin(), buttons->end());
-        if (pressed)
-            pressed->click();
-        else
-            box->reject();
-    });
-    timer->start();
-}
-
-// Once the next file dialog shows: `steps` run on it, then it is closed with `accept`.
-void onNextFileDialog(std::function<void(QFileDialog*)> steps, bool accept)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [=, attempts = 0]() mutable {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog && ++attempts < 300)
-            return;
-        timer->stop();
-        timer->deleteLater();
-        if (!dialog)
-            return;
-        steps(dialog);
-        if (accept)
-            static_cast<QDialog*>(dialog)->accept(); // protected in QFileDialog
-        else
-            dialog->reject();
-    });
-    timer->start();
-}
-
-} // namespace
 
 // Qt's own texts and the program's message boxes speak Chinese, whatever the machine's locale.
 class TestChineseTexts : public QObject {

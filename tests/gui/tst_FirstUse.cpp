@@ -22,26 +22,6 @@
 
 namespace {
 
-// Runs `steps` on the next popup menu once it shows, then closes it, so a failing test never hangs.
-void onNextMenu(std::function<void(QMenu*)> steps)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, steps, attempts = 0]() mutable {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (!menu && ++attempts < 300)
-            return;
-        timer->stop();
-        if (menu) {
-            steps(menu);
-            if (menu->isVisible())
-                menu->close();
-        }
-        timer->deleteLater();
-    });
-    timer->start();
-}
-
 void wheel(QWidget* target, int angle)
 {
     const QPointF at(5, 5);
@@ -96,7 +76,7 @@ private Q_SLOTS:
         QFETCH(QString, combo);
         MainFixture f;
         f.addTemplate();
-        f.open();
+        QVERIFY(f.open());
         QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
         f.selectRow(0);
         for (int group = 1; group <= 4; ++group)
@@ -147,7 +127,7 @@ private Q_SLOTS:
         MainFixture f;
         const QString first = f.addTemplate();
         f.addTemplate(QStringLiteral("第二个"));
-        f.open();
+        QVERIFY(f.open());
         f.selectRow(0);
         const auto goOut = [&] {
             if (way == QLatin1String("esc"))
@@ -186,7 +166,7 @@ private Q_SLOTS:
     {
         MainFixture f;
         f.addTemplate();
-        f.open();
+        QVERIFY(f.open());
         f.selectRow(0);
         f.find<QTableWidget>(QStringLiteral("高级表格_其他文本组列表"))->setCurrentCell(0, 0);
         f.click(QStringLiteral("超级按钮_编辑其他文本"));
@@ -224,7 +204,7 @@ private Q_SLOTS:
         QFETCH(QString, grid);
         MainFixture f;
         addMainTextAndQr(f, f.addTemplate());
-        f.open();
+        QVERIFY(f.open());
         f.selectRow(0);
         QVERIFY(f.controllers->dataSource()->importWorkbook(QStringLiteral(MOJIAN_FIXTURES "/output_three_rows.xlsx"), 1));
 
@@ -270,7 +250,7 @@ private Q_SLOTS:
     {
         MainFixture f;
         f.addTemplate(QStringLiteral("A4纵向"), 210, 297);
-        f.open();
+        QVERIFY(f.open());
         f.selectRow(0);
         const QImage board = f.board()->picture();
         QVERIFY(!board.isNull());
@@ -313,7 +293,7 @@ private Q_SLOTS:
         QFETCH(QString, message);
         MainFixture f;
         f.addTemplate();
-        f.open();
+        QVERIFY(f.open());
         f.selectRow(0);
         const QImage stored = f.board()->picture();
         DataSourcePanel* source = f.controllers->dataSource();
@@ -344,7 +324,7 @@ private Q_SLOTS:
     {
         MainFixture f;
         f.addTemplate();
-        f.open();
+        QVERIFY(f.open());
         f.selectRow(0);
         QVERIFY(!f.window->isGroupExpanded(2));
         QString id;

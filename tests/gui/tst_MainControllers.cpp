@@ -24,7 +24,7 @@ private Q_SLOTS:
     void previewWithoutTemplateSaysSo()
     {
         MainFixture f;
-        f.open();
+        QVERIFY(f.open());
         f.window->findChild<QAbstractButton*>(QStringLiteral("超级按钮_预览"))->click();
         QCOMPARE(f.prompter.last(), QStringLiteral("请先在模板列表中选择模板！"));
         QVERIFY(f.board()->picture().isNull());
@@ -34,7 +34,7 @@ private Q_SLOTS:
     {
         MainFixture f;
         f.addTemplate();
-        f.open();
+        QVERIFY(f.open());
         QListWidget* list = f.window->findChild<QListWidget*>(QStringLiteral("列表框1"));
         QCOMPARE(list->count(), 1);
         list->setCurrentRow(0);
@@ -53,7 +53,7 @@ private Q_SLOTS:
     {
         MainFixture f;
         f.addTemplate();
-        f.open();
+        QVERIFY(f.open());
         f.window->findChild<QListWidget*>(QStringLiteral("列表框1"))->setCurrentRow(0);
         // Both pictures drawn by the preview button, at the board's size once the window settled.
         f.window->findChild<QAbstractButton*>(QStringLiteral("超级按钮_预览"))->click();
@@ -68,7 +68,7 @@ private Q_SLOTS:
     {
         MainFixture f;
         f.addTemplate();
-        f.open();
+        QVERIFY(f.open());
         f.window->findChild<QListWidget*>(QStringLiteral("列表框1"))->setCurrentRow(0);
         const QImage stored = f.board()->picture();
         QVERIFY(
@@ -87,7 +87,7 @@ private Q_SLOTS:
     {
         MainFixture f;
         f.addTemplate();
-        f.open();
+        QVERIFY(f.open());
         f.window->findChild<QListWidget*>(QStringLiteral("列表框1"))->setCurrentRow(0);
         QVERIFY(
             f.controllers->dataSource()->importWorkbook(QStringLiteral(MOJIAN_FIXTURES "/output_three_rows.xlsx"), 1));

@@ -7,6 +7,7 @@
 #include "app/EditorPanel.h"
 #include "app/MainWindow.h"
 #include "widgets/PictureButton.h"
+#include "widgets/WindowPlacement.h"
 #include "app/PreviewFrame.h"
 #include "app/StartUp.h"
 
@@ -36,9 +37,9 @@ std::unique_ptr<MainWindow> shownWindow()
     auto window = std::make_unique<MainWindow>();
     StartUp::finishWindow(*window, 96);
     window->show();
-    if (!QTest::qWaitForWindowExposed(window.get()))
+    // The outer size is corrected after the first show.
+    if (!QTest::qWaitForWindowExposed(window.get()) || !QTest::qWaitFor([&] { return !WindowPlacement::isPending(window.get()); }))
         return nullptr;
-    QTest::qWait(20); // the outer size is corrected after the first show
     return window;
 }
 

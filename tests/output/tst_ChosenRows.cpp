@@ -143,8 +143,8 @@ private Q_SLOTS:
         prompter.rows.enqueue(QStringLiteral("3, 27"));
         prompter.answers.enqueue(true);
         window.findChild<QAbstractButton*>(QStringLiteral("超级按钮_批量导图"))->click();
-        QCOMPARE(prompter.shown.size(), 1);
-        QVERIFY2(prompter.last().startsWith(QStringLiteral("第 27 行不是EXCEL表格中的数据行")), qPrintable(prompter.last()));
+        QCOMPARE(prompter.shown,
+            QStringList { QStringLiteral("第 27 行不是EXCEL表格中的数据行（数据行为第 2 至 26 行），请检查要输出的行号！") });
         QVERIFY(!QFileInfo::exists(folder));
 
         // Reprinting one spoiled certificate as a list of one, exported this time.
@@ -247,7 +247,8 @@ private Q_SLOTS:
         prompter.files.enqueue(pdf);
         window.findChild<QAction*>(QStringLiteral("导出PDF"))->trigger();
         QVERIFY(actions.lastOutcome().cancelled);
-        QCOMPARE(prompter.shown.size(), 1); // the question only: a cancel needs no message
+        // The question only: a cancel needs no message.
+        QCOMPARE(prompter.shown, QStringList { QStringLiteral("导出PDF时，每张证书为一页，共 25 页。现在确定要导出PDF么？") });
         QFile after(pdf);
         QVERIFY(after.open(QIODevice::ReadOnly));
         QCOMPARE(after.readAll(), QByteArray("earlier"));

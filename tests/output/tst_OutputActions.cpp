@@ -274,10 +274,11 @@ private Q_SLOTS:
         click("超级按钮_批量导图");
         window.findChild<QAction*>(QStringLiteral("批量图片导出"))->trigger();
         click("超级按钮_批量打印");
-        QCOMPARE(prompter.shown.size(), 3);
-        QVERIFY(prompter.shown[0].startsWith(QStringLiteral("批量导出图片前需先导入EXCEL")));
-        QCOMPARE(prompter.shown[1], prompter.shown[0]);
-        QVERIFY(prompter.shown[2].startsWith(QStringLiteral("批量打印前需先导入EXCEL")));
+        const QString noExport = QStringLiteral(
+            "批量导出图片前需先导入EXCEL，并设置好需链接EXCEL的内容！当前检测到无EXCEL数据，不能执行批量导出！");
+        QCOMPARE(prompter.shown,
+            (QStringList { noExport, noExport,
+                QStringLiteral("批量打印前需先导入EXCEL，并设置好需链接EXCEL的内容！当前检测到无EXCEL数据，不能执行批量打印！") }));
 
         window.findChild<QCheckBox*>(QStringLiteral("选择框_背景打印"))->setChecked(true);
         click("超级按钮_打印当前");

@@ -220,7 +220,8 @@ private Q_SLOTS:
         // A measurement far off is refused, the values stay.
         box("编辑框_横向间距")->setValue(150.0);
         window.findChild<QPushButton*>(QStringLiteral("按钮_计算"))->click();
-        QVERIFY(prompter.last().startsWith(QStringLiteral("按测量值算出的校准超出可校准的范围")));
+        QCOMPARE(prompter.last(),
+            QStringLiteral("按测量值算出的校准超出可校准的范围（偏移-20至20毫米，缩放95%至105%），请检查测量值是否正确！"));
         QCOMPARE(box("编辑框_横向缩放")->value(), 100.51);
 
         // The page is printed without the stored correction: its marks land on their labels.

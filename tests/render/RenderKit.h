@@ -4,7 +4,10 @@
 
 #include <QBuffer>
 #include <QColor>
+#include <QFont>
 #include <QImage>
+#include <QPainterPath>
+#include <QRawFont>
 #include <QRectF>
 #ifndef ZX_USE_UTF8
 #define ZX_USE_UTF8
@@ -25,6 +28,36 @@ inline QByteArray picturePng(const QColor& colour, QSize size = QSize(40, 30))
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     return bytes;
+}
+
+inline double mmOfPoints(double points)
+{
+    return points * 25.4 / 72;
+}
+
+// The ink of one character of face at size points, its pen at (penX, baseline), in millimetres:
+// the glyph's own outline read from the font file.
+inline QRectF glyphInk(const QString& face, const QString& character, double points, double penX, double baseline)
+{
+    QFont font(face);
+    font.setPixelSize(1000);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    const QRawFont raw = QRawFont::fromFont(font);
+    const QList<quint32> glyphs = raw.glyphIndexesForString(character);
+    if (glyphs.size() != 1)
+        return {};
+    const QRectF outline = raw.pathForGlyph(glyphs.first()).boundingRect();
+    const double s = mmOfPoints(points) / 1000;
+    return QRectF(penX + outline.left() * s, baseline + outline.top() * s, outline.width() * s, outline.height() * s);
+}
+
+// "ink at (l, t)–(r, b) mm, expected (…)–(…) mm": what a failed position check reports.
+inline QString inkAgainst(const QRectF& ink, const QRectF& expected)
+{
+    const auto mm = [](double v) { return QString::number(v, 'f', 3); };
+    return QStringLiteral("ink at (%1, %2)–(%3, %4) mm, expected (%5, %6)–(%7, %8) mm")
+        .arg(mm(ink.left()), mm(ink.top()), mm(ink.right()), mm(ink.bottom()), mm(expected.left()),
+            mm(expected.top()), mm(expected.right()), mm(expected.bottom()));
 }
 
 inline TemplateRecord page(int width = 210, int height = 297)

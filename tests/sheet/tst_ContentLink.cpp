@@ -99,6 +99,25 @@ private Q_SLOTS:
         QCOMPARE(sheet->resolve(content, row), shown);
     }
 
+    // A numbering pattern gives the least digits: the hundredth certificate of "No.00" is
+    // No.100, never a number cut to the pattern's width.
+    void numberingOutgrowsItsPattern_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("99th") << 98 << "No.99";
+        QTest::newRow("100th") << 99 << "No.100";
+        QTest::newRow("200th") << 199 << "No.200";
+    }
+    void numberingOutgrowsItsPattern()
+    {
+        QFETCH(int, row);
+        QFETCH(QString, shown);
+        const Result<DataSheet> sheet = DataSheet::import(QStringLiteral(MOJIAN_FIXTURES "/output_200_rows.xlsx"), 1);
+        QVERIFY2(sheet.ok(), qPrintable(sheet.error()));
+        QCOMPARE(sheet->resolve(QStringLiteral("{序号:No.00}"), row), shown);
+    }
+
     void contentsFollowSourceAndRow()
     {
         DataSheet sheet = m_sheet;

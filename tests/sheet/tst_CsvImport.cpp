@@ -63,6 +63,35 @@ private Q_SLOTS:
         QCOMPARE(sheet->value(1, 3), QStringLiteral("x"));
     }
 
+    // A large UTF-8 file is read in pieces; a character across the end of a piece is still
+    // UTF-8, not a reason to read the whole file as GBK. Rows of "张三丰" and ",1" leave no
+    // more than three bytes in a row outside a character, so whatever the size of a piece,
+    // one of five files shifted by a byte each has a character across its end.
+    void largeUtf8FileStaysUtf8_data()
+    {
+        QTest::addColumn<int>("shift");
+        for (int shift = 0; shift < 5; ++shift)
+            QTest::addRow("shifted by %d", shift) << shift;
+    }
+    void largeUtf8FileStaysUtf8()
+    {
+        QFETCH(int, shift);
+        QByteArray bytes = QStringLiteral("姓名,编号\n").toUtf8() + QByteArray(shift, 'a') + ",0\n";
+        const QByteArray row = QStringLiteral("张三丰,1\n").toUtf8();
+        const int rows = 3 * 1024 * 1024 / 2 / row.size(); // a megabyte and a half
+        bytes.reserve(bytes.size() + rows * row.size());
+        for (int i = 0; i < rows; ++i)
+            bytes += row;
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("large.csv"));
+        QVERIFY(write(file, bytes));
+        const Result<DataSheet> sheet = DataSheet::import(file, 1);
+        QVERIFY2(sheet.ok(), qPrintable(sheet.error()));
+        QCOMPARE(sheet->columnNames(), (QStringList { QStringLiteral("姓名"), QStringLiteral("编号") }));
+        QCOMPARE(sheet->rowCount(), rows + 1);
+        QCOMPARE(sheet->value(rows, 0), QStringLiteral("张三丰"));
+    }
+
     void headerRowAsForWorkbooks()
     {
         QTemporaryDir dir;

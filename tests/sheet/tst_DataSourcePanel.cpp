@@ -101,10 +101,14 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("readerFault");
         QTest::addColumn<QString>("shown");
         QTest::newRow("no data below the header") << "basic.xlsx" << 5 << QByteArray() << "没有获取到有效的EXCEL数据值";
-        QTest::newRow("zip bomb") << "bomb.xlsx" << 1 << QByteArray() << "";
-        QTest::newRow("password") << "password.xlsx" << 1 << QByteArray() << "";
-        QTest::newRow("truncated") << "truncated.xls" << 1 << QByteArray() << "";
-        QTest::newRow("negative header row") << "basic.xlsx" << -1 << QByteArray() << "";
+        QTest::newRow("zip bomb") << "bomb.xlsx" << 1 << QByteArray()
+                                  << "EXCEL表格的内容异常庞大（解压后超出安全上限），已停止导入。";
+        QTest::newRow("password") << "password.xlsx" << 1 << QByteArray()
+                                  << "EXCEL表格设有打开密码，无法读取。请在EXCEL中取消密码后再导入。";
+        QTest::newRow("truncated") << "truncated.xls" << 1 << QByteArray()
+                                   << "EXCEL表格已损坏或不完整，无法读取。请在EXCEL中打开并另存后再导入。";
+        QTest::newRow("negative header row") << "basic.xlsx" << -1 << QByteArray()
+                                             << "EXCEL表格列名所在行号必须是大于0的整数！";
         // The reader process dying mid-way, as it does on a workbook that crashes its library.
         QTest::newRow("reader crashes") << "basic.xls" << 1 << QByteArray("crash")
                                         << "读取EXCEL表格时读取程序意外终止，文件可能已损坏。程序和已有数据未受影响，"
@@ -128,10 +132,7 @@ private Q_SLOTS:
         const bool imported = panel.importWorkbook(fixture(file), headerRow);
         qunsetenv("MOJIAN_SHEET_READER_FAULT");
         QVERIFY(!imported);
-        QCOMPARE(prompter.shown.size(), 1);
-        if (!shown.isEmpty())
-            QCOMPARE(prompter.last(), shown);
-        QVERIFY(prompter.last() != QStringLiteral("EXCEL导入完成"));
+        QCOMPARE(prompter.shown, QStringList { shown });
         // A new import replaces the old sheet even when it fails: no earlier list stays in
         // charge unseen, and "无数据源" is chosen.
         QCOMPARE(changed.count(), 1);
@@ -145,7 +146,8 @@ private Q_SLOTS:
         Frame frame;
         DataSourcePanel panel(&frame.window);
         frame.next->click();
-        QCOMPARE(prompter.shown.size(), 1); // nothing to move through yet
+        // Nothing to move through yet.
+        QCOMPARE(prompter.shown, QStringList { QStringLiteral("当前没有EXCEL数据，请先从EXCEL导入。") });
         prompter.clear();
         prompter.files.enqueue(fixture(QStringLiteral("basic.xls")));
         QString prefilled;
