@@ -9,7 +9,7 @@ packages=(
   libsqlcipher-dev sqlcipher
   libqrencode-dev libzip-dev libexpat1-dev libfreexl-dev libgsf-1-dev libturbojpeg0-dev libicu-dev libcsv-dev
   fonts-noto-cjk
-  libzxing-dev poppler-utils xvfb xauth
+  libzxing-dev poppler-utils xvfb xauth time
   parallel
   desktop-file-utils appstream
 )

@@ -1,6 +1,8 @@
 #include "app/StartUp.h"
 
+#include "base/AppPaths.h"
 #include "base/IniFile.h"
+#include "base/ScratchFiles.h"
 #include "base/Log.h"
 #include "base/Version.h"
 #include "base/ScreenResolution.h"
@@ -9,6 +11,8 @@
 #include "render/Units.h"
 #include "store/TemplateStore.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
 #include <cmath>
@@ -26,9 +30,12 @@ bool StartUp::run(MainWindow& window, TemplateStore& store)
 
 bool StartUp::openStore(TemplateStore& store, MainWindow& window)
 {
-    if (store.openDefault())
+    // A compaction killed half-way leaves its copy (tens of megabytes) beside the database.
+    ScratchFiles::removeIfStale(QFileInfo(AppPaths::database()).absoluteDir().filePath(QStringLiteral("tmp.mdb")));
+    const Status opened = store.openDefault();
+    if (opened)
         return true;
-    Prompter::instance().message(&window, QStringLiteral("数据库连接失败！请确定数据库是否被误删！"));
+    Prompter::instance().message(&window, TemplateStore::openFailureText(opened));
     return false;
 }
 

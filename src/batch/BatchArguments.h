@@ -23,6 +23,7 @@ struct BatchArguments {
     int quality = -1; // --quality Q; -1 is the program's own
     bool background = false;
     bool perRow = false;
+    bool allowIncomplete = false; // rows that would lose an item are left out, not the whole run
     QString printer; // print: empty is the default printer; pdf: the printer whose calibration applies
     QString rows; // --rows LIST, sheet row numbers; empty: every data row
     bool noCalibration = false;

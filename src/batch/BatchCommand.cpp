@@ -26,7 +26,7 @@ const QString kNoExportData = QStringLiteral(
     "批量导出图片前需先导入EXCEL，并设置好需链接EXCEL的内容！当前检测到无EXCEL数据，不能执行批量导出！");
 const QString kPrinterFailed = QStringLiteral("无法启动打印任务，请检查打印机是否已安装并能正常使用！");
 const QString kWriteFailed = QStringLiteral("图片文件无法写入，请检查导出位置是否存在并可以写入！");
-const QString kPdfWriteFailed = QStringLiteral("PDF文件无法写入，请检查保存位置是否存在并可以写入！");
+const QString kPdfWriteFailed = QStringLiteral("PDF文件无法写入，请检查保存位置是否存在、可以写入且磁盘空间充足！");
 const QString kPaintFailed = QStringLiteral("证书内容无法生成，请检查模板的各项内容！");
 
 QString stoppedAfter(int done, const QString& unit)
@@ -63,8 +63,10 @@ int BatchCommand::run()
         return sheet(); // a workbook alone: no database needed
     if (!QFileInfo(AppPaths::programFolder()).isDir())
         return fail(QStringLiteral("程序目录不存在：") + QDir::toNativeSeparators(AppPaths::programFolder()));
-    if (!QFileInfo::exists(AppPaths::database()) || !m_store.openDefault())
+    if (!QFileInfo::exists(AppPaths::database()))
         return fail(kNoDatabase);
+    if (const Status opened = m_store.openDefault(); !opened)
+        return fail(TemplateStore::openFailureText(opened));
     switch (m_args.command) {
     case C::Templates:
         return templates();
@@ -158,12 +160,42 @@ std::unique_ptr<StoreOutputSource> BatchCommand::prepare(const QString& noData)
     return output;
 }
 
+bool BatchCommand::keepComplete(StoreOutputSource& output, QList<BatchRow>* rows, bool background)
+{
+    const Result<QList<IncompleteRow>> incomplete = output.incomplete(*rows, background);
+    if (!incomplete) {
+        fail(kPaintFailed);
+        return false;
+    }
+    if (incomplete->isEmpty())
+        return true;
+    const int total = int(rows->size());
+    const bool single = total == 1 && rows->first().row < 0;
+    if (incomplete->size() == total) {
+        fail(OutputCheck::nothingLeft(*incomplete, total));
+        return false;
+    }
+    const QString named = QStringLiteral("以下 %1 张证书有项目无法绘制：\n").arg(incomplete->size())
+        + OutputCheck::rowLines(*incomplete);
+    if (!m_args.allowIncomplete || single) {
+        fail(named + QStringLiteral("\n没有输出任何文件；加 --allow-incomplete 可跳过这些行输出其余证书。"));
+        return false;
+    }
+    Console::err(QStringLiteral("mojian-batch: ") + named + QStringLiteral("\n这些行已跳过。\n"));
+    *rows = OutputCheck::without(*rows, *incomplete);
+    return true;
+}
+
 int BatchCommand::exportPictures()
 {
     std::unique_ptr<StoreOutputSource> output = prepare(kNoExportData);
     if (!output)
         return 1;
     const OutputPage page = *output->page();
+    // Checked before the folder is made: a refused run writes nothing.
+    QList<BatchRow> rows = m_sheet.has_value() ? m_rows : QList<BatchRow> { BatchRow { -1, 0 } };
+    if (!keepComplete(*output, &rows, true))
+        return 1;
     QSize pixels = m_args.size.value_or(BatchArguments::defaultSize());
     if (m_args.dpi) {
         pixels = QSize(int(std::lround(Units::mmToPixels(page.widthMm, *m_args.dpi))),
@@ -175,6 +207,9 @@ int BatchCommand::exportPictures()
                             .arg(pixels.width())
                             .arg(pixels.height()));
     }
+    if (const Status paintable = ImageExport::checkSize(pixels, m_sheet ? BatchRun::defaultWorkers() + 1 : 1);
+        !paintable)
+        return fail(paintable.error());
     if (!OutputFiles::writableFolder(m_args.out))
         return fail(kWriteFailed);
     const int quality = m_args.quality >= 0 ? m_args.quality : ImageExport::JpegQuality;
@@ -194,7 +229,6 @@ int BatchCommand::exportPictures()
         Console::out(QDir::toNativeSeparators(file) + QLatin1Char('\n'));
         return 0;
     }
-    const QList<BatchRow> rows = m_rows;
     ConsoleProgress progress(QStringLiteral("导出"));
     const int workers = BatchRun::defaultWorkers();
     const BatchOutcome outcome
@@ -214,6 +248,12 @@ int BatchCommand::pdf()
     if (!output)
         return 1;
     const OutputPage page = *output->page();
+    QList<BatchRow> rows = m_rows;
+    const bool linked = !rows.isEmpty();
+    if (!linked)
+        rows.append(BatchRow { -1, 0 });
+    if (!keepComplete(*output, &rows, m_args.background))
+        return 1;
     const QString target = QFileInfo(m_args.out).absoluteFilePath();
     if (QFileInfo(target).isDir() || !OutputFiles::writableFolder(QFileInfo(target).absolutePath()))
         return fail(kPdfWriteFailed);
@@ -223,10 +263,6 @@ int BatchCommand::pdf()
     // A PDF meant for a printer carries that printer's correction; any other never does.
     if (!m_args.printer.isEmpty())
         paint = calibrated(*paint, m_args.printer);
-    QList<BatchRow> rows = m_rows;
-    const bool linked = !rows.isEmpty();
-    if (!linked)
-        rows.append(BatchRow { -1, 0 });
 
     ConsoleProgress progress(QStringLiteral("PDF"));
     QStringList written;
@@ -234,7 +270,7 @@ int BatchCommand::pdf()
     if (m_args.perRow && linked) {
         outcome = BatchRun::run(rows, &progress, [&](const BatchRow& row) -> Result<BatchRun::Finish> {
             const QString file = PrintJob::batchFileName(target, row.sheetRow);
-            const Status made = PdfFile::write(
+            const Status made = PdfFile::print(
                 file, [&](QPrinter& printer) { return PrintJob::printOne(printer, page, *paint, row.row); });
             if (!made)
                 return made;
@@ -243,11 +279,11 @@ int BatchCommand::pdf()
         });
     } else {
         outcome.total = int(rows.size());
-        outcome.status = PdfFile::write(target, [&](QPrinter& printer) {
+        const Status made = PdfFile::print(target, [&](QPrinter& printer) {
             outcome = PrintJob::printDocument(printer, page, *paint, rows, &progress);
             return outcome.complete() ? Status::success() : Status::failure(outcome.status.error());
         });
-        if (outcome.status)
+        if (made)
             written << target;
     }
     if (!outcome.complete())
@@ -262,6 +298,9 @@ int BatchCommand::print()
     if (!output)
         return 1;
     const OutputPage page = *output->page();
+    QList<BatchRow> rows = m_sheet.has_value() ? m_rows : QList<BatchRow> { BatchRow { -1, 0 } };
+    if (!keepComplete(*output, &rows, m_args.background))
+        return 1;
     const QPrinterInfo info
         = m_args.printer.isEmpty() ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(m_args.printer);
     if (info.isNull()) {
@@ -280,7 +319,7 @@ int BatchCommand::print()
         outcome.done = outcome.status ? 1 : 0;
     } else {
         ConsoleProgress progress(QStringLiteral("打印"));
-        outcome = PrintJob::printBatch(printer, page, *paint, m_rows, &progress);
+        outcome = PrintJob::printBatch(printer, page, *paint, rows, &progress);
     }
     if (!outcome.complete())
         return fail(kPrinterFailed + stoppedAfter(outcome.done, QStringLiteral("打印")));

@@ -112,6 +112,10 @@ const QList<Option>& allOptions()
             flag(&BatchArguments::background), { { C::Pdf, Use::Optional }, { C::Print, Use::Optional } } },
         { QStringLiteral("per-row"), QString(), QStringLiteral("one PDF per data row, FILE-<row>.pdf"),
             flag(&BatchArguments::perRow), { { C::Pdf, Use::Optional } } },
+        { QStringLiteral("allow-incomplete"), QString(),
+            QStringLiteral("rows whose certificate would lose an item are left out and named, not the whole run"),
+            flag(&BatchArguments::allowIncomplete),
+            { { C::Export, Use::Optional }, { C::Pdf, Use::Optional }, { C::Print, Use::Optional } } },
     };
     return all;
 }

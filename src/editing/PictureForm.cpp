@@ -7,7 +7,8 @@
 #include "editing/BasicPropertiesForm.h"
 #include "editing/FormBuilder.h"
 #include "editing/NumberInput.h"
-#include "render/PictureCache.h"
+#include "render/Omission.h"
+#include "render/Picture.h"
 
 #include <QBuffer>
 #include <QCheckBox>
@@ -136,9 +137,13 @@ void PictureForm::takeFile(const QString& file)
         qWarning("picture file %s has %lld bytes, more than a picture item takes", qUtf8Printable(file), in.size());
     else
         bytes = in.readAll();
+    m_tooLarge = false;
     showPicture(bytes);
     if (!m_picture.isNull())
         fillEmptySizes();
+    // The limit that remains has its own words; any other fault is the save's message.
+    if (m_tooLarge)
+        Prompter::instance().message(window(), OmitReasons::PictureTooLarge.text.toString() + QStringLiteral("！"));
 }
 
 void PictureForm::showPicture(const QByteArray& bytes)
@@ -149,9 +154,12 @@ void PictureForm::showPicture(const QByteArray& bytes)
         buffer.setData(bytes);
         buffer.open(QIODevice::ReadOnly);
         QString reason;
-        m_picture = PictureCache::decode(&buffer, &reason);
+        PictureFault fault = PictureFault::None;
+        // Decoded at about the size it is shown; its proportions are the picture's own.
+        m_picture = Picture::decode(&buffer, QSize(1024, 1024), &fault, &reason, nullptr, true);
         if (m_picture.isNull())
             qWarning("picture not shown: %s", qUtf8Printable(reason));
+        m_tooLarge = fault == PictureFault::TooLarge;
     }
     // Only a picture that decoded is kept to be stored; the checks refuse the save otherwise.
     m_bytes = m_picture.isNull() ? QByteArray() : bytes;

@@ -42,6 +42,7 @@ private:
 
     PictureItem m_item;
     QByteArray m_bytes; // the picture that will be stored: the item's, or the last file chosen
+    bool m_tooLarge = false; // the last picture taken was over the size limit
     QImage m_picture;
     QLineEdit* m_id;
     QLineEdit* m_name;

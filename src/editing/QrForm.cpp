@@ -3,7 +3,7 @@
 #include "widgets/Prompter.h"
 #include "editing/FormBuilder.h"
 #include "editing/NumberInput.h"
-#include "render/PictureCache.h"
+#include "render/Picture.h"
 #include "render/QrEncoder.h"
 #include "sheet/ContentLink.h"
 
@@ -133,7 +133,7 @@ void QrForm::setItem(const QrItem& item)
         QBuffer buffer;
         buffer.setData(item.image);
         buffer.open(QIODevice::ReadOnly);
-        stored = PictureCache::decode(&buffer);
+        stored = Picture::decode(&buffer);
     }
     showSymbol(stored);
 }

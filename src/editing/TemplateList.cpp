@@ -153,5 +153,12 @@ void TemplateList::refresh()
 {
     if (m_leaveGuard && !m_shownId.isEmpty() && !m_leaveGuard())
         return;
+    // A store that could not be opened (in use by another program, or missing) is tried again.
+    if (!m_store.isOpen()) {
+        if (const Status opened = m_store.openDefault(); !opened) {
+            Prompter::instance().message(m_window, TemplateStore::openFailureText(opened));
+            return;
+        }
+    }
     refill(currentId());
 }

@@ -6,8 +6,6 @@
 
 #include "base/AppPaths.h"
 
-#include <QFileInfo>
-
 TextRun CertificateLayout::run(const MainTextItem& item, const QString& content)
 {
     return TextRun { content, item.font, item.fontSize, item.colour, item.bold, item.italic, item.underline,
@@ -19,6 +17,20 @@ TextRun CertificateLayout::run(const PositionedTextItem& item, const QString& co
     return TextRun { content, item.font, item.fontSize, item.colour, item.bold, item.italic, item.underline,
         item.strikeOut, item.angle };
 }
+
+namespace {
+QString resolved(const ContentResolver& resolve, const QString& stored)
+{
+    return resolve ? resolve(stored) : stored;
+}
+
+void omit(PageLayout& layout, const QString& id, const QString& item, OmitReason reason, const QRectF& area = {})
+{
+    layout.omissions.append(Omission { id, item, reason });
+    if (!area.isEmpty())
+        layout.omittedAreas.append({ id, area });
+}
+} // namespace
 
 TextBlock CertificateLayout::positionedBlock(const PositionedTextItem& item, const QString& content)
 {
@@ -45,35 +57,89 @@ QRectF CertificateLayout::modulesArea(const QrItem& item, const QrSymbol& symbol
 
 PageLayout CertificateLayout::build(const Certificate& certificate, const ContentResolver& resolve, QrPictures qr)
 {
-    const auto content = [&](const QString& stored) { return resolve ? resolve(stored) : stored; };
-    const TemplateRecord& t = certificate.page;
-    PictureCache& pictures = PictureCache::instance();
+    return lay(certificate, resolve, qr, Pass::Whole);
+}
 
-    PageLayout layout;
-    layout.page = QSizeF(t.printWidth, t.printHeight);
-    layout.backgroundFile = t.background;
-    if (!t.background.isEmpty()) {
-        // Kept relative to the program folder when it lies inside it.
-        const QString file = AppPaths::fromStored(t.background);
-        layout.background = pictures.fromFile(file);
-        if (layout.background.isNull())
-            qWarning("Reference background not drawn: %s is %s", qUtf8Printable(file),
-                QFileInfo::exists(file) ? "not a readable picture" : "missing");
-    }
+QList<Omission> CertificateLayout::omissions(const Certificate& certificate, const ContentResolver& resolve)
+{
+    return lay(certificate, resolve, QrPictures::GridOnly, Pass::OmissionsOnly).omissions;
+}
 
-    for (const PictureItem& item : certificate.pictures) {
+void CertificateLayout::placeBackground(PageLayout& layout, const TemplateRecord& page)
+{
+    layout.backgroundFile = page.background;
+    if (page.background.isEmpty())
+        return;
+    // Kept relative to the program folder when it lies inside it.
+    layout.background = PictureCache::instance().fromFile(AppPaths::fromStored(page.background));
+    if (layout.background.isNull())
+        omit(layout, QString(), QStringLiteral("参考背景图"), OmitReasons::forPicture(layout.background.fault()));
+}
+
+void CertificateLayout::placePictures(PageLayout& layout, const QList<PictureItem>& items)
+{
+    for (const PictureItem& item : items) {
         if (!item.visible)
             continue;
-        PictureBox box { item.id, QRectF(item.x, item.y, item.width, item.height), pictures.fromBytes(item.content) };
-        if (box.image.isNull() || box.rect.isEmpty())
+        PictureBox box { item.id, QRectF(item.x, item.y, item.width, item.height),
+            PictureCache::instance().fromBytes(item.content) };
+        if (box.rect.isEmpty())
+            continue; // nothing to draw, and nothing lost
+        if (box.picture.isNull()) {
+            omit(layout, item.id, Omission::label(QStringLiteral("印章图片"), item.name, item.id),
+                OmitReasons::forPicture(box.picture.fault()), box.rect);
             continue;
+        }
         layout.pictures.append(box);
     }
+}
+
+void CertificateLayout::placeQrCodes(
+    PageLayout& layout, const QList<QrItem>& items, const ContentResolver& resolve, QrPictures qr)
+{
+    for (const QrItem& item : items) {
+        if (!item.visible)
+            continue;
+        QrEncoder encoder;
+        encoder.setMessage(resolved(resolve, item.content));
+        encoder.setSize(item.pixelSize);
+        encoder.configure(item.version, item.level);
+        Result<QrSymbol> symbol = qr == QrPictures::ScratchFile ? encoder.generate() : encoder.encode();
+        const QRectF area(item.x, item.y, item.displaySize, item.displaySize);
+        if (!symbol) {
+            qWarning("QR item %s not drawn: %s", qUtf8Printable(item.id), qUtf8Printable(symbol.error()));
+            const OmitReason reason = QrEncoder::isOverCapacity(symbol.error()) ? OmitReasons::QrOverCapacity
+                : QrEncoder::isEmptyText(symbol.error())                        ? OmitReasons::QrEmpty
+                                                                                : OmitReasons::QrNotMade;
+            omit(layout, item.id, Omission::label(QStringLiteral("二维码"), item.name, item.id), reason, area);
+            continue;
+        }
+        QrBox box;
+        box.itemId = item.id;
+        box.rect = area;
+        box.transparent = item.transparent;
+        box.symbol = std::move(symbol).value();
+        box.modulesArea = modulesArea(item, box.symbol);
+        layout.qrCodes.append(box);
+    }
+}
+
+PageLayout CertificateLayout::lay(
+    const Certificate& certificate, const ContentResolver& resolve, QrPictures qr, Pass pass)
+{
+    const TemplateRecord& t = certificate.page;
+    PageLayout layout;
+    layout.page = QSizeF(t.printWidth, t.printHeight);
+    placeBackground(layout, t);
+    placePictures(layout, certificate.pictures);
+    placeQrCodes(layout, certificate.qrCodes, resolve, qr);
+    if (pass == Pass::OmissionsOnly)
+        return layout;
 
     QList<TextRun> runs;
     for (const MainTextItem& item : certificate.mainTexts)
         if (item.visible)
-            runs.append(run(item, content(item.content)));
+            runs.append(run(item, resolved(resolve, item.content)));
     if (!runs.isEmpty()) {
         TextFrame frame;
         frame.origin = QPointF(t.x, t.y);
@@ -88,27 +154,6 @@ PageLayout CertificateLayout::build(const Certificate& certificate, const Conten
 
     for (const PositionedTextItem& item : certificate.positionedTexts)
         if (item.visible)
-            layout.positionedTexts.append(positionedBlock(item, content(item.content)));
-
-    for (const QrItem& item : certificate.qrCodes) {
-        if (!item.visible)
-            continue;
-        QrEncoder encoder;
-        encoder.setMessage(content(item.content));
-        encoder.setSize(item.pixelSize);
-        encoder.configure(item.version, item.level);
-        Result<QrSymbol> symbol = qr == QrPictures::ScratchFile ? encoder.generate() : encoder.encode();
-        if (!symbol) {
-            qWarning("QR item %s not drawn: %s", qUtf8Printable(item.id), qUtf8Printable(symbol.error()));
-            continue;
-        }
-        QrBox box;
-        box.itemId = item.id;
-        box.rect = QRectF(item.x, item.y, item.displaySize, item.displaySize);
-        box.transparent = item.transparent;
-        box.symbol = std::move(symbol).value();
-        box.modulesArea = modulesArea(item, box.symbol);
-        layout.qrCodes.append(box);
-    }
+            layout.positionedTexts.append(positionedBlock(item, resolved(resolve, item.content)));
     return layout;
 }

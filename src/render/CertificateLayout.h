@@ -16,6 +16,9 @@ public:
     static PageLayout build(
         const Certificate& certificate, const ContentResolver& resolve = {}, QrPictures qr = QrPictures::ScratchFile);
 
+    // What build() would leave out for these contents, found without laying out the texts (which
+    // cannot fail) and without writing a file: fast enough to check every row before a batch.
+    static QList<Omission> omissions(const Certificate& certificate, const ContentResolver& resolve = {});
     // A positioned text item's block, with its content already resolved.
     static TextBlock positionedBlock(const PositionedTextItem& item, const QString& content);
     // Where a QR symbol's modules lie inside its square of 显示尺寸 at (横坐标, 纵坐标).
@@ -23,4 +26,13 @@ public:
 
     static TextRun run(const MainTextItem& item, const QString& content);
     static TextRun run(const PositionedTextItem& item, const QString& content);
+
+private:
+    enum class Pass { Whole, OmissionsOnly };
+    static PageLayout lay(const Certificate& certificate, const ContentResolver& resolve, QrPictures qr, Pass pass);
+    // Each kind that can fail places its items here, noting those that cannot be drawn.
+    static void placeBackground(PageLayout& layout, const TemplateRecord& page);
+    static void placePictures(PageLayout& layout, const QList<PictureItem>& items);
+    static void placeQrCodes(
+        PageLayout& layout, const QList<QrItem>& items, const ContentResolver& resolve, QrPictures qr);
 };

@@ -99,17 +99,26 @@ bool onWholePixels(const QRectF& r)
     return whole(r.left()) && whole(r.top()) && whole(r.right()) && whole(r.bottom());
 }
 
+// The pixels a picture needs on a device that is no raster (a printer, a PDF): the
+// picture's own, up to this resolution on the paper.
+constexpr double VectorDotsPerInch = 600;
+
 // On a raster device a picture is first brought to the pixel size it covers, then drawn into
 // its exact rectangle; one that covers whole pixels, such as a background filling an exported
-// picture, is copied as it stands.
-void paintPicture(QPainter& painter, const QRectF& rect, const QImage& image, bool raster)
+// picture, is copied as it stands. A large picture is decoded at about the size it covers.
+void paintPicture(QPainter& painter, const QRectF& rect, const Picture& picture, bool raster)
 {
     const QTransform t = painter.worldTransform();
     if (!raster || t.type() > QTransform::TxScale) {
+        const QSizeF inches = rect.size() / Units::MmPerInch;
+        const QImage image = picture.image(
+            QSize(int(std::ceil(inches.width() * VectorDotsPerInch)), int(std::ceil(inches.height() * VectorDotsPerInch))));
         painter.drawImage(rect, image);
         return;
     }
     const QRectF device = t.mapRect(rect);
+    const QSize size(std::max(1, int(std::ceil(device.width()))), std::max(1, int(std::ceil(device.height()))));
+    const QImage image = picture.image(size);
     if (onWholePixels(device) && !device.isEmpty()) {
         const QRect pixels = device.toRect();
         const auto* target = dynamic_cast<const QImage*>(painter.device());
@@ -119,7 +128,6 @@ void paintPicture(QPainter& painter, const QRectF& rect, const QImage& image, bo
         painter.setWorldTransform(t);
         return;
     }
-    const QSize size(std::max(1, int(std::ceil(device.width()))), std::max(1, int(std::ceil(device.height()))));
     if (size.width() >= image.width() && size.height() >= image.height())
         painter.drawImage(rect, image); // enlarged once, by the drawing itself
     else
@@ -177,7 +185,7 @@ void CertificatePainter::paint(QPainter& painter, const PageLayout& layout, cons
     if (options.drawBackground && !layout.background.isNull())
         paintPicture(painter, page, layout.background, raster);
     for (const PictureBox& picture : layout.pictures)
-        paintPicture(painter, picture.rect, picture.image, raster);
+        paintPicture(painter, picture.rect, picture.picture, raster);
     paintText(painter, layout.mainText, outlines);
     for (const TextBlock& block : layout.positionedTexts)
         paintText(painter, block, outlines);

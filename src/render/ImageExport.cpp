@@ -3,9 +3,55 @@
 #include "render/JpegEncoder.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPainter>
 #include <QSaveFile>
+#include <algorithm>
+#include <optional>
+
+namespace {
+// The memory the machine can give now, from the kernel's own estimate; none when unknown.
+std::optional<qint64> availableMemory()
+{
+    QFile info(QStringLiteral("/proc/meminfo"));
+    if (!info.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    for (const QByteArray& line : info.readAll().split('\n')) {
+        if (line.startsWith("MemAvailable:")) {
+            bool ok = false;
+            const qint64 kib = line.mid(13).trimmed().split(' ').first().toLongLong(&ok);
+            if (ok)
+                return kib * 1024;
+        }
+    }
+    return std::nullopt;
+}
+
+QString gigabytes(qint64 bytes)
+{
+    return QString::number(double(bytes) / (1024.0 * 1024 * 1024), 'f', 1);
+}
+} // namespace
+
+Status ImageExport::checkSize(QSize pixels, int atOnce)
+{
+    // The JPEG format stores at most 65,535 pixels a side.
+    if (pixels.isEmpty() || pixels.width() > 65535 || pixels.height() > 65535)
+        return Status::failure(QStringLiteral("图像尺寸 %1×%2 像素超出JPG格式的范围（每边最多65535像素），请减小图像宽度和高度！")
+                                   .arg(pixels.width())
+                                   .arg(pixels.height()));
+    // A picture is painted in 4 bytes a pixel and handed to the encoder in 3.
+    const qint64 bytes = qint64(pixels.width()) * pixels.height() * 7 * std::max(1, atOnce);
+    const std::optional<qint64> free = availableMemory();
+    if (free && bytes > *free * 8 / 10)
+        return Status::failure(
+            QStringLiteral("图像尺寸 %1×%2 像素导出时需要约 %3 GB 内存，超出本机当前可用的内存（约 %4 GB），请减小图像宽度和高度！")
+                .arg(pixels.width())
+                .arg(pixels.height())
+                .arg(gigabytes(bytes), gigabytes(*free)));
+    return Status::success();
+}
 
 QImage ImageExport::render(const OutputPage& page, QSize pixels, const QColor& background,
     const PaintCertificate& paint, int row, Status* status)

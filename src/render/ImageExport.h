@@ -16,6 +16,11 @@ public:
     // JPEG quality: high enough that thin strokes and red seals keep clean edges.
     static constexpr int JpegQuality = 95;
 
+    // Whether this machine can paint pictures of that size, `at once` of them at a time: the
+    // memory they take against the memory the machine has free. The failure is the user's
+    // message. Checked before any painting starts.
+    static Status checkSize(QSize pixels, int atOnce = 1);
+
     // The certificate of row at pixels.width() × pixels.height(), on the board's background.
     static QImage render(const OutputPage& page, QSize pixels, const QColor& background, const PaintCertificate& paint,
         int row, Status* status = nullptr);

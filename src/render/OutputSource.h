@@ -2,6 +2,7 @@
 
 #include "base/Status.h"
 #include "render/BatchRun.h"
+#include "render/OutputCheck.h"
 #include "render/OutputPage.h"
 
 #include <QColor>
@@ -20,6 +21,15 @@ public:
     // A painter for one operation. The template and its pictures are read once here and
     // reused for every row; background says whether the reference picture is drawn.
     virtual Result<PaintCertificate> painter(bool background) = 0;
+    // The rows (row -1: the certificate the board shows) whose certificate would lose an item
+    // that cannot be drawn; background says whether the reference picture is drawn. A source
+    // whose certificates cannot lose anything has none.
+    virtual Result<QList<IncompleteRow>> incomplete(const QList<BatchRow>& rows, bool background)
+    {
+        (void)rows;
+        (void)background;
+        return QList<IncompleteRow>();
+    }
     // The colour the design board is cleared with, so that an exported picture shows what the
     // board shows.
     virtual QColor boardBackground() = 0;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "render/Omission.h"
+#include "render/Picture.h"
 #include "render/QrEncoder.h"
 
 #include <QColor>
@@ -61,7 +63,7 @@ struct TextBlock {
 struct PictureBox {
     QString itemId;
     QRectF rect; // 横坐标, 纵坐标, 宽度 × 高度
-    QImage image; // decoded once per picture and shared between renderings
+    Picture picture; // decoded once per picture and shared between renderings
 };
 
 struct QrBox {
@@ -75,9 +77,14 @@ struct QrBox {
 struct PageLayout {
     QSizeF page; // 打印宽度 × 打印高度
     QString backgroundFile; // 证书背景 as stored
-    QImage background; // decoded; null when missing or unreadable
+    Picture background; // null when missing or unreadable
     QList<PictureBox> pictures;
     TextBlock mainText;
     QList<TextBlock> positionedTexts;
     QList<QrBox> qrCodes;
+    // The visible items that cannot be drawn, and the background when it cannot: a certificate
+    // without them is never made silently.
+    QList<Omission> omissions;
+    // Where an omitted item would lie on the page, by its identifier (for the board's marks).
+    QList<std::pair<QString, QRectF>> omittedAreas;
 };

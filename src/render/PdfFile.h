@@ -7,10 +7,18 @@
 
 class QPrinter;
 
-// Writes a PDF under a scratch name beside its destination, so that a failed, cancelled or
-// interrupted job never leaves a partial file under the real name.
+// A PDF is written under a scratch name beside its destination and takes its final name only
+// once it is proven whole: the writer said so, every byte reached the disk, and the file ends
+// as a PDF ends. A failed or interrupted one never stands under the real name, and a full disk
+// is reported, never taken for a finished file.
 namespace PdfFile {
-// Runs job on a PDF printer writing to a scratch file beside file; on success the scratch
-// file replaces file, on failure it is removed.
-Status write(const QString& file, const std::function<Status(QPrinter&)>& job);
+// Runs job while printer writes to a scratch file beside file; the scratch file then replaces
+// file or, on any failure, is removed. Scratch files that earlier runs left beside file are
+// removed first.
+Status write(QPrinter& printer, const QString& file, const std::function<Status()>& job);
+// Makes a PDF printer for file and runs job on it; a job that prints through PrintJob writes
+// the file as write() above does.
+Status print(const QString& file, const std::function<Status(QPrinter&)>& job);
+// A written PDF synced to the disk and whole: its header, and its end marker in its last bytes.
+Status check(const QString& file);
 }

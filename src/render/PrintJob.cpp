@@ -1,5 +1,6 @@
 #include "render/PrintJob.h"
 
+#include "render/PdfFile.h"
 #include "render/PdfGlyphLog.h"
 #include "render/PdfTextLayer.h"
 #include "render/Units.h"
@@ -61,7 +62,22 @@ QTransform PrintJob::millimetreTransform(const QPaintDevice& device)
         Units::mmToPixels(1.0, device.logicalDpiX()), Units::mmToPixels(1.0, device.logicalDpiY()));
 }
 
+namespace {
+// A job printed to a PDF file goes through a scratch file that takes the name once whole.
+bool toPdfFile(const QPrinter& printer)
+{
+    return printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty();
+}
+} // namespace
+
 Status PrintJob::printOne(QPrinter& printer, const OutputPage& page, const PaintCertificate& paint, int row)
+{
+    if (toPdfFile(printer))
+        return PdfFile::write(printer, printer.outputFileName(), [&] { return printJob(printer, page, paint, row); });
+    return printJob(printer, page, paint, row);
+}
+
+Status PrintJob::printJob(QPrinter& printer, const OutputPage& page, const PaintCertificate& paint, int row)
 {
     if (Status prepared = preparePrinter(printer, page); !prepared)
         return prepared;
@@ -93,6 +109,24 @@ bool PrintJob::begin(QPainter& painter, QPrinter& printer)
 }
 
 BatchOutcome PrintJob::printDocument(QPrinter& printer, const OutputPage& page, const PaintCertificate& paint,
+    const QList<BatchRow>& rows, BatchProgress* progress)
+{
+    if (!toPdfFile(printer))
+        return printPages(printer, page, paint, rows, progress);
+    BatchOutcome outcome;
+    const Status written = PdfFile::write(printer, printer.outputFileName(), [&] {
+        outcome = printPages(printer, page, paint, rows, progress);
+        return outcome.complete() ? Status::success() : Status::failure(outcome.status.error());
+    });
+    if (!written && outcome.status) {
+        // Every page was made, but the file is not whole: none of it counts.
+        outcome.status = written;
+        outcome.done = 0;
+    }
+    return outcome;
+}
+
+BatchOutcome PrintJob::printPages(QPrinter& printer, const OutputPage& page, const PaintCertificate& paint,
     const QList<BatchRow>& rows, BatchProgress* progress)
 {
     BatchOutcome failed;

@@ -38,4 +38,8 @@ public:
 
 private:
     static bool begin(QPainter& painter, QPrinter& printer);
+    // The jobs as the printer makes them; the public ones add the PDF file's safe writing.
+    static Status printJob(QPrinter& printer, const OutputPage& page, const PaintCertificate& paint, int row);
+    static BatchOutcome printPages(QPrinter& printer, const OutputPage& page, const PaintCertificate& paint,
+        const QList<BatchRow>& rows, BatchProgress* progress);
 };

@@ -11,6 +11,11 @@
 
 namespace {
 
+QString emptyMessage()
+{
+    return QStringLiteral("二维码内容文本不能为空!");
+}
+
 QString tooLongMessage()
 {
     return QStringLiteral(
@@ -18,6 +23,16 @@ QString tooLongMessage()
 }
 
 } // namespace
+
+bool QrEncoder::isOverCapacity(const QString& message)
+{
+    return message == tooLongMessage();
+}
+
+bool QrEncoder::isEmptyText(const QString& message)
+{
+    return message == emptyMessage();
+}
 
 QString QrEncoder::versionLabel(int version)
 {
@@ -28,7 +43,7 @@ QString QrEncoder::versionLabel(int version)
 Result<QrSymbol> QrEncoder::encode() const
 {
     if (m_message.isEmpty())
-        return Result<QrSymbol>::failure(QStringLiteral("二维码内容文本不能为空!"));
+        return Result<QrSymbol>::failure(emptyMessage());
     if (m_version < 0 || m_version > HighestVersion || m_level < 0 || m_level > 3)
         return Result<QrSymbol>::failure(QStringLiteral("二维码版本或纠错级别设置不正确！"));
 

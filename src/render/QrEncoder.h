@@ -58,6 +58,10 @@ public:
     // Only the module grid; no file is written.
     Result<QrSymbol> encode() const;
 
+    // Which failure a message of encode() tells: a text longer than the version holds, or none.
+    static bool isOverCapacity(const QString& message);
+    static bool isEmptyText(const QString& message);
+
     // The label of a version in the version lists: "21×21" for version 1.
     static QString versionLabel(int version);
 

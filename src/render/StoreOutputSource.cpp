@@ -55,17 +55,30 @@ Result<PaintCertificate> StoreOutputSource::painter(bool background)
     // The template and its pictures are read once for the whole operation; each row only
     // lays out its own contents.
     auto certificate = std::make_shared<const Certificate>(std::move(loaded).value());
+    return CertificateRows::painter(certificate, rowContents(), background);
+}
+
+OutputCheck::RowContents StoreOutputSource::rowContents() const
+{
     const DataSheet* sheet = m_sheet ? m_sheet() : nullptr;
-    return CertificateRows::painter(
-        certificate,
-        [sheet](int row) -> ContentResolver {
-            if (sheet && row >= 0)
-                return [sheet, row](const QString& content) { return sheet->resolve(content, row); };
-            if (sheet)
-                return [sheet](const QString& content) { return sheet->resolveCurrent(content); };
-            return {};
-        },
-        background);
+    return [sheet](int row) -> ContentResolver {
+        if (sheet && row >= 0)
+            return [sheet, row](const QString& content) { return sheet->resolve(content, row); };
+        if (sheet)
+            return [sheet](const QString& content) { return sheet->resolveCurrent(content); };
+        return {};
+    };
+}
+
+Result<QList<IncompleteRow>> StoreOutputSource::incomplete(const QList<BatchRow>& rows, bool background)
+{
+    const QString id = m_templateId ? m_templateId() : QString();
+    if (id.isEmpty())
+        return Result<QList<IncompleteRow>>::failure(noTemplateMessage());
+    const Result<Certificate> loaded = Certificate::load(m_store, id);
+    if (!loaded)
+        return Result<QList<IncompleteRow>>::failure(QStringLiteral("读取模板数据失败！"));
+    return OutputCheck::incomplete(*loaded, rows, rowContents(), background);
 }
 
 QColor StoreOutputSource::boardBackground()

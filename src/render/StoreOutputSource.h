@@ -23,12 +23,16 @@ public:
     Result<OutputPage> page() override;
     QList<BatchRow> dataRows() override;
     Result<PaintCertificate> painter(bool background) override;
+    Result<QList<IncompleteRow>> incomplete(const QList<BatchRow>& rows, bool background) override;
     QColor boardBackground() override;
 
     // Shown when an operation starts with no template selected.
     static QString noTemplateMessage();
 
 private:
+    // How a row's stored contents read once linked to the sheet.
+    OutputCheck::RowContents rowContents() const;
+
     TemplateStore& m_store;
     TemplateIdFn m_templateId;
     SheetFn m_sheet;

@@ -32,6 +32,9 @@ Status SqlConnection::open(const QString& file, const QString& password, Mode mo
             return Status::failure(QStringLiteral("cannot set the key of %1").arg(file));
         }
     }
+    // Another program writing the file holds it locked for a moment: wait for it rather than
+    // fail at once.
+    sqlite3_busy_timeout(db, BusyTimeoutMs);
     m_db = db;
     m_file = file;
     // The key is only tried when a page is read: reading the schema tells a wrong
@@ -40,10 +43,18 @@ Status SqlConnection::open(const QString& file, const QString& password, Mode mo
     Result<bool> row = probe.next();
     if (!row) {
         const QString why = row.error();
+        const bool busy = (sqlite3_errcode(m_db) & 0xFF) == SQLITE_BUSY;
         close();
+        if (busy)
+            return Status::failure(inUseText() + QStringLiteral(": ") + file);
         return Status::failure(QStringLiteral("cannot read %1 (wrong password or not a database): %2").arg(file, why));
     }
     return Status::success();
+}
+
+QString SqlConnection::inUseText()
+{
+    return QStringLiteral("the database is locked by another program");
 }
 
 void SqlConnection::close()

@@ -13,6 +13,11 @@ struct sqlite3;
 class SqlConnection {
 public:
     enum class Mode { ReadWrite, ReadOnly };
+    // How long an operation waits for another program's lock on the file before it fails.
+    static constexpr int BusyTimeoutMs = 4000;
+    // The start of the reason when opening failed because another program held the file
+    // locked for longer than that.
+    static QString inUseText();
 
     SqlConnection() = default;
     ~SqlConnection();

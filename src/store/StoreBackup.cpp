@@ -1,5 +1,6 @@
 #include "store/StoreBackup.h"
 
+#include "base/ScratchFiles.h"
 #include "store/SqlConnection.h"
 #include "store/StoreFiles.h"
 #include "store/TemplateStore.h"
@@ -17,6 +18,8 @@ Status StoreBackup::write(TemplateStore& store, const QString& target)
     Result<QString> scratch = StoreFiles::scratchBeside(target);
     if (!scratch)
         return scratch.status();
+    // Held until the copy is in place: a run beside it leaves the file alone.
+    const ScratchLock lock(*scratch);
     Status st = connection.exportTo(*scratch, store.password());
     if (st)
         st = StoreFiles::checkCopy(*scratch, store.password(), *counts);

@@ -1,5 +1,6 @@
 #include "store/StoreFiles.h"
 
+#include "base/ScratchFiles.h"
 #include "store/SqlCatalogue.h"
 #include "store/SqlConnection.h"
 #include "store/SqlStatement.h"
@@ -23,15 +24,16 @@ std::filesystem::path nativePath(const QString& file)
 Result<QString> StoreFiles::scratchBeside(const QString& target)
 {
     const QFileInfo info(target);
-    QTemporaryFile scratch(info.absolutePath() + QLatin1Char('/') + info.fileName() + QStringLiteral(".XXXXXX"));
+    ScratchFiles::removeStaleBeside(target);
+    QTemporaryFile scratch(ScratchFiles::besideTemplate(target));
     if (!scratch.open())
         return Result<QString>::failure(
             QStringLiteral("cannot write in %1: %2").arg(info.absolutePath(), scratch.errorString()));
     scratch.setAutoRemove(false);
     const QString name = scratch.fileName();
     scratch.close();
-    // A plain file's rights, not the private ones of a temporary file.
-    QFile::setPermissions(name, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    // A plain file's rights under the user's umask, not the private ones of a temporary file.
+    ScratchFiles::giveOrdinaryMode(name);
     return name;
 }
 

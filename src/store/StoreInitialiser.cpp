@@ -1,5 +1,6 @@
 #include "store/StoreInitialiser.h"
 
+#include "base/ScratchFiles.h"
 #include "store/SqlCatalogue.h"
 #include "store/SqlConnection.h"
 #include "store/SqlTransaction.h"
@@ -33,6 +34,8 @@ Status writeCompactCopy(const QString& database, const QString& copy, const QStr
         if (!empty.open(QIODevice::WriteOnly | QIODevice::NewOnly))
             return Status::failure(QStringLiteral("cannot create %1: %2").arg(copy, empty.errorString()));
     }
+    // Held for the whole compaction: the next start leaves a copy in the making alone.
+    const ScratchLock lock(copy);
     SqlConnection source;
     Status st = source.open(database, password, SqlConnection::Mode::ReadWrite);
     if (!st)

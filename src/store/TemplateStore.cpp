@@ -108,6 +108,13 @@ Status TemplateStore::openDefault()
     return open(AppPaths::database(), defaultPassword());
 }
 
+QString TemplateStore::openFailureText(const Status& failure)
+{
+    if (failure.error().startsWith(SqlConnection::inUseText()))
+        return QStringLiteral("数据库正在被其他程序使用，请关闭该程序或稍后再试！");
+    return QStringLiteral("数据库连接失败！请确定数据库是否被误删！");
+}
+
 void TemplateStore::close()
 {
     d->db.close();

@@ -31,6 +31,9 @@ public:
     Status openDefault();
     void close();
     bool isOpen() const;
+    // What the user is told when opening failed: the file is in use by another program, or it
+    // is missing or damaged.
+    static QString openFailureText(const Status& failure);
     QString fileName() const;
 
     // Templates (证书模板主表).

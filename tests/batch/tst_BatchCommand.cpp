@@ -9,6 +9,8 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
+#include <QImageWriter>
+#include <QPainter>
 #include <QProcess>
 #include <QStringEncoder>
 #include <QTest>
@@ -107,6 +109,20 @@ private slots:
         qr.pixelSize = 300;
         qr.level = 1;
         QVERIFY(store.addItem(qr).ok());
+        // A QR code of the name at version 1, highest level: 7 bytes. "学员1" … "学员9" fit,
+        // "学员10" … "学员25" (sheet rows 11 to 26) do not.
+        TemplateRecord tight = t;
+        tight.id = QStringLiteral("MB05");
+        tight.name = QStringLiteral("小码");
+        QVERIFY(store.addTemplate(tight).ok());
+        QrItem small = qr;
+        small.id = QStringLiteral("EW31");
+        small.templateId = tight.id;
+        small.name = QStringLiteral("学员码");
+        small.content = QStringLiteral("{姓名}");
+        small.version = 1;
+        small.level = 3;
+        QVERIFY(store.addItem(small).ok());
 
         // A template with an orange reference background and a black box in its middle.
         const QString orange = m_folder->file(QStringLiteral("背景 橙.png"));
@@ -143,7 +159,7 @@ private slots:
     {
         const Run templates = run({ QStringLiteral("templates") });
         QCOMPARE(templates.status, 0);
-        QCOMPARE(templates.out, QStringLiteral("MB01\t毕业证书\nMB02\t甲\\t乙\\\\丙\\n丁\nMB03\t有背景\n"));
+        QCOMPARE(templates.out, QStringLiteral("MB01\t毕业证书\nMB02\t甲\\t乙\\\\丙\\n丁\nMB05\t小码\nMB03\t有背景\n"));
 
         const Run sheet = run({ QStringLiteral("sheet"), fixture("output_three_rows.xlsx"),
             QStringLiteral("--header-row"), QStringLiteral("1") });
@@ -254,6 +270,87 @@ private slots:
         const QString third = QFileInfo(each).path() + QStringLiteral("/证书-4.pdf");
         QCOMPARE(pdfInfo(third).pages, 1);
         QCOMPARE(decodeQr(rasterise(third, 100, m_scratch)), QStringLiteral("NO-2024-003"));
+    }
+
+    void rowsThatWouldLoseTheirQrStopTheRun_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("export") << QStringLiteral("export");
+        QTest::newRow("pdf") << QStringLiteral("pdf");
+    }
+    void rowsThatWouldLoseTheirQrStopTheRun()
+    {
+        QFETCH(QString, command);
+        const QString out = scratch(QStringLiteral("小码-") + command);
+        const QString target = command == QStringLiteral("pdf") ? out + QStringLiteral("/证书.pdf") : out;
+        const QStringList args { command, QStringLiteral("--template"), QStringLiteral("MB05"), QStringLiteral("--out"),
+            target, QStringLiteral("--sheet"), fixture("output_25_rows.xlsx"), QStringLiteral("--header-row"),
+            QStringLiteral("1") };
+        const Run refused = run(args);
+        QCOMPARE(refused.status, 1);
+        QVERIFY2(refused.err.contains(QStringLiteral("以下 16 张证书有项目无法绘制")), qPrintable(refused.err));
+        QVERIFY(refused.err.contains(QStringLiteral("第 11 行：二维码“学员码”：内容超出所选版本和纠错级别能容纳的长度")));
+        QVERIFY(refused.err.contains(QStringLiteral("第 26 行：")));
+        QVERIFY(!refused.err.contains(QStringLiteral("第 10 行")));
+        QVERIFY(!QFileInfo::exists(out)); // nothing written, not even the folder
+
+        const Run allowed = run(args + QStringList { QStringLiteral("--allow-incomplete") });
+        QCOMPARE(allowed.status, 0);
+        QVERIFY(allowed.err.contains(QStringLiteral("第 26 行：")));
+        if (command == QStringLiteral("export")) {
+            QStringList pictures = QDir(out).entryList(QDir::Files);
+            QCOMPARE(pictures.size(), 9);
+            QVERIFY(pictures.contains(QStringLiteral("10.jpg")));
+            QVERIFY(!pictures.contains(QStringLiteral("11.jpg")));
+        } else {
+            QCOMPARE(pdfInfo(target).pages, 9);
+        }
+    }
+
+    void drawsAHugeScanWithinBoundedMemory()
+    {
+        // A 12000 × 9000 JPEG (108 megapixels, 432 MB decoded whole) as the background.
+        const QString scan = scratch(QStringLiteral("扫描.jpg"));
+        {
+            QImage big(12000, 9000, QImage::Format_RGB888);
+            big.fill(QColor(250, 240, 220));
+            QPainter p(&big);
+            p.fillRect(QRect(0, 0, 6000, 4500), QColor(200, 30, 30));
+            p.end();
+            QImageWriter writer(scan, "jpeg");
+            writer.setQuality(40);
+            QVERIFY(writer.write(big));
+        }
+        {
+            TemplateStore store;
+            QVERIFY(store.openDefault().ok());
+            Result<TemplateRecord> t = store.loadTemplate(QStringLiteral("MB02"));
+            QVERIFY(t.ok());
+            TemplateRecord record = t.value();
+            record.id = QStringLiteral("MB04");
+            record.background = scan;
+            QVERIFY(store.addTemplate(record).ok());
+        }
+        const QString out = scratch(QStringLiteral("扫描图"));
+        // The command's own peak, measured by GNU time: a child of this test would inherit the
+        // test's high-water mark (it made the scan) in its resource usage.
+        QVERIFY2(QFileInfo::exists(QStringLiteral("/usr/bin/time")), "GNU time (package time) is needed");
+        QProcess timed;
+        timed.start(QStringLiteral("/usr/bin/time"),
+            { QStringLiteral("-f"), QStringLiteral("peak %M"), program(), QStringLiteral("--program-folder"),
+                m_folder->path(), QStringLiteral("export"), QStringLiteral("--template"), QStringLiteral("MB04"),
+                QStringLiteral("--out"), out, QStringLiteral("--size"), QStringLiteral("2380x1700") });
+        QVERIFY(timed.waitForFinished(120000));
+        QCOMPARE(timed.exitCode(), 0);
+        const QString err = QString::fromUtf8(timed.readAllStandardError());
+        const qsizetype at = err.lastIndexOf(QStringLiteral("peak "));
+        QVERIFY2(at >= 0, qPrintable(err));
+        const long kilobytes = err.mid(at + 5).trimmed().toLong();
+        QVERIFY2(kilobytes > 0 && kilobytes < 300 * 1024, qPrintable(QString::number(kilobytes / 1024) + " MB"));
+        // The scan is drawn: its red quarter top left, its paper elsewhere.
+        const QImage picture(out + QStringLiteral("/MB04.jpg"));
+        QVERIFY(near(picture.pixelColor(500, 400), QColor(200, 30, 30), 12));
+        QVERIFY(near(picture.pixelColor(1800, 1300), QColor(250, 240, 220), 12));
     }
 
     // The luminance DC entry of a JPEG's first quantisation table: what the quality set.
@@ -510,10 +607,10 @@ private slots:
                                              QStringLiteral("  sheet FILE --header-row N  "),
                                              QStringLiteral("  export --template ID --out DIR [--sheet FILE "
                                                             "--header-row N] [--rows LIST] [--size WxH | --dpi D] "
-                                                            "[--quality Q]\n"),
+                                                            "[--quality Q] [--allow-incomplete]\n"),
                                              QStringLiteral("  print --template ID [--sheet FILE --header-row N] "
                                                             "[--rows LIST] [--printer NAME] [--no-calibration] "
-                                                            "[--background]\n") }
+                                                            "[--background] [--allow-incomplete]\n") }
                                       << QStringList {};
         QTest::newRow("export") << QStringList { QStringLiteral("export"), QStringLiteral("--help") }
                                 << QStringList { QStringLiteral("export --template ID --out DIR"),
@@ -525,7 +622,7 @@ private slots:
                    QStringLiteral("-h") }
             << QStringList { QStringLiteral("pdf --template ID --out FILE.pdf [--sheet FILE --header-row N] "
                                             "[--rows LIST] [--printer NAME] [--no-calibration] [--background] "
-                                            "[--per-row]\n"),
+                                            "[--per-row] [--allow-incomplete]\n"),
                    QStringLiteral("\n  --per-row  ") }
             << QStringList { QStringLiteral("--quality"), QStringLiteral("export") };
     }

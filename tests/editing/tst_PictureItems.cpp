@@ -160,14 +160,20 @@ private Q_SLOTS:
     void aFileThatGivesNoPictureIsRefusedAtSave_data()
     {
         QTest::addColumn<QString>("file");
-        QTest::newRow("text file through 所有文件") << fixture("not-a-picture.txt");
-        QTest::newRow("truncated PNG") << fixture("truncated.png");
-        QTest::newRow("PNG claiming 100000 × 100000 pixels") << fixture("huge-header.png");
-        QTest::newRow("missing file") << fixture("no-such-picture.png");
+        QTest::addColumn<QStringList>("said");
+        QTest::newRow("text file through 所有文件") << fixture("not-a-picture.txt") << QStringList { kBadPicture };
+        QTest::newRow("truncated PNG") << fixture("truncated.png") << QStringList { kBadPicture };
+        // Too large has its own words when it is chosen, then the save is refused.
+        QTest::newRow("PNG claiming 100000 × 100000 pixels")
+            << fixture("huge-header.png")
+            << QStringList { QStringLiteral("图片过大，超出可绘制的上限（JPG图片3亿像素，其他格式8000万像素），请缩小图片！"),
+                   kBadPicture };
+        QTest::newRow("missing file") << fixture("no-such-picture.png") << QStringList { kBadPicture };
     }
     void aFileThatGivesNoPictureIsRefusedAtSave()
     {
         QFETCH(QString, file);
+        QFETCH(QStringList, said);
         EditingFixture f;
         QVERIFY(f.opened);
         const QString templateId = f.attachWithTemplate(QStringLiteral("结业证书"));
@@ -190,7 +196,7 @@ private Q_SLOTS:
             QCOMPARE(in<QLineEdit>(d, "编辑框_图片路径")->text(), file);
         });
         f.click("超级按钮_添加印章图片");
-        QCOMPARE(messages, QStringList { kBadPicture });
+        QCOMPARE(messages, said);
         QVERIFY(f.store.listItems(ItemKind::Picture, templateId)->isEmpty());
     }
 

@@ -1,6 +1,6 @@
 #include "FuzzTargets.h"
 
-#include "render/PictureCache.h"
+#include "render/Picture.h"
 #include "render/QrEncoder.h"
 #include "sheet/ContentLink.h"
 #include "sheet/XlsCellRecords.h"
@@ -89,7 +89,7 @@ int picture(const std::uint8_t* data, std::size_t size)
     QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
-    const QImage image = PictureCache::decode(&buffer);
+    const QImage image = Picture::decode(&buffer);
     return image.isNull() ? 0 : (image.width() > 0 ? 0 : 1);
 }
 

@@ -6,10 +6,14 @@
 #include "widgets/ColourPicker.h"
 #include "app/MainWindow.h"
 #include "app/StartUp.h"
+#include "editing/TemplateList.h"
+#include "store/SqlConnection.h"
 #include "store/StoreSchema.h"
 #include "store/TemplateStore.h"
 
+#include <QAbstractButton>
 #include <QFile>
+#include <QListWidget>
 #include <QTest>
 
 class TestStartUp : public QObject {
@@ -45,6 +49,53 @@ private Q_SLOTS:
         MainWindow window;
         QVERIFY(!StartUp::run(window, store));
         QCOMPARE(prompter.last(), QStringLiteral("数据库连接失败！请确定数据库是否被误删！"));
+        Log::instance().clear();
+    }
+
+    void lockedDatabaseIsInUseAndRefreshReconnects()
+    {
+        TempProgramFolder folder;
+        const QString database = folder.file(QStringLiteral("data/mb.mdb"));
+        QVERIFY(StoreSchema::createDatabase(database, TemplateStore::defaultPassword()));
+        {
+            TemplateStore writer;
+            QVERIFY(writer.openDefault().ok());
+            TemplateRecord t;
+            t.id = QStringLiteral("MB000001");
+            t.name = QStringLiteral("锁外模板");
+            t.paperType = QStringLiteral("自定义");
+            t.printWidth = 210;
+            t.printHeight = 297;
+            t.orientation = QStringLiteral("纵向");
+            t.layout = QStringLiteral("横排");
+            t.alignment = QStringLiteral("左对齐");
+            QVERIFY(writer.addTemplate(t).ok());
+        }
+        // What a killed compaction leaves beside the database.
+        for (const char* name : { "data/tmp.mdb", "data/tmp.mdb-journal" })
+            QFile(folder.file(QString::fromUtf8(name))).open(QIODevice::WriteOnly);
+        auto other = std::make_unique<SqlConnection>(); // another program, writing
+        QVERIFY(other->open(database, TemplateStore::defaultPassword(), SqlConnection::Mode::ReadWrite).ok());
+        QVERIFY(other->exec(QStringLiteral("BEGIN EXCLUSIVE")).ok());
+
+        ScriptedPrompter prompter;
+        TemplateStore store;
+        MainWindow window;
+        TemplateList list(&window, store);
+        QVERIFY(!StartUp::run(window, store));
+        QCOMPARE(prompter.shown, QStringList { QStringLiteral("数据库正在被其他程序使用，请关闭该程序或稍后再试！") });
+        QVERIFY(!QFile::exists(folder.file(QStringLiteral("data/tmp.mdb"))));
+        QVERIFY(!QFile::exists(folder.file(QStringLiteral("data/tmp.mdb-journal"))));
+
+        other.reset(); // the other program is done
+        auto* refresh = window.findChild<QAbstractButton*>(QStringLiteral("超级按钮_刷新模板"));
+        QVERIFY(refresh);
+        refresh->click();
+        QVERIFY(store.isOpen());
+        auto* templates = window.findChild<QListWidget*>(QStringLiteral("列表框1"));
+        QCOMPARE(templates->count(), 1);
+        QCOMPARE(templates->item(0)->text(), QStringLiteral("锁外模板"));
+        QCOMPARE(prompter.shown.size(), 1);
         Log::instance().clear();
     }
 

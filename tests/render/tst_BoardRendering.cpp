@@ -5,6 +5,7 @@
 #include "render/BoardRendering.h"
 #include "render/CertificateLayout.h"
 #include "render/CertificatePainter.h"
+#include "render/OutputCheck.h"
 #include "render/CertificateRows.h"
 #include "sheet/DataSheet.h"
 
@@ -290,32 +291,92 @@ private Q_SLOTS:
     void badPictureItemsAreLeftOut()
     {
         TempProgramFolder folder;
-        // A BMP whose header claims 50,000 × 50,000 pixels (10 GB decoded) in a few bytes.
-        QByteArray bomb;
-        {
-            QBuffer buffer(&bomb);
-            buffer.open(QIODevice::WriteOnly);
-            QImage(1, 1, QImage::Format_RGB32).save(&buffer, "BMP");
-        }
-        const auto put = [&](int at, qint32 value) {
-            for (int i = 0; i < 4; ++i)
-                bomb[at + i] = char((value >> (8 * i)) & 0xFF);
-        };
-        put(18, 50000);
-        put(22, 50000);
+        // A PNG whose header claims 100,000 × 100,000 pixels (40 GB decoded) in 83 bytes.
+        QFile hugeHeader(QStringLiteral(MOJIAN_FIXTURES "/huge-header.png"));
+        QVERIFY(hugeHeader.open(QIODevice::ReadOnly));
+        const QByteArray bomb = hugeHeader.readAll();
         const QByteArray good = picturePng(Qt::black);
+        // An SVG that would read a local file is no stored picture.
+        const QByteArray svg = "<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' "
+                               "width='20' height='20'><image xlink:href='file:///etc/hostname' width='20' "
+                               "height='20'/></svg>";
         Certificate c;
         c.page = page(100, 80);
+        c.page.background = QStringLiteral("/nowhere/背景.jpg");
         c.pictures << picture(QStringLiteral("YZ1"), bomb, 10, 10, 20, 20)
                    << picture(QStringLiteral("YZ2"), good.left(good.size() / 2), 40, 10, 20, 20)
                    << picture(QStringLiteral("YZ3"), QByteArray("not a picture"), 10, 40, 20, 20)
-                   << picture(QStringLiteral("YZ4"), good, 40, 40, 20, 20);
+                   << picture(QStringLiteral("YZ4"), good, 40, 40, 20, 20)
+                   << picture(QStringLiteral("YZ5"), svg, 70, 40, 20, 20)
+                   << picture(QStringLiteral("YZ6"), QByteArray(), 70, 10, 20, 20);
+        c.pictures[0].name = QStringLiteral("公章");
         const PageLayout layout = CertificateLayout::build(c);
         QCOMPARE(layout.pictures.size(), 1);
         QCOMPARE(layout.pictures[0].itemId, QStringLiteral("YZ4"));
+        // Each one is named with its reason, the background first.
+        QStringList said;
+        for (const Omission& o : layout.omissions)
+            said << o.text();
+        QCOMPARE(said,
+            QStringList({ QStringLiteral("参考背景图：图片文件不存在或无法打开"),
+                QStringLiteral("印章图片“公章”：图片过大，超出可绘制的上限（JPG图片3亿像素，其他格式8000万像素），请缩小图片"),
+                QStringLiteral("印章图片“YZ2”：图片数据已损坏，无法解码"),
+                QStringLiteral("印章图片“YZ3”：不是可用的图片（只接受JPG、PNG、BMP、GIF、TIFF、WebP格式）"),
+                QStringLiteral("印章图片“YZ5”：不是可用的图片（只接受JPG、PNG、BMP、GIF、TIFF、WebP格式）"),
+                QStringLiteral("印章图片“YZ6”：没有存入图片") }));
+        QCOMPARE(layout.omittedAreas.size(), 5);
+        QCOMPARE(layout.omittedAreas[0].second, QRectF(10, 10, 20, 20));
+        QCOMPARE(CertificateLayout::omissions(c), layout.omissions);
         const QImage picture = board(c, 96);
         QVERIFY(measure(picture, dpiScale(96), QRectF(0, 0, 100, 35)).isEmpty());
         QVERIFY(std::abs(measure(picture, dpiScale(96), QRectF(35, 35, 30, 30)).area - 400) < 5);
+    }
+
+    void rowsThatWouldLoseTheirQrAreNamed()
+    {
+        Certificate c;
+        c.page = page(100, 80);
+        c.qrCodes << qr(QStringLiteral("EW001"), QStringLiteral("{编号}"), 10, 10, 30);
+        c.qrCodes[0].name = QStringLiteral("证书编号");
+        c.qrCodes[0].version = 1;
+        c.qrCodes[0].level = 3; // version 1 at the highest level holds 7 bytes
+        // 30 rows: "A-1" … "A-9" fit, "A-10000" … fit (7 bytes), longer ones and empty ones do not.
+        QStringList values;
+        QList<BatchRow> rows;
+        for (int i = 0; i < 30; ++i) {
+            // Lower case keeps the long ones in byte mode: 9 bytes, more than version 1-H holds.
+            values << (i < 5 ? QStringLiteral("A-%1").arg(i) : i == 5 ? QString() : QStringLiteral("ab-%1-xyz").arg(i));
+            rows << BatchRow { i, i + 2 };
+        }
+        const auto contents = [&](int row) -> ContentResolver {
+            return [&values, row](const QString&) { return values[row]; };
+        };
+        const QList<IncompleteRow> incomplete = OutputCheck::incomplete(c, rows, contents, true);
+        QCOMPARE(incomplete.size(), 25);
+        QCOMPARE(incomplete[0].row.sheetRow, 7);
+        QCOMPARE(incomplete[0].omissions[0].text(), QStringLiteral("二维码“证书编号”：二维码内容为空"));
+        QCOMPARE(incomplete[1].omissions[0].text(),
+            QStringLiteral("二维码“证书编号”：内容超出所选版本和纠错级别能容纳的长度"));
+        QCOMPARE(OutputCheck::without(rows, incomplete).size(), 5);
+
+        const QString question = OutputCheck::batchQuestion(incomplete, 30);
+        QVERIFY(question.startsWith(QStringLiteral("以下 25 张证书有项目无法绘制，输出会缺少这些项目：\n第 7 行：")));
+        QVERIFY(question.contains(QStringLiteral("\n第 26 行：")));
+        QVERIFY(!question.contains(QStringLiteral("第 27 行")));
+        QVERIFY(question.contains(QStringLiteral("……以上为前 20 行，共 25 行。")));
+        QVERIFY(question.endsWith(QStringLiteral("点“确定”跳过这 25 行，只输出其余 5 张证书；点“取消”不输出。")));
+
+        // The board's own contents (no row) are checked the same way.
+        const QList<IncompleteRow> current = OutputCheck::incomplete(c, { BatchRow { -1, 0 } }, {}, true);
+        QCOMPARE(current.size(), 1);
+        QCOMPARE(OutputCheck::nothingLeft(current, 1),
+            QStringLiteral("当前证书有项目无法绘制：\n二维码“证书编号”：内容超出所选版本和纠错级别能容纳的长度\n\n"
+                           "请修改或隐藏这些项目后再输出。"));
+        // A background that is not drawn is not missed.
+        c.qrCodes.clear();
+        c.page.background = QStringLiteral("/nowhere/背景.jpg");
+        QVERIFY(OutputCheck::incomplete(c, rows, contents, false).isEmpty());
+        QCOMPARE(OutputCheck::incomplete(c, rows, contents, true).size(), 30);
     }
 
     void resolverGivesTheRowsValues()

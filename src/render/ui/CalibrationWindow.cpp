@@ -191,7 +191,7 @@ void CalibrationWindow::printPage()
             this, QStringLiteral("打印校准页"), QString(), QStringLiteral("PDF文件|*.pdf"), QStringLiteral("pdf"));
         if (file.isEmpty())
             return;
-        printed = PdfFile::write(file, [&](QPrinter& printer) { return PrintJob::printOne(printer, page, paint, -1); });
+        printed = PdfFile::print(file, [&](QPrinter& printer) { return PrintJob::printOne(printer, page, paint, -1); });
     } else {
         QPrinter printer(QPrinterInfo::printerInfo(name), QPrinter::HighResolution);
         printed = PrintJob::printOne(printer, page, paint, -1);

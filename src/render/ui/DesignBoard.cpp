@@ -73,6 +73,7 @@ void DesignBoard::render(const Certificate& certificate, const ContentResolver& 
     update();
     Q_EMIT rendered();
     Q_EMIT scaled();
+    Q_EMIT changed();
 }
 
 double DesignBoard::zoom() const
@@ -151,6 +152,7 @@ void DesignBoard::clear()
     m_liveText.reset();
     m_selection.reset();
     update();
+    Q_EMIT changed();
 }
 
 void DesignBoard::select(ItemKind kind, const QString& id, Grips grips)
@@ -278,7 +280,26 @@ void DesignBoard::paintEvent(QPaintEvent* event)
         CertificatePainter::paint(painter, m_shown, options);
         painter.restore();
     }
+    paintOmissions(painter);
     paintSelection(painter);
+}
+
+void DesignBoard::paintOmissions(QPainter& painter) const
+{
+    // Where an item that could not be drawn would lie: a red frame with a cross, on the screen
+    // only, never in the picture that is exported.
+    if (m_shown.omittedAreas.isEmpty())
+        return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(220, 0, 0), 2, Qt::DashLine));
+    for (const auto& [id, area] : m_shown.omittedAreas) {
+        const QRectF r(toBoard(area.topLeft()), toBoard(area.bottomRight()));
+        painter.drawRect(r.adjusted(1, 1, -1, -1));
+        painter.drawLine(r.topLeft(), r.bottomRight());
+        painter.drawLine(r.topRight(), r.bottomLeft());
+    }
+    painter.restore();
 }
 
 void DesignBoard::paintSelection(QPainter& painter) const

@@ -87,6 +87,8 @@ public:
 
 Q_SIGNALS:
     void rendered();
+    // A rendering or a clear: what the board shows has changed.
+    void changed();
     // The scale changed (zoom or a rendering).
     void scaled();
 
@@ -98,6 +100,7 @@ private:
     double scaleFor(const QSizeF& page) const;
     void applyScale();
     void paintSelection(QPainter& painter) const;
+    void paintOmissions(QPainter& painter) const;
     QList<std::pair<Handles, QRectF>> handleRects() const;
 
     QImage m_picture;

@@ -178,6 +178,26 @@ std::optional<PaintCertificate> OutputActions::painter(bool background)
     return std::move(paint).value();
 }
 
+bool OutputActions::keepComplete(QList<BatchRow>* rows, bool background)
+{
+    const Result<QList<IncompleteRow>> incomplete = m_source.incomplete(*rows, background);
+    if (!incomplete) {
+        say(kPaintFailed);
+        return false;
+    }
+    if (incomplete->isEmpty())
+        return true;
+    const int total = int(rows->size());
+    if (incomplete->size() == total) {
+        say(OutputCheck::nothingLeft(*incomplete, total));
+        return false;
+    }
+    if (!Prompter::instance().askOkCancel(m_window, OutputCheck::batchQuestion(*incomplete, total)))
+        return false;
+    *rows = OutputCheck::without(*rows, *incomplete);
+    return true;
+}
+
 bool OutputActions::choosePrinter(const OutputPage& page)
 {
     // The dialog shows the certificate's own paper; each job sets it again in case the user
@@ -195,6 +215,9 @@ void OutputActions::printCurrent()
     if (!checkPage(&page))
         return;
     const bool background = backgroundTicked();
+    QList<BatchRow> current { BatchRow { -1, 0 } };
+    if (!keepComplete(&current, background))
+        return;
     const std::optional<PaintCertificate> paint = painter(background);
     if (!paint)
         return;
@@ -222,6 +245,9 @@ void OutputActions::printBatch()
     const bool background = backgroundTicked();
     if (!chooseRows(&rows, &OutputActions::batchPrintQuestion, false))
         return;
+    // Only the rows chosen are checked, once they are chosen.
+    if (!keepComplete(&rows, background))
+        return;
     const std::optional<PaintCertificate> paint = painter(background);
     if (!paint)
         return;
@@ -241,10 +267,17 @@ void OutputActions::exportCurrent()
     OutputPage page;
     if (!checkPage(&page))
         return;
+    QList<BatchRow> current { BatchRow { -1, 0 } };
+    if (!keepComplete(&current, true))
+        return;
     ExportSizeDialog sizeWindow(ExportSizeDialog::Mode::Size, m_window);
     sizeWindow.setPageRatio(page.widthMm / page.heightMm);
     if (sizeWindow.exec() != QDialog::Accepted)
         return;
+    if (const Status paintable = ImageExport::checkSize(sizeWindow.pictureSize()); !paintable) {
+        say(paintable.error());
+        return;
+    }
     const QString file = Prompter::instance().saveFile(
         m_window, QStringLiteral("导出当前图片"), QString(), QStringLiteral("JPG图片|*.jpg"), QStringLiteral("jpg"));
     if (file.isEmpty())
@@ -277,12 +310,19 @@ void OutputActions::exportBatch()
         return;
     if (!chooseRows(&rows, [](int) { return kExportQuestion; }, true))
         return;
+    if (!keepComplete(&rows, true))
+        return;
     ExportSizeDialog folderWindow(ExportSizeDialog::Mode::FolderAndSize, m_window);
     folderWindow.setPageRatio(page.widthMm / page.heightMm);
     if (folderWindow.exec() != QDialog::Accepted)
         return;
     if (folderWindow.folder().isEmpty()) {
         say(kNoFolder);
+        return;
+    }
+    if (const Status paintable = ImageExport::checkSize(folderWindow.pictureSize(), BatchRun::defaultWorkers() + 1);
+        !paintable) {
+        say(paintable.error());
         return;
     }
     const std::optional<PaintCertificate> paint = painter(true);
@@ -312,6 +352,8 @@ void OutputActions::exportPdf()
         return;
     if (rows.isEmpty())
         rows.append(BatchRow { -1, 0 });
+    if (!keepComplete(&rows, background))
+        return;
     const QString file = Prompter::instance().saveFile(
         m_window, QStringLiteral("导出PDF"), QString(), QStringLiteral("PDF文件|*.pdf"), QStringLiteral("pdf"));
     if (file.isEmpty())
@@ -324,7 +366,7 @@ void OutputActions::exportPdf()
     BatchProgressWindow progress(m_window, QStringLiteral("导出"));
     m_outcome = BatchOutcome();
     m_outcome.total = int(rows.size());
-    const Status written = PdfFile::write(file, [&](QPrinter& pdf) {
+    const Status written = PdfFile::print(file, [&](QPrinter& pdf) {
         m_outcome = PrintJob::printDocument(pdf, page, *paint, rows, &progress);
         return m_outcome.complete() ? Status::success() : Status::failure(m_outcome.status.error());
     });

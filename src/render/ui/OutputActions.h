@@ -58,6 +58,9 @@ private:
     // The painter through the calibration of the printer in force.
     PaintCertificate calibrated(const PaintCertificate& paint);
     std::optional<PaintCertificate> painter(bool background);
+    // Drops the rows whose certificate would lose an item, when the user agrees; false when
+    // nothing is to be output. A single certificate that would lose one is not output.
+    bool keepComplete(QList<BatchRow>* rows, bool background);
     bool choosePrinter(const OutputPage& page);
     void say(const QString& text);
 

@@ -4,6 +4,7 @@
 #include "render/ui/DesignBoard.h"
 
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QScrollArea>
@@ -44,6 +45,19 @@ PreviewArea::PreviewArea(QWidget* parent)
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("标签_指针位置"));
     m_status->setContentsMargins(4, 1, 4, 1);
+    m_note = new QLabel(this);
+    m_note->setObjectName(QStringLiteral("标签_绘制提示"));
+    m_note->setContentsMargins(4, 1, 4, 1);
+    QPalette notePalette = m_note->palette();
+    notePalette.setColor(QPalette::WindowText, QColor(200, 0, 0));
+    m_note->setPalette(notePalette);
+    m_note->setMinimumWidth(0);
+    m_note->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_note->hide();
+    auto* bottom = new QHBoxLayout;
+    bottom->setContentsMargins(0, 0, 0, 0);
+    bottom->addWidget(m_note, 1);
+    bottom->addWidget(m_status);
 
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);
@@ -52,9 +66,10 @@ PreviewArea::PreviewArea(QWidget* parent)
     grid->addWidget(m_top, 0, 1);
     grid->addWidget(m_left, 1, 0);
     grid->addWidget(m_scroll, 1, 1);
-    grid->addWidget(m_status, 2, 0, 1, 2);
+    grid->addLayout(bottom, 2, 0, 1, 2);
 
     connect(m_board, &DesignBoard::rendered, this, &PreviewArea::place);
+    connect(m_board, &DesignBoard::changed, this, &PreviewArea::showNote);
     connect(m_board, &DesignBoard::scaled, this, [this] {
         updateRulers();
         showStatus();
@@ -167,4 +182,19 @@ void PreviewArea::showStatus()
     if (!m_pointer.isEmpty())
         text = QStringLiteral("指针位置：") + m_pointer + QStringLiteral("　　") + text;
     m_status->setText(text);
+}
+
+void PreviewArea::showNote()
+{
+    const QList<Omission>& omissions = m_board->layout().omissions;
+    if (omissions.isEmpty()) {
+        m_note->hide();
+        m_note->clear();
+        return;
+    }
+    // One line; the whole text in the tooltip when it does not fit.
+    const QString text = QStringLiteral("未能绘制：") + Omission::line(omissions);
+    m_note->setToolTip(text);
+    m_note->setText(text);
+    m_note->show();
 }

@@ -9,7 +9,8 @@ class QScrollArea;
 
 // The picture box 图片框1 that the preview frame (分组框2) shows below its hint: white, with the
 // design board centred in it, millimetre rulers along its top and left edges and a status line
-// at the bottom with the pointer's position on the page. The board's fit area follows the
+// at the bottom with the pointer's position on the page and, in red, the items the page could
+// not draw. The board's fit area follows the
 // room beside the rulers, so that the next rendering shows the whole page.
 //
 // Ctrl+wheel zooms about the pointer, Ctrl+0 fits the page again, the plain wheel scrolls.
@@ -19,6 +20,8 @@ public:
     explicit PreviewArea(QWidget* parent = nullptr);
 
     DesignBoard* board() const { return m_board; }
+    // The line under the board that names the items the last rendering could not draw.
+    QLabel* note() const { return m_note; }
     QScrollArea* scrollArea() const { return m_scroll; }
     QLabel* statusLine() const { return m_status; }
 
@@ -34,8 +37,10 @@ private:
     void updateRulers();
     void showPointer(const QPointF& boardPos);
     void showStatus();
+    void showNote();
 
     DesignBoard* m_board = nullptr;
+    QLabel* m_note = nullptr;
     QScrollArea* m_scroll = nullptr;
     BoardRuler* m_top = nullptr;
     BoardRuler* m_left = nullptr;

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QSize>
+#include <QString>
+#include <memory>
+
+class QIODevice;
+
+// Why a picture cannot be drawn.
+enum class PictureFault {
+    None,
+    Empty, // no bytes stored
+    Missing, // the file does not exist or cannot be opened
+    NotAPicture, // no raster picture format recognised (an SVG is not accepted either)
+    Damaged, // recognised, but the data cannot be decoded
+    TooLarge, // more pixels than can be decoded within the memory the program allows itself
+};
+
+// A decodable picture: a stored item picture or a picture file. It is decoded at the size a
+// device needs, never larger than the picture itself, so that a 300-megapixel scan drawn on a
+// board of a thousand pixels takes a few megabytes. A picture is shared between the rows of a
+// batch and may be asked for from several threads at once.
+class Picture {
+public:
+    // Pictures whose format decodes straight to a smaller size (JPEG) may have this many
+    // pixels; the others are decoded whole and may have WholeDecodePixels.
+    static constexpr qint64 MaxPixels = 300'000'000;
+    static constexpr qint64 WholeDecodePixels = 80'000'000;
+
+    Picture() = default;
+    static Picture fromBytes(const QByteArray& bytes);
+    static Picture fromFile(const QString& file);
+
+    bool isNull() const { return fault() != PictureFault::None; }
+    PictureFault fault() const;
+    // For the log: what the decoder said.
+    QString detail() const;
+    QSize size() const;
+
+    // The picture at least `needed` large where the picture itself is (each side at most the
+    // picture's own), or as first decoded when that is already large enough. A null image when
+    // the picture has a fault or cannot be decoded again.
+    QImage image(QSize needed = QSize()) const;
+
+    // A stable identity for caches keyed by picture.
+    const void* identity() const { return d.get(); }
+
+    // Decodes a device's picture at most `bound` large on each side (an invalid bound decodes
+    // it whole; keepAspect keeps its proportions within the bound), refusing every format but
+    // the raster ones users mean.
+    static QImage decode(QIODevice* device, QSize bound = QSize(), PictureFault* fault = nullptr,
+        QString* detail = nullptr, QSize* fullSize = nullptr, bool keepAspect = false);
+    // The raster formats accepted for stored pictures and backgrounds, as far as installed.
+    static bool isAcceptedFormat(const QByteArray& format);
+
+    struct Data; // the picture's source and decodings, shared by its copies
+
+private:
+    std::shared_ptr<Data> d;
+};

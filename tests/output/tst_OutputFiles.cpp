@@ -1,0 +1,179 @@
+#include "OutputTestSupport.h"
+#include "TestRegistry.h"
+#include "base/ScratchFiles.h"
+#include "render/ImageExport.h"
+#include "render/PdfFile.h"
+#include "render/PrintJob.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPrinter>
+#include <QRandomGenerator>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QTest>
+#include <sys/mount.h>
+#include <sys/stat.h>
+
+using namespace OutputTest;
+
+// Files that output writes: a PDF takes its name only when whole, every file gets the mode
+// the user's umask gives, and scratch files left by a killed run go at the next run.
+class TestOutputFiles : public QObject {
+    Q_OBJECT
+
+    static PaintCertificate noisyPages()
+    {
+        // Pictures of noise do not compress: each page adds about a quarter of a megabyte.
+        return PaintCertificate([](QPainter& p, int row) {
+            QImage noise(300, 300, QImage::Format_RGB32);
+            QRandomGenerator random(quint32(row + 1));
+            for (int y = 0; y < noise.height(); ++y)
+                for (int x = 0; x < noise.width(); ++x)
+                    noise.setPixel(x, y, random.generate());
+            p.drawImage(QRectF(10, 10, 100, 100), noise);
+            return Status::success();
+        });
+    }
+
+    static QList<BatchRow> rows(int count)
+    {
+        QList<BatchRow> list;
+        for (int i = 0; i < count; ++i)
+            list << BatchRow { i, i + 2 };
+        return list;
+    }
+
+    static QStringList entries(const QString& folder)
+    {
+        return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+
+private slots:
+    void pdfOnAFullDiskIsReportedAndLeavesNoFile()
+    {
+        QTemporaryDir dir;
+        const QString mountPoint = dir.filePath(QStringLiteral("小盘"));
+        QVERIFY(QDir().mkpath(mountPoint));
+        if (::mount("tmpfs", QFile::encodeName(mountPoint).constData(), "tmpfs", 0, "size=512k") != 0)
+            QSKIP("no tmpfs can be mounted here; the cut-short writer below covers the check");
+        const auto unmount = qScopeGuard([&] { ::umount(QFile::encodeName(mountPoint).constData()); });
+        const QString file = mountPoint + QStringLiteral("/证书.pdf");
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(file);
+        const BatchOutcome outcome = PrintJob::printDocument(printer, OutputPage { 210, 297, false }, noisyPages(), rows(6), nullptr);
+        QVERIFY(!outcome.complete());
+        QVERIFY(!outcome.status.ok());
+        QCOMPARE(outcome.done, 0);
+        QCOMPARE(entries(mountPoint), QStringList());
+
+        // One job per row: the batch stops at the first file that does not fit.
+        printer.setOutputFileName(file);
+        const BatchOutcome perRow = PrintJob::printBatch(printer, OutputPage { 210, 297, false }, noisyPages(), rows(6), nullptr);
+        QVERIFY(!perRow.status.ok());
+        QVERIFY(perRow.done < 6);
+        QCOMPARE(entries(mountPoint).size(), perRow.done);
+        for (const QString& name : entries(mountPoint))
+            QVERIFY2(PdfFile::check(mountPoint + QLatin1Char('/') + name).ok(), qPrintable(name));
+    }
+
+    void aCutShortPdfNeverTakesItsName()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("证书.pdf"));
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        // A writer that says it is done after half a file.
+        const Status written = PdfFile::write(printer, file, [&] {
+            QFile out(printer.outputFileName());
+            if (!out.open(QIODevice::WriteOnly))
+                return Status::failure(QStringLiteral("not opened"));
+            out.write("%PDF-1.4\n1 0 obj << /Type /Catalog >> endobj\n2 0 obj << /Length 9");
+            return Status::success();
+        });
+        QVERIFY(!written.ok());
+        QCOMPARE(entries(dir.path()), QStringList());
+    }
+
+    void filesGetTheModeOfTheUmask_data()
+    {
+        QTest::addColumn<int>("mask");
+        QTest::addColumn<int>("mode");
+        QTest::newRow("022") << 022 << 0644;
+        QTest::newRow("027") << 027 << 0640;
+    }
+    void filesGetTheModeOfTheUmask()
+    {
+        QFETCH(int, mask);
+        QFETCH(int, mode);
+        const mode_t before = ::umask(mode_t(mask));
+        const auto restore = qScopeGuard([&] { ::umask(before); });
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("证书.pdf"));
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        QVERIFY(PrintJob::printOne(printer, OutputPage { 100, 80, false }, noisyPages(), 0).ok());
+        const QString jpg = dir.filePath(QStringLiteral("2.jpg"));
+        QImage picture(40, 30, QImage::Format_RGB32);
+        picture.fill(Qt::white);
+        QVERIFY(ImageExport::writeJpeg(picture, jpg).ok());
+        for (const QString& file : { pdf, jpg }) {
+            struct stat st {};
+            QCOMPARE(::stat(QFile::encodeName(file).constData(), &st), 0);
+            QCOMPARE(int(st.st_mode & 0777), mode);
+        }
+    }
+
+    void staleScratchFilesGoAtTheNextRun()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("证书.pdf"));
+        const QString killed = dir.filePath(QStringLiteral(".证书.pdf.mojian-AbC123"));
+        const QString running = dir.filePath(QStringLiteral(".证书.pdf.mojian-Xyz789"));
+        const QString users = dir.filePath(QStringLiteral("证书.pdf.backup")); // not ours
+        for (const QString& name : { killed, running, users }) {
+            QFile f(name);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("%PDF-1.4\n");
+        }
+        const ScratchLock busy(running); // another run still writing it
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(file);
+        QVERIFY(PrintJob::printOne(printer, OutputPage { 100, 80, false }, noisyPages(), 0).ok());
+        QStringList left = entries(dir.path());
+        left.sort();
+        QCOMPARE(left, QStringList({ QStringLiteral(".证书.pdf.mojian-Xyz789"), QStringLiteral("证书.pdf"),
+                           QStringLiteral("证书.pdf.backup") }));
+
+        // A compaction's copy: kept while it is being written, removed once nobody holds it.
+        const QString copy = dir.filePath(QStringLiteral("tmp.mdb"));
+        QFile(copy).open(QIODevice::WriteOnly);
+        QFile(copy + QStringLiteral("-journal")).open(QIODevice::WriteOnly);
+        {
+            const ScratchLock compacting(copy);
+            QVERIFY(!ScratchFiles::removeIfStale(copy));
+            QVERIFY(QFile::exists(copy));
+        }
+        QVERIFY(ScratchFiles::removeIfStale(copy));
+        QVERIFY(!QFile::exists(copy));
+        QVERIFY(!QFile::exists(copy + QStringLiteral("-journal")));
+    }
+
+    void exportSizesTheMachineCannotPaintAreRefused()
+    {
+        QVERIFY(ImageExport::checkSize(QSize(1150, 768)).ok());
+        const Status tooWide = ImageExport::checkSize(QSize(70000, 100));
+        QCOMPARE(tooWide.error(),
+            QStringLiteral("图像尺寸 70000×100 像素超出JPG格式的范围（每边最多65535像素），请减小图像宽度和高度！"));
+        // 30000 × 30000 on 64 workers: hundreds of gigabytes, more than any machine here has free.
+        const Status tooBig = ImageExport::checkSize(QSize(30000, 30000), 64);
+        QVERIFY(tooBig.error().startsWith(QStringLiteral("图像尺寸 30000×30000 像素导出时需要约 ")));
+        QVERIFY(tooBig.error().endsWith(QStringLiteral("请减小图像宽度和高度！")));
+    }
+};
+
+MOJIAN_TEST(TestOutputFiles)
+#include "tst_OutputFiles.moc"
