@@ -3,6 +3,7 @@
 // --in-process runs the same reader inside this process instead of the reader process, to
 // measure what handing the cells over a pipe costs. --keep FILE generates the workbook into
 // FILE once and reads it from there on later runs, so that a profile sees the import alone.
+#include "base/HeapSettings.h"
 #include "sheet/DataSheet.h"
 #include "sheet/DataSheetBuilder.h"
 #include "sheet/SheetReaderProcess.h"
@@ -154,6 +155,7 @@ bool writeWorkbook(const QString& file, const QString& sheetXml)
 
 int main(int argc, char** argv)
 {
+    HeapSettings::keepFreedMemory(); // as the program does
     QCoreApplication app(argc, argv);
     SheetReaderProcess::setProgram(QStringLiteral(MOJIAN_SHEET_READER));
     const int rows = argc > 1 ? std::atoi(argv[1]) : 100000;
