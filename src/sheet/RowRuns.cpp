@@ -53,7 +53,6 @@ RowRuns::~RowRuns()
     m_changed.notify_all();
     m_secondQueue.stop();
     if (m_second.joinable())
-        if (m_second.joinable())
         m_second.join();
 }
 
@@ -166,7 +165,8 @@ size_t RowRuns::lastRowEnd(size_t from)
                 return std::string_view::npos;
         }
         const size_t searchFrom = std::max(m_dataAt, from > kOverlap ? from - kOverlap : 0);
-        for (size_t at = bytes.find("row>", searchFrom); at != std::string_view::npos; at = bytes.find("row>", at + 4)) {
+        for (size_t at = bytes.find("row>", searchFrom); at != std::string_view::npos;
+             at = bytes.find("row>", at + 4)) {
             size_t start = at;
             if (start > 0 && bytes[start - 1] == ':') {
                 --start;

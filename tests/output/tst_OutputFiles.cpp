@@ -118,9 +118,11 @@ private slots:
         // The batch as one document, and one job per row (files 每行-2.pdf, 每行-3.pdf).
         const QString document = dir.filePath(QStringLiteral("全部.pdf"));
         printer.setOutputFileName(document);
-        QVERIFY(PrintJob::printDocument(printer, OutputPage { 100, 80, false }, noisyPages(), rows(2), nullptr).complete());
+        QVERIFY(
+            PrintJob::printDocument(printer, OutputPage { 100, 80, false }, noisyPages(), rows(2), nullptr).complete());
         printer.setOutputFileName(dir.filePath(QStringLiteral("每行.pdf")));
-        QVERIFY(PrintJob::printBatch(printer, OutputPage { 100, 80, false }, noisyPages(), rows(2), nullptr).complete());
+        QVERIFY(
+            PrintJob::printBatch(printer, OutputPage { 100, 80, false }, noisyPages(), rows(2), nullptr).complete());
         const QString jpg = dir.filePath(QStringLiteral("2.jpg"));
         QImage picture(40, 30, QImage::Format_RGB32);
         picture.fill(Qt::white);
