@@ -2,8 +2,10 @@
 # Builds the libFuzzer harnesses (clang, address and undefined sanitizers, in build-fuzz/) and
 # runs each for the given time (or until its first crash), one after the other (side by side with
 # MOJIAN_FUZZ_PARALLEL=1) and at the lowest priority, starting from the test fixtures and the
-# regression corpus. What a fuzzer finds is left in build-fuzz/findings/; copy each crash into tests/fuzz/corpus/<target>/ once it is mended, so
-# that the normal tests replay it.
+# regression corpus. What a fuzzer finds is left in build-fuzz/findings/; copy each crash into
+# tests/fuzz/corpus/<target>/ once it is mended, so that the normal tests replay it. One input may
+# take MOJIAN_FUZZ_TIMEOUT seconds (60: the sanitizers and the lowest priority on a busy machine
+# make the large fixtures slow) before it counts as a hang.
 #   tools/fuzz.sh [seconds per target] [target ...]     (default 1800; all five targets)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -37,7 +39,7 @@ run_target() {
   [ -d "$root/tests/fuzz/corpus/$target" ] && cp -n "$root/tests/fuzz/corpus/$target"/* "$corpus/" 2>/dev/null || true
   # A crash, leak or time-out stops the run and is written to findings/.
   QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0:allocator_may_return_null=1 \
-    nice -n 19 "$build/fuzz/fuzz-$target" "$corpus" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 \
+    nice -n 19 "$build/fuzz/fuzz-$target" "$corpus" -max_total_time="$seconds" -timeout=${MOJIAN_FUZZ_TIMEOUT:-60} -rss_limit_mb=2048 \
     -max_len=1048576 -artifact_prefix="$findings/" -print_final_stats=1 >"$build/findings/$target.log" 2>&1 || true
 }
 
