@@ -1,7 +1,9 @@
 // Imports a generated 100,000-row × 10-column .xlsx and prints rows per second and peak memory.
-// Usage: bench_import [rows] [--in-process]
+// Usage: bench_import [rows] [--in-process] [--keep FILE]
 // --in-process runs the same reader inside this process instead of the reader process, to
-// measure what handing the cells over a pipe costs.
+// measure what handing the cells over a pipe costs. --keep FILE generates the workbook into
+// FILE once and reads it from there on later runs, so that a profile sees the import alone.
+#include "base/HeapSettings.h"
 #include "sheet/DataSheet.h"
 #include "sheet/DataSheetBuilder.h"
 #include "sheet/SheetReaderProcess.h"
@@ -153,13 +155,22 @@ bool writeWorkbook(const QString& file, const QString& sheetXml)
 
 int main(int argc, char** argv)
 {
+    HeapSettings::keepFreedMemory(); // as the program does
     QCoreApplication app(argc, argv);
     SheetReaderProcess::setProgram(QStringLiteral(MOJIAN_SHEET_READER));
     const int rows = argc > 1 ? std::atoi(argv[1]) : 100000;
     QTemporaryDir dir;
     const QString sheetXml = dir.filePath(QStringLiteral("sheet1.xml"));
-    const QString workbook = dir.filePath(QStringLiteral("名单 benchmark.xlsx"));
-    if (!dir.isValid() || !writeSheet(sheetXml, rows) || !writeWorkbook(workbook, sheetXml)) {
+    bool inProcess = false;
+    QString workbook = dir.filePath(QStringLiteral("名单 benchmark.xlsx"));
+    for (int i = 2; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--in-process") == 0)
+            inProcess = true;
+        else if (std::strcmp(argv[i], "--keep") == 0 && i + 1 < argc)
+            workbook = QString::fromLocal8Bit(argv[++i]);
+    }
+    const bool kept = QFile::exists(workbook);
+    if (!dir.isValid() || (!kept && (!writeSheet(sheetXml, rows) || !writeWorkbook(workbook, sheetXml)))) {
         std::fprintf(stderr, "could not generate the workbook\n");
         return 1;
     }
@@ -171,7 +182,6 @@ int main(int argc, char** argv)
     QElapsedTimer timer;
     const double cpuBefore = cpuSeconds();
     timer.start();
-    const bool inProcess = argc > 2 && std::strcmp(argv[2], "--in-process") == 0;
     Result<DataSheet> sheet = Result<DataSheet>::failure(QStringLiteral("no reader"));
     if (inProcess) {
         DataSheetBuilder builder(workbook, 1);

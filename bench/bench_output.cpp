@@ -8,6 +8,7 @@
 // at the same quality and subsampling, in the same run: the floor an export can reach.
 #include "TypicalCertificate.h"
 #include "base/AppPaths.h"
+#include "base/HeapSettings.h"
 #include "render/BuiltInPicture.h"
 #include "render/Certificate.h"
 #include "render/CertificateRows.h"
@@ -105,6 +106,7 @@ void reportEncoder(const char* what, const Rate& bare, const Rate& exported)
 
 int main(int argc, char** argv)
 {
+    HeapSettings::keepFreedMemory(); // as the program and the command line do
     QGuiApplication app(argc, argv);
     const int rows = argc > 1 ? std::atoi(argv[1]) : 1000;
     const QString only = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();

@@ -1,6 +1,7 @@
 #include "app/Application.h"
 
 #include "base/AppPaths.h"
+#include "base/HeapSettings.h"
 #include "base/Version.h"
 #include "app/MainControllers.h"
 #include "app/MainWindow.h"
@@ -25,6 +26,7 @@ QString option(const QStringList& args, const QString& name)
 
 int Application::run(int argc, char** argv)
 {
+    HeapSettings::keepFreedMemory();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("墨笺"));
     QApplication::setApplicationVersion(QStringLiteral(MOJIAN_VERSION));

@@ -1,6 +1,7 @@
 // mojian-batch: the certificates of a template and a workbook, from a script and without a
 // display, drawn by the same layout and painter as the program's own windows.
 #include "base/AppPaths.h"
+#include "base/HeapSettings.h"
 #include "batch/BatchArguments.h"
 #include "batch/BatchCommand.h"
 #include "batch/Console.h"
@@ -22,6 +23,7 @@ void quietMessages(QtMsgType type, const QMessageLogContext& context, const QStr
 
 int main(int argc, char** argv)
 {
+    HeapSettings::keepFreedMemory();
     if (qEnvironmentVariableIsEmpty("MOJIAN_BATCH_DIAGNOSTICS"))
         qInstallMessageHandler(quietMessages);
     // Fonts and the painter need a GUI application; a scheduled task has no display.

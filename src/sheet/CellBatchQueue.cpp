@@ -44,6 +44,23 @@ bool CellBatchQueue::take(CellBatch& batch)
     return true;
 }
 
+CellBatchQueue::Taken CellBatchQueue::take(CellBatch& batch, std::chrono::milliseconds wait)
+{
+    std::unique_lock lock(m_mutex);
+    if (batch.cells.capacity() > 0 && m_spare.size() <= m_capacity)
+        m_spare.push_back(std::move(batch));
+    batch = CellBatch();
+    if (!m_changed.wait_for(lock, wait, [this] { return m_closed || !m_full.empty(); }))
+        return Taken::Later;
+    if (m_full.empty())
+        return Taken::Closed;
+    batch = std::move(m_full.front());
+    m_full.pop_front();
+    lock.unlock();
+    m_changed.notify_all();
+    return Taken::Batch;
+}
+
 void CellBatchQueue::stop()
 {
     {

@@ -2,6 +2,7 @@
 
 #include "base/Status.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -27,6 +28,13 @@ struct CellBatch {
     std::vector<RawCell> cells;
     std::string text;
     int percent = -1; // how far the part had been read when the batch was closed, or -1
+    // A worksheet may be parsed as runs of whole rows on two threads (see RowRuns). The last
+    // batch of a run says so, with the number of the run's last row: a sheet row number, or,
+    // when the parser did not know where the run started and the rows carry no numbers, minus
+    // the count of rows in the run (0: the run held no row). Cells in such rows carry minus
+    // their row's place in the run, resolved by the receiver, who knows the runs before.
+    bool runEnd = false;
+    int lastRow = 0;
 
     std::string_view value(const RawCell& cell) const
     {
@@ -37,6 +45,8 @@ struct CellBatch {
         cells.clear();
         text.clear();
         percent = -1;
+        runEnd = false;
+        lastRow = 0;
     }
 };
 
@@ -60,6 +70,9 @@ public:
     // Receiver side: the next batch in place of the given one (which is recycled); false when
     // the parser has closed and every batch has been taken.
     bool take(CellBatch& batch);
+    // The same, waiting at most `wait`: Later when no batch came in that time.
+    enum class Taken { Batch, Closed, Later };
+    Taken take(CellBatch& batch, std::chrono::milliseconds wait);
     void stop();
     // Once take() has returned false: the parser's result.
     Status result() const;

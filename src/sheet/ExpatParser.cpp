@@ -13,6 +13,7 @@ ExpatParser::ExpatParser(XmlHandler& handler)
     XML_SetUserData(m_parser, this);
     XML_SetElementHandler(m_parser, onStart, onEnd);
     XML_SetCharacterDataHandler(m_parser, onText);
+    XML_SetProcessingInstructionHandler(m_parser, onInstruction);
     XML_SetStartDoctypeDeclHandler(m_parser, onDoctype);
 }
 
@@ -47,6 +48,16 @@ void ExpatParser::onText(void* data, const char* s, int len)
     auto* p = static_cast<ExpatParser*>(data);
     if (!p->m_stopped)
         p->m_handler.text(s, len);
+}
+
+void ExpatParser::onInstruction(void* data, const char* target, const char*)
+{
+    auto* p = static_cast<ExpatParser*>(data);
+    if (p->m_stopped)
+        return;
+    p->m_handler.instruction(target);
+    if (!p->m_handler.failure.isEmpty())
+        XML_StopParser(p->m_parser, XML_FALSE);
 }
 
 void ExpatParser::onDoctype(void* data, const char*, const char*, const char*, int)

@@ -28,6 +28,7 @@ private:
     static void onStart(void* data, const char* name, const char** attributes);
     static void onEnd(void* data, const char* name);
     static void onText(void* data, const char* s, int len);
+    static void onInstruction(void* data, const char* target, const char*);
     static void onDoctype(void* data, const char*, const char*, const char*, int);
 
     XML_ParserStruct* m_parser = nullptr;

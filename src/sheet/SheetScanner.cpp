@@ -54,13 +54,18 @@ void SheetScanner::start(std::string_view name, const char** attributes)
 {
     if (name == "row") {
         const char* r = attribute(attributes, "r");
+        m_nextColumn = 0;
+        if (!r && !m_rowKnown) {
+            --m_row; // numbered by the receiver, who knows the rows before this run
+            return;
+        }
         const long number = r ? leadingNumber(r, endOf(r)) : m_row + 1;
         if (number < 1 || number > WorkbookReader::kMaxRows) {
             failure = SheetMessages::beyondLimits();
             return;
         }
         m_row = int(number);
-        m_nextColumn = 0;
+        m_rowKnown = true;
     } else if (name == "c") {
         startCell(attributes);
     } else if (m_inCell) {
@@ -154,6 +159,31 @@ void SheetScanner::text(const char* s, int len)
 {
     if (m_inValue || m_inInlineText)
         m_batch.text.append(s, size_t(len));
+}
+
+void SheetScanner::instruction(std::string_view target)
+{
+    if (m_runMarker.empty() || target != m_runMarker)
+        return;
+    if (!endRun())
+        failure = SheetMessages::cancelled();
+    beginRun();
+}
+
+void SheetScanner::beginRun()
+{
+    m_row = 0;
+    m_rowKnown = false;
+}
+
+bool SheetScanner::endRun()
+{
+    m_batch.runEnd = true;
+    m_batch.lastRow = m_row;
+    m_batch.percent = -1;
+    if (!m_queue.put(m_batch))
+        return false;
+    return true;
 }
 
 bool SheetScanner::handOver(int percent)

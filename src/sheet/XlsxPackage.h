@@ -15,6 +15,7 @@ public:
     virtual void start(std::string_view name, const char** attributes) = 0;
     virtual void end(std::string_view) { }
     virtual void text(const char*, int) { }
+    virtual void instruction(std::string_view /*target*/) { }
     // Set by a handler to stop the parse with this message for the user.
     QString failure;
 
@@ -54,8 +55,10 @@ public:
     // "xl/worksheets/sheet1.xml" from the folder of the part that names it and the target.
     static QString resolve(const QString& fromPart, const QString& target);
 
-private:
+    // The inflated bytes of a part, piece by piece, to feed.
     Status stream(const QString& part, XmlFeed& feed, CellSink* progress);
+
+private:
 
     zip* m_zip = nullptr;
 };

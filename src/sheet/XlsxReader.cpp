@@ -1,12 +1,14 @@
 #include "sheet/XlsxReader.h"
 
 #include "sheet/CellBatchQueue.h"
+#include "sheet/RowRuns.h"
 #include "sheet/SheetMessages.h"
 #include "sheet/SheetScanner.h"
 #include "sheet/XlsxParts.h"
 
 #include <QDateTime>
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <thread>
 
@@ -36,10 +38,11 @@ public:
             if (!sink.cell(cell.row, cell.column, text))
                 return Status::failure(sink.stopReason());
         }
-        if (batch.percent >= 0 && !sink.progress(m_from + batch.percent * (100 - m_from) / 100))
-            return Status::failure(sink.stopReason());
         return Status::success();
     }
+
+    // How far the worksheet's part has been read, as a share of the whole reading.
+    bool progress(int percent, CellSink& sink) const { return sink.progress(m_from + percent * (100 - m_from) / 100); }
 
 private:
     const CellFormat* style(const RawCell& cell) const
@@ -129,42 +132,91 @@ private:
     int m_from, m_to;
 };
 
-// Lets the scanner hand over its cells whenever the part has been read a piece further, and
-// stops the parse once the receiving side has stopped.
+// Keeps how far the parse has read the part for the thread that fills the sheet, which tells
+// it on (the runs of rows arrive from two parsers, not in step with the reading), and stops
+// the parse once that side has stopped.
 class ScanProgress : public CellSink {
 public:
-    explicit ScanProgress(SheetScanner& scanner)
-        : m_scanner(scanner)
-    {
-    }
     bool cell(int, int, const QString&) override { return true; }
     QString stopReason() const override { return SheetMessages::cancelled(); }
-    bool progress(int percent) override { return m_scanner.handOver(percent); }
+    bool progress(int percent) override
+    {
+        m_percent = percent;
+        return !m_stopped;
+    }
+    int percent() const { return m_percent; }
+    void stop() { m_stopped = true; }
 
 private:
-    SheetScanner& m_scanner;
+    std::atomic<int> m_percent { 0 };
+    std::atomic<bool> m_stopped { false };
 };
 
-// Parses the worksheet on a second thread (inflating it on a third, see PartInflater) while
-// this one formats the cells and fills the sheet; progress and cancelling stay here. Whichever
-// side fails first ends both, and the first fault in sheet order is the one reported.
+// A cell of a row the parser numbered by its place in a run: the row's sheet number, from the
+// last row of the runs before. False when that goes past a sheet's last row.
+bool numberRows(CellBatch& batch, int& lastRow)
+{
+    for (RawCell& cell : batch.cells) {
+        if (cell.row < 0) {
+            const qint64 row = qint64(lastRow) - cell.row;
+            if (row > WorkbookReader::kMaxRows)
+                return false;
+            cell.row = int(row);
+        }
+    }
+    if (batch.runEnd && batch.lastRow != 0) {
+        const qint64 row = batch.lastRow > 0 ? batch.lastRow : qint64(lastRow) - batch.lastRow;
+        if (row > WorkbookReader::kMaxRows)
+            return false;
+        lastRow = int(row);
+    }
+    return true;
+}
+
+// Parses the worksheet on two threads, in runs of rows (see RowRuns; inflating it on a third,
+// see PartInflater), while this one formats the cells and fills the sheet, taking the runs in
+// sheet order; progress and cancelling stay here. Whichever side fails first ends all, and the
+// first fault in sheet order is the one reported.
 Status readCells(XlsxPackage& package, const QString& sheetPart, const CellTexts& texts, CellSink& sink)
 {
-    CellBatchQueue queue;
-    std::thread parser([&] {
-        SheetScanner scanner(queue);
-        ScanProgress progress(scanner);
-        const Status parsed = package.parse(sheetPart, scanner, &progress);
-        scanner.handOver(-1);
-        queue.close(parsed);
-    });
+    RowRuns runs;
+    ScanProgress progress;
+    std::thread parser([&] { runs.finish(package.stream(sheetPart, runs, &progress)); });
+    CellBatchQueue* queues[2] = { &runs.first(), &runs.second() };
+    int turn = 0, lastRow = 0, told = 0;
     Status result = Status::success();
     CellBatch batch;
-    while (result && queue.take(batch))
+    CellBatchQueue::Taken taken = CellBatchQueue::Taken::Later;
+    while (result) {
+        // Progress goes on while a long run is still being read.
+        taken = queues[turn]->take(batch, std::chrono::milliseconds(100));
+        if (const int percent = progress.percent(); percent != told) {
+            told = percent;
+            if (!texts.progress(percent, sink))
+                result = Status::failure(sink.stopReason());
+        }
+        if (!result || taken == CellBatchQueue::Taken::Closed)
+            break;
+        if (taken == CellBatchQueue::Taken::Later)
+            continue;
+        if (!numberRows(batch, lastRow)) {
+            result = Status::failure(SheetMessages::beyondLimits());
+            break;
+        }
         result = texts.fill(batch, sink);
-    queue.stop();
+        if (batch.runEnd)
+            turn ^= 1;
+    }
+    // Taken to the end, the queue whose turn it is has closed: its result says how the part
+    // ended, unless the other parser failed too.
+    const Status parsed = result ? queues[turn]->result() : result;
+    progress.stop();
+    queues[0]->stop();
+    queues[1]->stop();
     parser.join();
-    return result ? queue.result() : result;
+    if (!parsed)
+        return parsed;
+    return queues[turn ^ 1]->result();
 }
 
 QString relsOf(const QString& part)

@@ -115,14 +115,23 @@ private slots:
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(pdf);
         QVERIFY(PrintJob::printOne(printer, OutputPage { 100, 80, false }, noisyPages(), 0).ok());
+        // The batch as one document, and one job per row (files 每行-2.pdf, 每行-3.pdf).
+        const QString document = dir.filePath(QStringLiteral("全部.pdf"));
+        printer.setOutputFileName(document);
+        QVERIFY(
+            PrintJob::printDocument(printer, OutputPage { 100, 80, false }, noisyPages(), rows(2), nullptr).complete());
+        printer.setOutputFileName(dir.filePath(QStringLiteral("每行.pdf")));
+        QVERIFY(
+            PrintJob::printBatch(printer, OutputPage { 100, 80, false }, noisyPages(), rows(2), nullptr).complete());
         const QString jpg = dir.filePath(QStringLiteral("2.jpg"));
         QImage picture(40, 30, QImage::Format_RGB32);
         picture.fill(Qt::white);
         QVERIFY(ImageExport::writeJpeg(picture, jpg).ok());
-        for (const QString& file : { pdf, jpg }) {
+        for (const QString& file : { pdf, document, dir.filePath(QStringLiteral("每行-2.pdf")),
+                 dir.filePath(QStringLiteral("每行-3.pdf")), jpg }) {
             struct stat st {};
             QCOMPARE(::stat(QFile::encodeName(file).constData(), &st), 0);
-            QCOMPARE(int(st.st_mode & 0777), mode);
+            QVERIFY2(int(st.st_mode & 0777) == mode, qPrintable(file));
         }
     }
 

@@ -126,6 +126,61 @@ private Q_SLOTS:
         QVERIFY(!cancelled.ok());
         QVERIFY2(cancelled.error().contains(QStringLiteral("取消")), qPrintable(cancelled.error()));
     }
+
+    // A large sheet is parsed in runs of rows on two threads, cut at row ends: rows without a
+    // number, an empty numbered row that moves the count on, a namespace prefix, and text that
+    // looks like a row's end in a comment or a CDATA section all come out as one parser reads them.
+    void rowsReadInRunsKeepTheirPlaces_data()
+    {
+        QTest::addColumn<QByteArray>("prefix");
+        QTest::addColumn<QByteArray>("aside");
+        QTest::newRow("plain") << QByteArray() << QByteArray();
+        QTest::newRow("prefixed") << QByteArray("x:") << QByteArray();
+        QTest::newRow("comment") << QByteArray() << QByteArray("<!-- </row><row> -->");
+        QTest::newRow("CDATA") << QByteArray() << QByteArray("<c t=\"str\"><v><![CDATA[</row>]]></v></c>");
+    }
+    void rowsReadInRunsKeepTheirPlaces()
+    {
+        QFETCH(QByteArray, prefix);
+        QFETCH(QByteArray, aside);
+        const QByteArray row = "<" + prefix + "row>", rowEnd = "</" + prefix + "row>";
+        const QByteArray cell = "<" + prefix + "c t=\"inlineStr\"><" + prefix + "is><" + prefix + "t>";
+        const QByteArray cellEnd = "</" + prefix + "t></" + prefix + "is></" + prefix + "c>";
+        // Rows 1 … 12000 without numbers, then row 15000 empty, then 15001 … 27000 without numbers.
+        QByteArray rows;
+        for (int r = 1; r <= 27000; ++r) {
+            if (r > 12000 && r < 15000)
+                continue;
+            if (r == 15000) {
+                rows += "<" + prefix + "row r=\"15000\"/>";
+                continue;
+            }
+            rows += row + cell + "第" + QByteArray::number(r) + "行" + cellEnd + (r == 20000 ? aside : QByteArray())
+                + rowEnd;
+        }
+        QByteArray xml = XlsxWriter::sheet(rows);
+        if (!prefix.isEmpty())
+            xml.replace("<worksheet xmlns=", "<x:worksheet xmlns:x=")
+                .replace("<sheetData>", "<x:sheetData>")
+                .replace("</sheetData>", "</x:sheetData>")
+                .replace("</worksheet>", "</x:worksheet>");
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("runs.xlsx"));
+        QVERIFY(writeWorkbook(file, xml));
+        const Result<DataSheet> read = DataSheet::import(file, 1);
+        QVERIFY2(read.ok(), qPrintable(read.error()));
+        QCOMPARE(read->rowCount(), 11999 + 12000);
+        QCOMPARE(read->value(0, 0), QStringLiteral("第2行"));
+        QCOMPARE(read->sheetRowNumber(11998), 12000);
+        QCOMPARE(read->value(11998, 0), QStringLiteral("第12000行"));
+        QCOMPARE(read->sheetRowNumber(11999), 15001);
+        QCOMPARE(read->value(11999, 0), QStringLiteral("第15001行"));
+        QCOMPARE(read->sheetRowNumber(11999 + 11999), 27000);
+        QCOMPARE(read->value(11999 + 11999, 0), QStringLiteral("第27000行"));
+        const int at20000 = read->rowForSheetRow(20000);
+        QCOMPARE(read->value(at20000, 0), QStringLiteral("第20000行"));
+        QCOMPARE(read->value(at20000, 1), aside.contains("CDATA") ? QStringLiteral("</row>") : QString());
+    }
 };
 
 MOJIAN_TEST(TestSheetScan)
