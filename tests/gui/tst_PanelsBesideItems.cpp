@@ -37,7 +37,8 @@ private:
             rightCode = add(RenderKit::qr(QString(), QStringLiteral("右"), 216, 120, 20));
             leftSeal = add(RenderKit::picture(QString(), RenderKit::picturePng(Qt::red), 1, 120, 40, 40));
             rightSeal = add(RenderKit::picture(QString(), RenderKit::picturePng(Qt::blue), 196, 10, 40, 40));
-            open();
+            if (!open())
+                return;
             window->resize(windowSize);
             QTRY_COMPARE(window->centralWidget()->size(), windowSize - QSize(0, window->menuBar()->height()));
             selectRow(0);
@@ -111,6 +112,7 @@ private Q_SLOTS:
         QFETCH(QPointF, pointMm);
         QFETCH(QString, panelName);
         Fixture f(windowSize);
+        QVERIFY(f.opened);
         if (zoom > 0) {
             f.board()->setZoom(zoom);
             auto* scroll = f.window->findChild<QScrollArea*>(QStringLiteral("滚动区_画板"));
@@ -160,6 +162,7 @@ private Q_SLOTS:
     void panelMovesWhenItsItemComesUnderIt()
     {
         Fixture f(QSize(1099, 790));
+        QVERIFY(f.opened);
         f.clickAt(f.onScreen(QPointF(12, 80)));
         auto* panel = f.find<EditorPanel>(QStringLiteral("外形框_二维码属性编辑"));
         QVERIFY(panel->isVisible());
@@ -215,6 +218,7 @@ private Q_SLOTS:
     void pageEdgesShowAgainstTheDesk()
     {
         Fixture f(QSize(1099, 790));
+        QVERIFY(f.opened);
         // The page fits the width, so the desk shows above and below it, in the preview colour.
         auto* scroll = f.window->findChild<QScrollArea*>(QStringLiteral("滚动区_画板"));
         QTRY_VERIFY(f.board()->y() > 4);
