@@ -50,12 +50,12 @@ void ExpatParser::onText(void* data, const char* s, int len)
         p->m_handler.text(s, len);
 }
 
-void ExpatParser::onInstruction(void* data, const char* target, const char*)
+void ExpatParser::onInstruction(void* data, const char* target, const char* content)
 {
     auto* p = static_cast<ExpatParser*>(data);
     if (p->m_stopped)
         return;
-    p->m_handler.instruction(target);
+    p->m_handler.instruction(target, content ? std::string_view(content) : std::string_view());
     if (!p->m_handler.failure.isEmpty())
         XML_StopParser(p->m_parser, XML_FALSE);
 }

@@ -36,10 +36,9 @@ RowRuns::RowRuns()
     , m_firstParser(m_firstScanner)
     , m_secondParser(m_secondScanner)
 {
-    const std::string target = markerTarget();
-    m_marker = "<?" + target + "?>";
-    m_firstScanner.setRunMarker(target);
-    m_secondScanner.setRunMarker(target);
+    m_target = markerTarget();
+    m_firstScanner.setRunMarker(m_target);
+    m_secondScanner.setRunMarker(m_target);
     m_secondScanner.beginRun();
     m_second = std::thread([this] { runSecond(); });
 }
@@ -94,11 +93,19 @@ bool RowRuns::giveSecond(std::string run)
     return true;
 }
 
+std::string RowRuns::marker() const
+{
+    const int percent = m_percentNow ? m_percentNow() : -1;
+    return "<?" + m_target + (percent >= 0 ? " " + std::to_string(percent) : std::string()) + "?>";
+}
+
 Status RowRuns::giveFirst(const char* data, size_t size, bool marker, bool last)
 {
     Status status = m_firstParser.feed(data, qsizetype(size), last && !marker);
-    if (status && marker)
-        status = m_firstParser.feed(m_marker.data(), qsizetype(m_marker.size()), last);
+    if (status && marker) {
+        const std::string end = this->marker();
+        status = m_firstParser.feed(end.data(), qsizetype(end.size()), last);
+    }
     return status;
 }
 
@@ -200,7 +207,7 @@ Status RowRuns::feed(const char* data, qsizetype size, bool last)
     if (!m_cutting || !clean(checkFrom)) {
         // From here on the first parser reads alone; a run due to the second stays empty.
         m_cutting = false;
-        if (m_secondsTurn && !giveSecond(m_marker))
+        if (m_secondsTurn && !giveSecond(marker()))
             return Status::failure(SheetMessages::cancelled());
         m_secondsTurn = false;
         const std::string rest = std::move(m_buffer);
@@ -210,7 +217,7 @@ Status RowRuns::feed(const char* data, qsizetype size, bool last)
     const size_t cut = lastRowEnd(from);
     if (cut != std::string::npos) {
         if (m_secondsTurn) {
-            if (!giveSecond(m_buffer.substr(0, cut) + m_marker))
+            if (!giveSecond(m_buffer.substr(0, cut) + marker()))
                 return Status::failure(SheetMessages::cancelled());
         } else if (Status s = giveFirst(m_buffer.data(), cut, true, false); !s) {
             return s;
@@ -221,7 +228,7 @@ Status RowRuns::feed(const char* data, qsizetype size, bool last)
     if (!last)
         return Status::success();
     // The end of the document is the first parser's: the second's turn passes with no rows.
-    if (m_secondsTurn && !giveSecond(m_marker))
+    if (m_secondsTurn && !giveSecond(marker()))
         return Status::failure(SheetMessages::cancelled());
     m_secondsTurn = false;
     return giveFirst(m_buffer.data(), m_buffer.size(), false, true);

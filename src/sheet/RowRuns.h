@@ -4,7 +4,9 @@
 #include "sheet/ExpatParser.h"
 #include "sheet/SheetScanner.h"
 
+#include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <deque>
 #include <mutex>
 #include <string>
@@ -38,6 +40,11 @@ public:
     SheetScanner& firstScanner() { return m_firstScanner; }
     CellBatchQueue& first() { return m_firstQueue; }
     CellBatchQueue& second() { return m_secondQueue; }
+    // Where the part's progress is read when a run is cut: each run's end carries it, so that
+    // the sheet's progress follows the runs taken, not the parser running ahead.
+    void readProgressFrom(std::function<int()> percentNow) { m_percentNow = std::move(percentNow); }
+    // False once the part is read by the first parser alone (its runs then carry no progress).
+    bool cutting() const { return m_cutting; }
 
     // Runs start on a piece of about this size.
     static constexpr size_t kRunSize = size_t(1) << 18;
@@ -50,13 +57,17 @@ private:
     bool giveSecond(std::string run);
     void runSecond();
 
-    std::string m_marker; // "<?target?>"
+    // The marker that ends a run: "<?target percent?>", with how far the part had been read.
+    std::string marker() const;
+
+    std::string m_target; // the marker's target, random for every reading
+    std::function<int()> m_percentNow;
     CellBatchQueue m_firstQueue, m_secondQueue;
     SheetScanner m_firstScanner, m_secondScanner;
     ExpatParser m_firstParser, m_secondParser;
 
     std::string m_buffer; // bytes after the last cut, not yet given to a parser
-    bool m_cutting = true;
+    std::atomic<bool> m_cutting { true }; // read by the thread that takes the runs
     bool m_declarationRead = false;
     size_t m_declarationEnd = 0; // where the search for "<?" starts in the first piece
     std::string m_rowEnd; // "</row>" or "</x:row>", once known

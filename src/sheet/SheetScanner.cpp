@@ -4,6 +4,7 @@
 #include "sheet/WorkbookReader.h"
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cstring>
 
@@ -161,11 +162,14 @@ void SheetScanner::text(const char* s, int len)
         m_batch.text.append(s, size_t(len));
 }
 
-void SheetScanner::instruction(std::string_view target)
+void SheetScanner::instruction(std::string_view target, std::string_view content)
 {
     if (m_runMarker.empty() || target != m_runMarker)
         return;
-    if (!endRun())
+    // The marker says how far the part had been read where the run was cut.
+    int percent = -1;
+    std::from_chars(content.data(), content.data() + content.size(), percent);
+    if (!endRun(percent))
         failure = SheetMessages::cancelled();
     beginRun();
 }
@@ -176,11 +180,11 @@ void SheetScanner::beginRun()
     m_rowKnown = false;
 }
 
-bool SheetScanner::endRun()
+bool SheetScanner::endRun(int percent)
 {
     m_batch.runEnd = true;
     m_batch.lastRow = m_row;
-    m_batch.percent = -1;
+    m_batch.percent = percent;
     if (!m_queue.put(m_batch))
         return false;
     return true;

@@ -20,7 +20,7 @@ public:
     void end(std::string_view name) override;
     void text(const char* s, int len) override;
     // The processing instruction whose target is the run marker ends a run and begins the next.
-    void instruction(std::string_view target) override;
+    void instruction(std::string_view target, std::string_view content) override;
     void setRunMarker(std::string marker) { m_runMarker = std::move(marker); }
 
     // Hands the cells read so far to the queue, with how far the part has been read (or -1).
@@ -30,7 +30,7 @@ public:
     // For a parser that reads runs of rows: a run begins, whose rows follow rows this parser
     // has not seen, and one ends (its cells go to the queue marked as the run's end).
     void beginRun();
-    bool endRun();
+    bool endRun(int percent = -1);
 
     // strtol's reading of a decimal number (leading blanks and a sign allowed, 0 when there is
     // none) without its locale machinery. Large values saturate: every caller checks a range.

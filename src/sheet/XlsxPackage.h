@@ -15,7 +15,7 @@ public:
     virtual void start(std::string_view name, const char** attributes) = 0;
     virtual void end(std::string_view) { }
     virtual void text(const char*, int) { }
-    virtual void instruction(std::string_view /*target*/) { }
+    virtual void instruction(std::string_view /*target*/, std::string_view /*content*/) { }
     // Set by a handler to stop the parse with this message for the user.
     QString failure;
 

@@ -179,8 +179,9 @@ bool numberRows(CellBatch& batch, int& lastRow)
 // first fault in sheet order is the one reported.
 Status readCells(XlsxPackage& package, const QString& sheetPart, const CellTexts& texts, CellSink& sink)
 {
-    RowRuns runs;
     ScanProgress progress;
+    RowRuns runs;
+    runs.readProgressFrom([&progress] { return progress.percent(); });
     std::thread parser([&] { runs.finish(package.stream(sheetPart, runs, &progress)); });
     CellBatchQueue* queues[2] = { &runs.first(), &runs.second() };
     int turn = 0, lastRow = 0, told = 0;
@@ -190,7 +191,14 @@ Status readCells(XlsxPackage& package, const QString& sheetPart, const CellTexts
     while (result) {
         // Progress goes on while a long run is still being read.
         taken = queues[turn]->take(batch, std::chrono::milliseconds(100));
-        if (const int percent = progress.percent(); percent != told) {
+        // The end of a run taken says where the run was cut; the parser's own position, which
+        // runs ahead of what is taken, serves only once the part is read by one parser.
+        int percent = told;
+        if (taken == CellBatchQueue::Taken::Batch && batch.percent >= 0)
+            percent = batch.percent;
+        else if (taken != CellBatchQueue::Taken::Closed && !runs.cutting())
+            percent = progress.percent();
+        if (percent > told) {
             told = percent;
             if (!texts.progress(percent, sink))
                 result = Status::failure(sink.stopReason());
