@@ -1,13 +1,13 @@
 #include "app/MainControllers.h"
 
-#include "widgets/ColourPicker.h"
 #include "app/MainWindow.h"
+#include "app/PropertiesColumn.h"
 #include "app/UndoMenu.h"
 #include "editing/BoardInteraction.h"
 #include "editing/PictureForm.h"
-#include "editing/UndoStacks.h"
 #include "editing/TemplateEditing.h"
 #include "editing/TemplateList.h"
+#include "editing/UndoStacks.h"
 #include "render/SheetContents.h"
 #include "render/StoreOutputSource.h"
 #include "render/ui/DesignBoard.h"
@@ -17,11 +17,13 @@
 #include "sheet/ui/DataSourcePanel.h"
 #include "sheet/ui/PlaceholderMenu.h"
 #include "store/ui/MaintenanceActions.h"
+#include "widgets/ColourPicker.h"
 
 #include <QApplication>
 #include <QEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollArea>
 
 namespace {
 // The boxes whose contents may name sheet columns, in the editor panels and the add dialogs.
@@ -50,6 +52,12 @@ MainControllers::MainControllers(MainWindow& window, TemplateStore& store)
         QPalette palette = area->palette();
         palette.setColor(QPalette::Window, colour);
         area->setPalette(palette);
+        // Around the page too, where the scroll area shows no board: else a white page ends
+        // in white with no edge to see.
+        QWidget* desk = area->scrollArea()->viewport();
+        QPalette deskPalette = desk->palette();
+        deskPalette.setColor(QPalette::Window, colour);
+        desk->setPalette(deskPalette);
         m_board->setBackground(colour);
     };
     surroundings(window.previewBackground());
@@ -74,11 +82,25 @@ MainControllers::MainControllers(MainWindow& window, TemplateStore& store)
     m_interaction = new BoardInteraction(m_board, m_editing);
     connect(m_interaction, &BoardInteraction::itemChosen, this, [this](ItemKind kind, bool mainBlock) {
         m_window.setGroupExpanded(mainBlock ? 0 : 1 + int(kind), true);
+        // What the board selected shows in the column: the item's row, or the block's place.
+        PropertiesColumn* column = m_window.properties();
+        if (mainBlock) {
+            const auto* x = column->findChild<QWidget*>(QStringLiteral("编辑框_内容横坐标"));
+            const auto* y = column->findChild<QWidget*>(QStringLiteral("编辑框_内容纵坐标"));
+            if (x && y && column->isAncestorOf(x) && column->isAncestorOf(y))
+                column->reveal(QRect(x->mapTo(column, QPoint(0, 0)), x->size())
+                                   .united(QRect(y->mapTo(column, QPoint(0, 0)), y->size())));
+        } else {
+            column->revealCurrentRow(int(kind));
+        }
+        m_window.keepPanelsOffSelection();
     });
+    // A moved, resized or undone item may now lie under an open panel: the panel moves aside.
+    connect(m_board, &DesignBoard::rendered, &m_window, &MainWindow::keepPanelsOffSelection);
     UndoMenu::build(&window, m_editing->undoStacks()->group());
+    UndoMenu::addSnapping(&window, m_interaction);
 
-    m_outputSource
-        = std::make_unique<StoreOutputSource>(store, templateId, [this] { return &m_dataSource->sheet(); });
+    m_outputSource = std::make_unique<StoreOutputSource>(store, templateId, [this] { return &m_dataSource->sheet(); });
     m_output = new OutputActions(&window, *m_outputSource);
 
     // After a restore or an initialisation no earlier selection is meaningful: the list is

@@ -1,22 +1,27 @@
 #include "app/MainWindow.h"
 
-#include "base/Log.h"
-#include "base/Version.h"
 #include "app/AboutWindow.h"
-#include "widgets/Artwork.h"
-#include "widgets/ColourPicker.h"
 #include "app/EditorPanel.h"
 #include "app/InstructionsWindow.h"
 #include "app/LeftColumn.h"
 #include "app/MainMenus.h"
+#include "app/PanelPlacement.h"
 #include "app/PreviewFrame.h"
 #include "app/PropertiesColumn.h"
 #include "app/TopBar.h"
+#include "base/Log.h"
+#include "base/Version.h"
+#include "render/ui/DesignBoard.h"
+#include "widgets/Artwork.h"
+#include "widgets/ColourPicker.h"
 #include "widgets/WindowPlacement.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QScreen>
 
 namespace {
 // Design geometry of the regions in the client area, and the margins that stay fixed when
@@ -67,7 +72,16 @@ MainWindow::MainWindow(QWidget* parent)
     m_central->setMinimumSize(kTopBarX + TopBar::MinWidth + kRightMargin,
         2 * kMargin + LeftColumn::PropertiesTop + LeftColumn::MinPropertiesHeight + LeftColumn::BelowProperties);
     m_central->installEventFilter(this);
-    WindowPlacement::setOuterSize(this, QSize(DesignWidth, DesignHeight));
+    // A screen smaller than the design (1024 × 768) gets a window that fits on it, when the
+    // window can be that small at all.
+    QSize outer(DesignWidth, DesignHeight);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QSize room = screen->availableGeometry().size();
+        const QSize least = m_central->minimumSize() + QSize(0, menuBar()->sizeHint().height());
+        if (room.width() >= least.width() && room.height() >= least.height())
+            outer = outer.boundedTo(room);
+    }
+    WindowPlacement::setOuterSize(this, outer);
 }
 
 PropertiesColumn* MainWindow::properties() const
@@ -78,8 +92,9 @@ PropertiesColumn* MainWindow::properties() const
 void MainWindow::showEditorPanel(ItemKind kind)
 {
     EditorPanel* panel = editorPanel(kind);
-    placeBesidePage(panel);
-    panel->keepInside(m_central->rect());
+    // A panel that opens, or that follows another item while it hides it, moves aside.
+    if (!panel->isVisible() || PanelPlacement::hidesItem(panel->geometry(), scene(panel)))
+        placePanel(panel);
     panel->show();
     panel->raise();
 }
@@ -89,23 +104,52 @@ void MainWindow::revealGroup(ItemKind kind)
     setGroupExpanded(1 + int(kind), true);
 }
 
-void MainWindow::placeBesidePage(EditorPanel* panel)
+PanelPlacement::Scene MainWindow::scene(const EditorPanel* panel) const
 {
-    // The page drawn in the preview frame, in the client area's coordinates.
-    const QWidget* board = m_preview->findChild<QWidget*>(QStringLiteral("画板1"));
-    if (!board || !board->isVisible() || board->width() <= 1)
-        return;
-    const QRect page(board->mapTo(m_central, QPoint(0, 0)), board->size());
-    if (!panel->geometry().intersects(page))
-        return;
-    // Right of the page, else left of it, where the window leaves room; else it stays where
-    // it is and the user may drag it aside.
-    constexpr int gap = 6;
-    const int top = qBound(kPreviewY, panel->y(), qMax(kPreviewY, m_central->height() - panel->height() - kMargin));
-    if (m_central->width() - kRightMargin - page.right() - gap >= panel->width())
-        panel->move(page.right() + 1 + gap, top);
-    else if (page.left() - gap - kPreviewX >= panel->width())
-        panel->move(page.left() - gap - panel->width(), top);
+    PanelPlacement::Scene scene;
+    scene.area = m_central->rect();
+    scene.preview = m_preview->geometry();
+    scene.essentials = { m_topBar->geometry() };
+    if (const auto* basic = m_left->findChild<QWidget*>(QStringLiteral("外形框_基本属性"));
+        basic && basic->isVisible()) {
+        // Only the part the properties column shows.
+        const QRect shown = basic->visibleRegion().boundingRect();
+        if (!shown.isEmpty())
+            scene.essentials.append(QRect(basic->mapTo(m_central, shown.topLeft()), shown.size()));
+    }
+    scene.controls = { m_left->geometry() };
+    for (const EditorPanel* other : m_panels)
+        if (other != panel && other->isVisible())
+            scene.others.append(other->geometry());
+    const auto* board = m_preview->findChild<DesignBoard*>(QStringLiteral("画板1"));
+    if (!board || !board->isVisible() || board->layout().page.isEmpty())
+        return scene;
+    // What of the board the scroll area shows, in the client area's coordinates.
+    QRect shown(board->mapTo(m_central, QPoint(0, 0)), board->size());
+    if (const QWidget* viewport = board->parentWidget())
+        shown &= QRect(viewport->mapTo(m_central, QPoint(0, 0)), viewport->size());
+    scene.page = shown;
+    const QRectF outline = board->selectionOutline();
+    if (!outline.isNull()) {
+        const QRectF onBoard(board->toBoard(outline.topLeft()), board->toBoard(outline.bottomRight()));
+        // The handles stand half outside the outline.
+        const QRect item
+            = onBoard.toAlignedRect().adjusted(-4, -4, 4, 4).translated(board->mapTo(m_central, QPoint(0, 0)));
+        scene.item = item & shown;
+    }
+    return scene;
+}
+
+void MainWindow::placePanel(EditorPanel* panel)
+{
+    panel->move(PanelPlacement::place(panel->geometry(), scene(panel)));
+}
+
+void MainWindow::keepPanelsOffSelection()
+{
+    for (EditorPanel* panel : m_panels)
+        if (panel->isVisible() && PanelPlacement::hidesItem(panel->geometry(), scene(panel)))
+            placePanel(panel);
 }
 
 void MainWindow::hideEditorPanel(ItemKind kind)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/PanelPlacement.h"
 #include "editing/EditingHost.h"
 #include "store/Records.h"
 
@@ -24,7 +25,9 @@ class TopBar;
 // Resizing: the left column keeps its width and stretches down (its properties column takes
 // the extra height), the top bar stretches to the right, and the preview frame takes all the
 // remaining width and height. Editor panels keep their places and are pushed back inside
-// when the window gets smaller than they need.
+// when the window gets smaller than they need. A panel that opens, or that would hide the item
+// selected on the board, takes a place where it hides neither that item nor more of the page
+// than it must (PanelPlacement).
 class MainWindow : public QMainWindow, public EditingHost {
     Q_OBJECT
 public:
@@ -37,6 +40,9 @@ public:
     void showEditorPanel(ItemKind kind) override;
     void hideEditorPanel(ItemKind kind) override;
     void revealGroup(ItemKind kind) override;
+    // Moves every open panel that hides the item selected on the board out of its way (after
+    // the item moved, or another one was selected).
+    void keepPanelsOffSelection();
 
     // Asked before the window closes (close box, Esc, "退出程序"); false keeps it open.
     void setCloseGuard(std::function<bool()> guard) { m_closeGuard = std::move(guard); }
@@ -70,7 +76,8 @@ protected:
 
 private:
     void layoutRegions();
-    void placeBesidePage(EditorPanel* panel);
+    PanelPlacement::Scene scene(const EditorPanel* panel) const;
+    void placePanel(EditorPanel* panel);
 
     QWidget* m_central;
     LeftColumn* m_left;

@@ -11,6 +11,7 @@
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QWheelEvent>
+#include <cmath>
 
 namespace {
 
@@ -192,6 +193,38 @@ int PropertiesColumn::scrollOffset() const
     if (overflow == 0 || span <= 0)
         return 0;
     return qRound(double(m_scrollBar->value() - m_scrollBar->minimum()) * overflow / span);
+}
+
+void PropertiesColumn::reveal(const QRect& area)
+{
+    const int overflow = qMax(0, m_contentHeight - (height() - 2));
+    const int span = m_scrollBar->maximum() - m_scrollBar->minimum();
+    if (overflow == 0 || span <= 0)
+        return;
+    // The column's content lies at -offset (see applyScroll).
+    const int offset = scrollOffset();
+    const QRect r = area.translated(0, offset);
+    const int shown = height() - 2;
+    double wanted;
+    if (r.top() < offset)
+        wanted = std::floor(double(r.top()) * span / overflow);
+    else if (r.bottom() >= offset + shown)
+        wanted = std::ceil(double(r.bottom() + 1 - shown) * span / overflow);
+    else
+        return;
+    m_scrollBar->setValue(m_scrollBar->minimum() + int(wanted));
+}
+
+void PropertiesColumn::revealCurrentRow(int itemGroup)
+{
+    QTableWidget* grid = m_grids.at(itemGroup);
+    if (!grid || !grid->currentItem())
+        return;
+    // The row with the grid's header above it.
+    QRect row = grid->visualItemRect(grid->currentItem());
+    row = QRect(grid->viewport()->mapTo(grid, row.topLeft()), row.size());
+    row.setTop(0);
+    reveal(QRect(grid->mapTo(this, row.topLeft()), row.size()));
 }
 
 void PropertiesColumn::applyScroll()

@@ -38,6 +38,12 @@ public:
     int contentHeight() const { return m_contentHeight; }
     int scrollOffset() const;
 
+    // Scrolls the column as little as needed to show an area given in the column's own
+    // coordinates (a grid's current row, boxes of the basic properties).
+    void reveal(const QRect& area);
+    // Shows the current row of an item group's grid (0..3, store order).
+    void revealCurrentRow(int itemGroup);
+
     // Places the groups again; runs by itself when a group opens or closes, when a grid's
     // row count changes and when the column is resized.
     void relayout();

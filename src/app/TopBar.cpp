@@ -1,13 +1,14 @@
 #include "app/TopBar.h"
 
 #include "base/IniFile.h"
+#include "render/Units.h"
 #include "widgets/Artwork.h"
 #include "widgets/ColourPicker.h"
 #include "widgets/PictureButton.h"
 #include "widgets/WidgetKit.h"
-#include "render/Units.h"
 
 #include <QCheckBox>
+#include <iterator>
 
 namespace {
 
@@ -62,5 +63,35 @@ TopBar::TopBar(QWidget* parent)
         const bool preview = &design == &kButtons[0];
         b->setFont(WidgetKit::pixelFont(preview ? 19 : 14, preview));
         b->setPictures(Artwork::picture(design.picture), Artwork::hot(design.picture), Qt::white);
+        m_buttons.append(b);
+    }
+}
+
+void TopBar::resizeEvent(QResizeEvent* event)
+{
+    LineFrame::resizeEvent(event);
+    placeButtons();
+}
+
+void TopBar::placeButtons()
+{
+    if (width() >= DesignWidth) {
+        for (int i = 0; i < m_buttons.size(); ++i)
+            m_buttons[i]->setGeometry(kButtons[i].geometry);
+        return;
+    }
+    // From just right of the check box to the bar's line, 2 pixels apart, each narrowed by
+    // the same share.
+    constexpr int start = 158, gap = 2;
+    int designTotal = 0;
+    for (const BigButton& b : kButtons)
+        designTotal += b.geometry.width();
+    const int room = qMax(width(), MinWidth) - 3 - start - gap * (int(std::size(kButtons)) - 1);
+    int x = start;
+    for (int i = 0; i < m_buttons.size(); ++i) {
+        const QRect d = kButtons[i].geometry;
+        const int w = d.width() * room / designTotal;
+        m_buttons[i]->setGeometry(x, d.y(), w, d.height());
+        x += w + gap;
     }
 }

@@ -2,6 +2,8 @@
 
 #include "widgets/LineFrame.h"
 
+#include <QList>
+
 class ColourPicker;
 class QCheckBox;
 
@@ -18,10 +20,19 @@ public:
 
     // The colour before any is stored: a neutral grey that sets a white certificate apart.
     static QColor initialColour() { return QColor(0x80, 0x80, 0x80); }
-    // The last button ends at 732; a narrower bar would cut it off.
-    static constexpr int MinWidth = 735;
+    // At the design width and wider the buttons stand where the design puts them (the last
+    // ends at 732). A narrower bar, as on a 1024 × 768 screen, moves them closer together and
+    // narrows them a little, their captions wrapping, down to MinWidth.
+    static constexpr int DesignWidth = 735;
+    static constexpr int MinWidth = 590;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void placeButtons();
+
     ColourPicker* m_picker;
     QCheckBox* m_printBackground;
+    QList<QWidget*> m_buttons;
 };

@@ -1,5 +1,8 @@
 #include "app/UndoMenu.h"
 
+#include "base/IniFile.h"
+#include "editing/BoardInteraction.h"
+
 #include <QAction>
 #include <QMainWindow>
 #include <QMenu>
@@ -27,4 +30,23 @@ void UndoMenu::build(QMainWindow* window, QUndoGroup* steps)
         action->setShortcutContext(Qt::WindowShortcut);
         menu->addAction(action);
     }
+}
+
+void UndoMenu::addSnapping(QMainWindow* window, BoardInteraction* board)
+{
+    auto* menu = window->findChild<QMenu*>(QStringLiteral("编辑"));
+    if (!menu)
+        return;
+    menu->addSeparator();
+    const QString text = QStringLiteral("吸附到0.5毫米");
+    QAction* snap = menu->addAction(text);
+    snap->setObjectName(QStringLiteral("吸附"));
+    snap->setCheckable(true);
+    board->setSnapping(Config::snapping());
+    snap->setChecked(board->snapping());
+    QObject::connect(snap, &QAction::toggled, board, [board](bool on) {
+        board->setSnapping(on);
+        // An unwritable configuration keeps the choice for this run only.
+        (void)Config::setSnapping(on);
+    });
 }

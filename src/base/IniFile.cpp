@@ -145,6 +145,7 @@ Status IniFile::write(const QString& file, const QString& section, const QString
 namespace {
 const QString kSection = QStringLiteral("程序配置");
 const QString kBgColour = QStringLiteral("bgcolor");
+const QString kSnap = QStringLiteral("snap");
 }
 
 std::optional<quint32> Config::previewBackground()
@@ -162,4 +163,14 @@ std::optional<quint32> Config::previewBackground()
 Status Config::setPreviewBackground(quint32 colour)
 {
     return IniFile::write(AppPaths::configFile(), kSection, kBgColour, QString::number(colour & 0xFFFFFF));
+}
+
+bool Config::snapping()
+{
+    return IniFile::read(AppPaths::configFile(), kSection, kSnap).value_or(QStringLiteral("1")) != QStringLiteral("0");
+}
+
+Status Config::setSnapping(bool on)
+{
+    return IniFile::write(AppPaths::configFile(), kSection, kSnap, on ? QStringLiteral("1") : QStringLiteral("0"));
 }

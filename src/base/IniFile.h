@@ -15,10 +15,14 @@ public:
     static Status write(const QString& file, const QString& section, const QString& key, const QString& value);
 };
 
-// The program's one setting: the preview background colour in ini/sys.ini.
+// The program's settings in ini/sys.ini: the preview background colour and whether items
+// dragged on the board snap to half millimetres.
 class Config {
 public:
     // The stored colour number (red in the lowest byte), or nothing when file or key is missing.
     static std::optional<quint32> previewBackground();
     static Status setPreviewBackground(quint32 colour);
+    // On unless the user turned it off.
+    static bool snapping();
+    static Status setSnapping(bool on);
 };

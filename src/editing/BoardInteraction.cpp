@@ -171,7 +171,8 @@ QRectF BoardInteraction::resized(const Drag& drag, const QPointF& p, double step
     }
     case ItemKind::Qr: {
         // Square, anchored at the corner opposite the handle; the corner's place is whole mm.
-        const QPointF anchor((h & DesignBoard::Left) ? f.right() : f.left(), (h & DesignBoard::Top) ? f.bottom() : f.top());
+        const QPointF anchor(
+            (h & DesignBoard::Left) ? f.right() : f.left(), (h & DesignBoard::Top) ? f.bottom() : f.top());
         double side = std::max(std::abs(p.x() - anchor.x()), std::abs(p.y() - anchor.y()));
         side = std::max(kMinSize, snapped(side, step));
         double x = (h & DesignBoard::Left) ? std::round(anchor.x() - side) : f.left();
@@ -198,8 +199,8 @@ QRectF BoardInteraction::resized(const Drag& drag, const QPointF& p, double step
         if (keepRatio && f.width() > 0 && f.height() > 0) {
             // Shift keeps the picture's proportions: the larger change wins, the corner
             // opposite the handle stays.
-            const bool sideOnly = !(h & (DesignBoard::Left | DesignBoard::Right))
-                || !(h & (DesignBoard::Top | DesignBoard::Bottom));
+            const bool sideOnly
+                = !(h & (DesignBoard::Left | DesignBoard::Right)) || !(h & (DesignBoard::Top | DesignBoard::Bottom));
             double k = std::max(w / f.width(), ht / f.height());
             if (sideOnly)
                 k = (h & (DesignBoard::Left | DesignBoard::Right)) ? w / f.width() : ht / f.height();
@@ -232,7 +233,8 @@ void BoardInteraction::move(QMouseEvent* event)
             return;
         d.moved = true;
     }
-    const bool free = event->modifiers() & Qt::AltModifier;
+    const bool alt = event->modifiers() & Qt::AltModifier;
+    const bool free = m_snapping ? alt : !alt;
     const double step = free ? FreeStep : SnapStep;
     if (d.page) {
         const QRectF f = moved(d, mm - d.start, step, false);
@@ -263,7 +265,8 @@ void BoardInteraction::release(QMouseEvent* event)
     bool written = false;
     // One write for the whole drag; the board is then drawn again from the store.
     if (d.page && d.nowPage && *d.nowPage != *d.page)
-        written = m_editing->basicProperties()->change(*d.page, *d.nowPage, int(TemplateChangeCommand::What::MoveBlock));
+        written
+            = m_editing->basicProperties()->change(*d.page, *d.nowPage, int(TemplateChangeCommand::What::MoveBlock));
     else if (d.before && d.nowItem && *d.nowItem != *d.before)
         written = m_editing->group(d.item.kind)
                       ->change(*d.before, *d.nowItem,
@@ -366,7 +369,8 @@ void BoardInteraction::step(bool forward)
         return;
     const std::optional<LaidItem> selected = m_board->selection();
     const qsizetype at = selected ? order.indexOf(*selected) : -1;
-    qsizetype next = at < 0 ? (forward ? 0 : order.size() - 1) : (at + (forward ? 1 : -1) + order.size()) % order.size();
+    qsizetype next
+        = at < 0 ? (forward ? 0 : order.size() - 1) : (at + (forward ? 1 : -1) + order.size()) % order.size();
     const LaidItem& item = order.at(next);
     const bool panelOpen = !item.isMainBlock() && m_editing->group(item.kind)->isPanelOpen();
     choose(item.kind, item.id, panelOpen);

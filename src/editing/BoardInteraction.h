@@ -16,7 +16,9 @@ class TemplateEditing;
 // through the store as one undo step when the mouse is released; while the mouse moves only
 // the board is drawn again.
 //
-// Positions snap to half millimetres (Alt places freely, to the column's precision); the
+// Positions snap to half millimetres while snapping is on (Alt places freely, to the
+// column's precision); with snapping off they are free and Alt snaps. Desktops that move a
+// window by Alt+drag never pass that drag on, so the switch is the way that always works. The
 // arrow keys move by 1 mm, with Shift by 0.1 mm where the column holds decimals. An item is
 // never dragged or nudged further beyond the page than its own size.
 class BoardInteraction : public QObject {
@@ -32,6 +34,9 @@ public:
     // Selects an item as a click on it does (an empty identifier with MainText: the main text
     // block); with `openPanel` its editor panel opens.
     void choose(ItemKind kind, const QString& id, bool openPanel);
+
+    bool snapping() const { return m_snapping; }
+    void setSnapping(bool on) { m_snapping = on; }
 
 Q_SIGNALS:
     // An item was chosen on the board: the properties column shows its group.
@@ -70,4 +75,5 @@ private:
     DesignBoard* m_board;
     TemplateEditing* m_editing;
     std::optional<Drag> m_drag;
+    bool m_snapping = true;
 };

@@ -1,10 +1,11 @@
-#include "DialogDriver.h"
 #include "../render/RenderKit.h"
+#include "DialogDriver.h"
 #include "ScriptedPrompter.h"
 #include "TempProgramFolder.h"
 #include "TestRegistry.h"
 #include "app/MainControllers.h"
 #include "app/MainWindow.h"
+#include "base/IniFile.h"
 #include "editing/ItemGroup.h"
 #include "editing/TemplateEditing.h"
 #include "editing/UndoStacks.h"
@@ -16,11 +17,11 @@
 #include "store/TemplateStore.h"
 
 #include <QAbstractButton>
-#include <QApplication>
-#include <QMouseEvent>
 #include <QAction>
+#include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QProcess>
@@ -59,7 +60,8 @@ private:
             t.contentWidth = 150;
             QVERIFY(store.addTemplate(t).ok());
             templateId = t.id;
-            MainTextItem body = RenderKit::mainText(QStringLiteral("ZT000001"), QStringLiteral("兹证明该同志完成全部课程"));
+            MainTextItem body
+                = RenderKit::mainText(QStringLiteral("ZT000001"), QStringLiteral("兹证明该同志完成全部课程"));
             body.templateId = t.id;
             QVERIFY(store.addItem(body).ok());
             name = RenderKit::positioned(QStringLiteral("QT000001"), QStringLiteral("张明远"), 30, 30, 60, 20);
@@ -87,10 +89,7 @@ private:
             board()->setZoom(1.0);
         }
         DesignBoard* board() const { return controllers->board(); }
-        QPoint at(double xMm, double yMm) const
-        {
-            return board()->toBoard(QPointF(xMm, yMm)).toPoint();
-        }
+        QPoint at(double xMm, double yMm) const { return board()->toBoard(QPointF(xMm, yMm)).toPoint(); }
         void click(double xMm, double yMm) { QTest::mouseClick(board(), Qt::LeftButton, {}, at(xMm, yMm)); }
         // Presses at one point, moves there in steps and releases; checks between the moves
         // that nothing reached the store yet.
@@ -109,10 +108,7 @@ private:
                 midway();
             QTest::mouseRelease(board(), Qt::LeftButton, mods, to);
         }
-        QTableWidget* grid(const char* name) const
-        {
-            return window->findChild<QTableWidget*>(QString::fromUtf8(name));
-        }
+        QTableWidget* grid(const char* name) const { return window->findChild<QTableWidget*>(QString::fromUtf8(name)); }
         QString currentId(const char* gridName) const
         {
             QTableWidget* g = grid(gridName);
@@ -132,11 +128,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("panel");
         // The QR code lies over the seal's right half: where both are, the code wins.
         QTest::newRow("code over seal") << QPointF(130, 70) << int(ItemKind::Qr) << "EW000001"
-                                        << "高级表格_二维码信息组列表" << "外形框_二维码属性编辑";
+                                        << "高级表格_二维码信息组列表"
+                                        << "外形框_二维码属性编辑";
         QTest::newRow("seal alone") << QPointF(105, 55) << int(ItemKind::Picture) << "YZ000001"
-                                    << "高级表格_印章图片组列表" << "外形框_图片属性编辑";
+                                    << "高级表格_印章图片组列表"
+                                    << "外形框_图片属性编辑";
         QTest::newRow("name") << QPointF(35, 35) << int(ItemKind::PositionedText) << "QT000001"
-                              << "高级表格_其他文本组列表" << "外形框_其他文本属性编辑";
+                              << "高级表格_其他文本组列表"
+                              << "外形框_其他文本属性编辑";
     }
     void clickSelectsTheTopmostItemAndItsRow()
     {
@@ -208,10 +207,38 @@ private Q_SLOTS:
         // 7.3 mm to the right: free placement keeps the tenths the pointer gives.
         f.drag(QPointF(35, 35), QPointF(7.3, 0), Qt::AltModifier);
         const double x = f.store.loadPositionedText(f.name.id)->x;
-        QVERIFY2(std::abs(x - 37.3) < 0.15 && std::abs(x * 2 - std::round(x * 2)) > 0.01, qPrintable(QString::number(x)));
+        QVERIFY2(
+            std::abs(x - 37.3) < 0.15 && std::abs(x * 2 - std::round(x * 2)) > 0.01, qPrintable(QString::number(x)));
         // Dragged far off the page's left edge, it stops one width beyond it.
         f.drag(QPointF(105, 55), QPointF(-200, 0));
         QCOMPARE(f.store.loadPicture(f.seal.id)->x, -40.0);
+    }
+
+    void snappingIsSwitchedInTheEditMenu()
+    {
+        Fixture f;
+        QAction* snap = f.action("吸附");
+        QVERIFY(snap && snap->isCheckable() && snap->isChecked());
+        QCOMPARE(snap->text(), QStringLiteral("吸附到0.5毫米"));
+        QCOMPARE(snap->parent()->objectName(), QStringLiteral("编辑"));
+        // Unticked, a plain drag places freely: the way that works where the desktop keeps
+        // Alt+drag for moving windows. The choice is kept for the next start.
+        snap->trigger();
+        QVERIFY(!Config::snapping());
+        f.drag(QPointF(35, 35), QPointF(7.3, 0));
+        const double x = f.store.loadPositionedText(f.name.id)->x;
+        QVERIFY2(
+            std::abs(x - 37.3) < 0.15 && std::abs(x * 2 - std::round(x * 2)) > 0.01, qPrintable(QString::number(x)));
+        // Alt snaps while it is off.
+        f.drag(QPointF(105, 55), QPointF(7.3, 0), Qt::AltModifier);
+        const double seal = f.store.loadPicture(f.seal.id)->x;
+        QVERIFY2(std::abs(seal - 107.3) <= 0.5 && seal * 2 == std::round(seal * 2), qPrintable(QString::number(seal)));
+        snap->trigger();
+        QVERIFY(Config::snapping());
+        f.drag(QPointF(x + 3, 35), QPointF(7.3, 0));
+        const double snapped = f.store.loadPositionedText(f.name.id)->x;
+        QVERIFY2(std::abs(snapped - (x + 7.3)) <= 0.4 && snapped * 2 == std::round(snapped * 2),
+            qPrintable(QString::number(snapped)));
     }
 
     void nudges_data()
@@ -301,7 +328,8 @@ private Q_SLOTS:
         QCOMPARE(f.store.loadPicture(f.seal.id)->name, QStringLiteral("校章"));
 
         // A delete: the row comes back with its identifier and its place in the list.
-        PositionedTextItem second = RenderKit::positioned(QStringLiteral("QT000002"), QStringLiteral("优秀学员"), 30, 60, 0, 16);
+        PositionedTextItem second
+            = RenderKit::positioned(QStringLiteral("QT000002"), QStringLiteral("优秀学员"), 30, 60, 0, 16);
         second.templateId = f.templateId;
         QVERIFY(f.store.addItem(second).ok());
         f.controllers->editing()->group(ItemKind::PositionedText)->refill(f.name.id);
@@ -320,7 +348,8 @@ private Q_SLOTS:
         // An add through the dialog.
         onNextDialog([](QDialog* d) {
             d->findChild<QLineEdit*>(QStringLiteral("编辑框_二维码项目名称"))->setText(QStringLiteral("网址"));
-            d->findChild<QPlainTextEdit*>(QStringLiteral("编辑框_二维码文本"))->setPlainText(QStringLiteral("https://example.org"));
+            d->findChild<QPlainTextEdit*>(QStringLiteral("编辑框_二维码文本"))
+                ->setPlainText(QStringLiteral("https://example.org"));
             d->findChild<QAbstractButton*>(QStringLiteral("按钮_保存二维码"))->click();
         });
         f.window->findChild<QAbstractButton*>(QStringLiteral("超级按钮_添加二维码"))->click();
@@ -369,7 +398,8 @@ private Q_SLOTS:
         QCOMPARE(f.store.loadPositionedText(f.name.id)->y, 50.0);
 
         DataSheet sheet;
-        StoreOutputSource source(f.store, [&] { return f.templateId; }, [&] { return &sheet; });
+        StoreOutputSource source(
+            f.store, [&] { return f.templateId; }, [&] { return &sheet; });
         const Result<OutputPage> page = source.page();
         QVERIFY(page.ok());
         const Result<PaintCertificate> paint = source.painter(false);

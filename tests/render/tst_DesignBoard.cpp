@@ -153,6 +153,36 @@ private Q_SLOTS:
         QCOMPARE(shown.pixelColor(int(board->mmToPixels(20)), int(board->mmToPixels(20))), QColor(Qt::black));
     }
 
+    void itemsThatCannotBeDrawnAreNamedBelowThePage()
+    {
+        TempProgramFolder folder;
+        PreviewArea area;
+        area.resize(800, 600);
+        // A dark desk: the note keeps the window's colours.
+        QPalette dark = area.palette();
+        dark.setColor(QPalette::Window, QColor(40, 40, 40));
+        area.setPalette(dark);
+        area.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&area));
+        auto* note = area.findChild<QLabel*>(QStringLiteral("标签_绘制提示"));
+        QVERIFY(note);
+        Certificate c;
+        c.page = page(100, 60);
+        c.qrCodes << qr(QStringLiteral("EW1"), QStringLiteral("一段放不进版本1最高纠错级别的内容"), 10, 10, 20);
+        c.qrCodes[0].name = QStringLiteral("证书码");
+        c.qrCodes[0].version = 1;
+        c.qrCodes[0].level = 3;
+        area.board()->render(c);
+        QTRY_VERIFY(note->isVisible());
+        QCOMPARE(note->text(), QStringLiteral("未能绘制：二维码“证书码”：内容超出所选版本和纠错级别能容纳的长度"));
+        QVERIFY(note->parentWidget()->palette().color(QPalette::Window).lightness() > 150);
+        // A page that draws whole says nothing.
+        c.qrCodes[0].content = QStringLiteral("A1");
+        area.board()->render(c);
+        QTRY_VERIFY(!note->isVisible());
+        QVERIFY(note->text().isEmpty());
+    }
+
     void backgroundColourComesFromTheConfigurationAndStaysOffThePage()
     {
         TempProgramFolder folder;

@@ -3,6 +3,7 @@
 #include "render/ui/BoardRuler.h"
 #include "render/ui/DesignBoard.h"
 
+#include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -42,10 +43,18 @@ PreviewArea::PreviewArea(QWidget* parent)
     m_board = new DesignBoard;
     m_scroll->setWidget(m_board);
 
-    m_status = new QLabel(this);
+    // The status line keeps the window's own colours, whatever colour the preview's desk has,
+    // so that the red note stays readable.
+    auto* statusRow = new QWidget(this);
+    statusRow->setAutoFillBackground(true);
+    QPalette statusPalette = statusRow->palette();
+    statusPalette.setColor(QPalette::Window, QApplication::palette().color(QPalette::Window));
+    statusPalette.setColor(QPalette::WindowText, QApplication::palette().color(QPalette::WindowText));
+    statusRow->setPalette(statusPalette);
+    m_status = new QLabel(statusRow);
     m_status->setObjectName(QStringLiteral("标签_指针位置"));
     m_status->setContentsMargins(4, 1, 4, 1);
-    m_note = new QLabel(this);
+    m_note = new QLabel(statusRow);
     m_note->setObjectName(QStringLiteral("标签_绘制提示"));
     m_note->setContentsMargins(4, 1, 4, 1);
     QPalette notePalette = m_note->palette();
@@ -54,7 +63,7 @@ PreviewArea::PreviewArea(QWidget* parent)
     m_note->setMinimumWidth(0);
     m_note->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_note->hide();
-    auto* bottom = new QHBoxLayout;
+    auto* bottom = new QHBoxLayout(statusRow);
     bottom->setContentsMargins(0, 0, 0, 0);
     bottom->addWidget(m_note, 1);
     bottom->addWidget(m_status);
@@ -66,7 +75,7 @@ PreviewArea::PreviewArea(QWidget* parent)
     grid->addWidget(m_top, 0, 1);
     grid->addWidget(m_left, 1, 0);
     grid->addWidget(m_scroll, 1, 1);
-    grid->addLayout(bottom, 2, 0, 1, 2);
+    grid->addWidget(statusRow, 2, 0, 1, 2);
 
     connect(m_board, &DesignBoard::rendered, this, &PreviewArea::place);
     connect(m_board, &DesignBoard::changed, this, &PreviewArea::showNote);
