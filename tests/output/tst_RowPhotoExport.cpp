@@ -206,4 +206,4 @@ private Q_SLOTS:
 };
 
 MOJIAN_TEST(TestPhotoExport)
-#include "tst_PhotoExport.moc"
+#include "tst_RowPhotoExport.moc"
