@@ -4,9 +4,11 @@
 #include "app/PropertiesColumn.h"
 #include "app/UndoMenu.h"
 #include "editing/BoardInteraction.h"
+#include "editing/PictureForm.h"
 #include "editing/TemplateEditing.h"
 #include "editing/TemplateList.h"
 #include "editing/UndoStacks.h"
+#include "render/SheetContents.h"
 #include "render/StoreOutputSource.h"
 #include "render/ui/DesignBoard.h"
 #include "render/ui/OutputActions.h"
@@ -61,10 +63,8 @@ MainControllers::MainControllers(MainWindow& window, TemplateStore& store)
     surroundings(window.previewBackground());
 
     auto templateId = [this] { return m_editing->currentTemplateId(); };
-    m_preview = new PreviewController(&window, store, m_board, templateId, [this]() -> ContentResolver {
-        const DataSourcePanel* source = m_dataSource;
-        return [source](const QString& content) { return source->resolveCurrent(content); };
-    });
+    m_preview = new PreviewController(&window, store, m_board, templateId,
+        [this]() -> ContentResolver { return SheetContents::forRow(&m_dataSource->sheet(), -1); });
     connect(m_editing, &TemplateEditing::certificateChanged, m_preview, &PreviewController::redraw);
     // Edits that were not saved are asked about before the window closes, whichever way.
     window.setCloseGuard([this] { return m_editing->settleUnsavedEdits(); });
@@ -137,6 +137,14 @@ bool MainControllers::eventFilter(QObject* watched, QEvent* event)
             PlaceholderMenu::attach(box, columns);
         else if (auto* line = qobject_cast<QLineEdit*>(watched))
             PlaceholderMenu::attach(line, columns);
+    }
+    // The picture forms link a photo to a column of the same sheet.
+    if (event->type() == QEvent::Show && !watched->property(kHooked).toBool()) {
+        if (auto* form = qobject_cast<PictureForm*>(watched)) {
+            form->setProperty(kHooked, true);
+            const DataSourcePanel* source = m_dataSource;
+            form->setColumns([source] { return source->sheet().columnNames(); });
+        }
     }
     return QObject::eventFilter(watched, event);
 }

@@ -170,18 +170,30 @@ bool BatchCommand::keepComplete(StoreOutputSource& output, QList<BatchRow>* rows
     if (incomplete->isEmpty())
         return true;
     const int total = int(rows->size());
-    const bool single = total == 1 && rows->first().row < 0;
-    if (incomplete->size() == total) {
-        fail(OutputCheck::nothingLeft(*incomplete, total));
+    // As in the window: a certificate that lacks only its row's photo is made without it, one
+    // that would lose more is left out, and nothing at all when every one would be.
+    const QList<IncompleteRow> out = OutputCheck::leftOut(*incomplete);
+    if (out.size() == total) {
+        fail(OutputCheck::nothingLeft(out, total));
         return false;
     }
-    const QString named = QStringLiteral("以下 %1 张证书有项目无法绘制：\n").arg(incomplete->size())
-        + OutputCheck::rowLines(*incomplete);
-    if (!m_args.allowIncomplete || single) {
-        fail(named + QStringLiteral("\n没有输出任何文件；加 --allow-incomplete 可跳过这些行输出其余证书。"));
+    const bool photos = out.size() < incomplete->size();
+    QString named;
+    if (!out.isEmpty())
+        named = QStringLiteral("以下 %1 张证书有项目无法绘制：\n").arg(out.size()) + OutputCheck::rowLines(out);
+    if (photos)
+        named += (named.isEmpty() ? QString() : QStringLiteral("\n")) + OutputCheck::photoLines(*incomplete);
+    if (!m_args.allowIncomplete) {
+        const QString allowing = out.isEmpty() ? QStringLiteral("照常输出，缺少照片的证书不带照片。")
+            : photos ? QStringLiteral("跳过无法绘制的行输出其余证书，缺少照片的证书不带照片。")
+                     : QStringLiteral("跳过这些行输出其余证书。");
+        fail(named + QStringLiteral("\n没有输出任何文件；加 --allow-incomplete 可") + allowing);
         return false;
     }
-    Console::err(QStringLiteral("mojian-batch: ") + named + QStringLiteral("\n这些行已跳过。\n"));
+    const QString done = out.isEmpty() ? QStringLiteral("这些证书不带照片输出。")
+        : photos ? QStringLiteral("无法绘制的行已跳过，缺少照片的证书不带照片输出。")
+                 : QStringLiteral("这些行已跳过。");
+    Console::err(QStringLiteral("mojian-batch: ") + named + QLatin1Char('\n') + done + QLatin1Char('\n'));
     *rows = OutputCheck::without(*rows, *incomplete);
     return true;
 }

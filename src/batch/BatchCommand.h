@@ -26,8 +26,9 @@ private:
     // The store, the template and the sheet of --template / --sheet; a message on failure.
     std::unique_ptr<StoreOutputSource> prepare(const QString& noData);
     std::optional<DataSheet> importSheet();
-    // Leaves out the rows whose certificate would lose an item when --allow-incomplete is
-    // given; otherwise names them and fails. false when the command must stop.
+    // Leaves out the rows whose certificate would lose an item, and makes those that lack only
+    // their row's photo without it, when --allow-incomplete is given; otherwise names them and
+    // fails. false when the command must stop.
     bool keepComplete(StoreOutputSource& output, QList<BatchRow>* rows, bool background);
     int fail(const QString& message);
     // The painter through the stored calibration of a printer, unless --no-calibration.

@@ -113,7 +113,8 @@ const QList<Option>& allOptions()
         { QStringLiteral("per-row"), QString(), QStringLiteral("one PDF per data row, FILE-<row>.pdf"),
             flag(&BatchArguments::perRow), { { C::Pdf, Use::Optional } } },
         { QStringLiteral("allow-incomplete"), QString(),
-            QStringLiteral("rows whose certificate would lose an item are left out and named, not the whole run"),
+            QStringLiteral("rows whose certificate would lose an item are left out and named, not the whole run; "
+                           "rows whose photo is missing are made without it"),
             flag(&BatchArguments::allowIncomplete),
             { { C::Export, Use::Optional }, { C::Pdf, Use::Optional }, { C::Print, Use::Optional } } },
     };

@@ -7,6 +7,7 @@
 #include "editing/BasicPropertiesForm.h"
 #include "editing/FormBuilder.h"
 #include "editing/NumberInput.h"
+#include "editing/PhotoLinkButton.h"
 #include "render/Omission.h"
 #include "render/Picture.h"
 
@@ -52,6 +53,9 @@ PictureForm::PictureForm(QWidget* parent, Placement placement)
         m_height);
     numberRow(row(4), QStringLiteral("横位"), "编辑框_图片横位", QStringLiteral("竖位"), "编辑框_图片竖位", m_x, m_y);
     m_visible = f.checkBox("选择框_图片是否显示", QStringLiteral("是否显示"), 4, row(5) + 2, 100);
+    m_link = new PhotoLinkButton(this);
+    m_link->setGeometry(104, row(5) - 1, 128, 24);
+    connect(m_link, &PhotoLinkButton::linked, this, &PictureForm::linkTo);
 
     m_preview = new QLabel(this);
     m_preview->setFrameShape(QFrame::Box);
@@ -124,6 +128,23 @@ void PictureForm::choose()
         window(), QStringLiteral("选择要显示的图片"), BasicPropertiesForm::pictureFilter(), QStringLiteral("jpg"));
     if (!file.isEmpty())
         takeFile(file);
+}
+
+void PictureForm::setColumns(std::function<QStringList()> columns)
+{
+    m_link->setColumns(std::move(columns));
+}
+
+void PictureForm::linkTo(const QString& placeholder)
+{
+    m_path->setText(placeholder);
+    // The picture already chosen stands in for the photos on the board; without one, an
+    // outline of the usual ID photo does.
+    if (m_bytes.isEmpty()) {
+        showPicture(PhotoLinkButton::standInPicture());
+        if (!m_picture.isNull())
+            fillEmptySizes();
+    }
 }
 
 void PictureForm::takeFile(const QString& file)

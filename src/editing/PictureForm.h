@@ -5,7 +5,10 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QStringList>
+#include <functional>
 
+class PhotoLinkButton;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -27,6 +30,12 @@ public:
 
     // Takes the file as the item's picture, as choosing it in the file dialog does.
     void takeFile(const QString& file);
+    // Links the item to a sheet column ("按EXCEL列链接照片"): 路径 becomes the placeholder, and the
+    // picture taken so far (or a stand-in outline) is what shows where no row is linked.
+    void linkTo(const QString& placeholder);
+    // Where "按EXCEL列链接照片" finds the imported sheet's column names.
+    void setColumns(std::function<QStringList()> columns);
+    PhotoLinkButton* linkButton() const { return m_link; }
     // The decoded picture the preview shows; null when there is none.
     const QImage& picture() const { return m_picture; }
 
@@ -52,5 +61,6 @@ private:
     QLineEdit* m_x;
     QLineEdit* m_y;
     QCheckBox* m_visible;
+    PhotoLinkButton* m_link;
     QLabel* m_preview;
 };

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <functional>
+#include <type_traits>
 
 class TemplateStore;
 
@@ -24,5 +25,30 @@ struct Certificate {
 };
 
 // Turns a stored content into the text drawn: DataSheet::resolveCurrent, or resolve() against
-// one row of a batch. An empty resolver draws the stored contents.
-using ContentResolver = std::function<QString(const QString&)>;
+// one row of a batch. An empty resolver draws the stored contents, and a picture item linked to
+// a column its stored picture. A resolver made from a lambda converts implicitly:
+//     ContentResolver resolve = [row](const QString& content) { ... };
+class ContentResolver {
+public:
+    using Text = std::function<QString(const QString&)>;
+
+    ContentResolver() = default;
+    template <class F>
+        requires(std::is_invocable_r_v<QString, F&, const QString&>
+            && !std::is_same_v<std::remove_cvref_t<F>, ContentResolver>)
+    ContentResolver(F text, QString folder = QString())
+        : m_text(std::move(text))
+        , m_folder(std::move(folder))
+    {
+    }
+
+    QString operator()(const QString& content) const { return m_text ? m_text(content) : content; }
+    explicit operator bool() const { return bool(m_text); }
+    // The folder where a row's picture file named without a folder, or relative to one, is
+    // found: the workbook's own. Empty when there is none, and then only absolute names work.
+    const QString& folder() const { return m_folder; }
+
+private:
+    Text m_text;
+    QString m_folder;
+};

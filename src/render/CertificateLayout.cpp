@@ -2,6 +2,7 @@
 
 #include "render/PictureCache.h"
 #include "render/QrEncoder.h"
+#include "render/RowPhoto.h"
 #include "render/TextLayoutEngine.h"
 
 #include "base/AppPaths.h"
@@ -76,15 +77,26 @@ void CertificateLayout::placeBackground(PageLayout& layout, const TemplateRecord
         omit(layout, QString(), QStringLiteral("参考背景图"), OmitReasons::forPicture(layout.background.fault()));
 }
 
-void CertificateLayout::placePictures(PageLayout& layout, const QList<PictureItem>& items)
+void CertificateLayout::placePictures(PageLayout& layout, const QList<PictureItem>& items, const ContentResolver& resolve)
 {
     for (const PictureItem& item : items) {
         if (!item.visible)
             continue;
-        PictureBox box { item.id, QRectF(item.x, item.y, item.width, item.height),
-            PictureCache::instance().fromBytes(item.content) };
-        if (box.rect.isEmpty())
+        const QRectF rect(item.x, item.y, item.width, item.height);
+        if (rect.isEmpty())
             continue; // nothing to draw, and nothing lost
+        // A row's own photo is never kept in the cache of shared pictures: each is drawn once.
+        if (std::optional<RowPhoto::Found> photo = RowPhoto::find(item, resolve)) {
+            if (photo->picture.isNull()) {
+                layout.omissions.append(Omission { item.id, Omission::label(QStringLiteral("印章图片"), item.name, item.id),
+                    photo->reason, photo->named, true });
+                layout.omittedAreas.append({ item.id, rect });
+                continue;
+            }
+            layout.pictures.append(PictureBox { item.id, rect, photo->picture, true });
+            continue;
+        }
+        PictureBox box { item.id, rect, PictureCache::instance().fromBytes(item.content) };
         if (box.picture.isNull()) {
             omit(layout, item.id, Omission::label(QStringLiteral("印章图片"), item.name, item.id),
                 OmitReasons::forPicture(box.picture.fault()), box.rect);
@@ -131,7 +143,7 @@ PageLayout CertificateLayout::lay(
     PageLayout layout;
     layout.page = QSizeF(t.printWidth, t.printHeight);
     placeBackground(layout, t);
-    placePictures(layout, certificate.pictures);
+    placePictures(layout, certificate.pictures, resolve);
     placeQrCodes(layout, certificate.qrCodes, resolve, qr);
     if (pass == Pass::OmissionsOnly)
         return layout;

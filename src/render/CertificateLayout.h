@@ -32,7 +32,7 @@ private:
     static PageLayout lay(const Certificate& certificate, const ContentResolver& resolve, QrPictures qr, Pass pass);
     // Each kind that can fail places its items here, noting those that cannot be drawn.
     static void placeBackground(PageLayout& layout, const TemplateRecord& page);
-    static void placePictures(PageLayout& layout, const QList<PictureItem>& items);
+    static void placePictures(PageLayout& layout, const QList<PictureItem>& items, const ContentResolver& resolve);
     static void placeQrCodes(
         PageLayout& layout, const QList<QrItem>& items, const ContentResolver& resolve, QrPictures qr);
 };

@@ -185,7 +185,7 @@ void CertificatePainter::paint(QPainter& painter, const PageLayout& layout, cons
     if (options.drawBackground && !layout.background.isNull())
         paintPicture(painter, page, layout.background, raster);
     for (const PictureBox& picture : layout.pictures)
-        paintPicture(painter, picture.rect, picture.picture, raster);
+        paintPicture(painter, picture.drawn(), picture.picture, raster);
     paintText(painter, layout.mainText, outlines);
     for (const TextBlock& block : layout.positionedTexts)
         paintText(painter, block, outlines);

@@ -20,7 +20,8 @@ OmitReason OmitReasons::forPicture(PictureFault fault)
 
 QString Omission::text() const
 {
-    return item + QStringLiteral("：") + reason.text.toString();
+    const QString said = item + QStringLiteral("：") + reason.text.toString();
+    return detail.isEmpty() ? said : said + QStringLiteral("（") + detail + QStringLiteral("）");
 }
 
 QString Omission::label(const QString& kind, const QString& name, const QString& id)

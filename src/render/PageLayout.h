@@ -64,6 +64,20 @@ struct PictureBox {
     QString itemId;
     QRectF rect; // 横坐标, 纵坐标, 宽度 × 高度
     Picture picture; // decoded once per picture and shared between renderings
+    // A row's photo keeps its own proportions, centred in the box: a face is never widened to
+    // fit a box drawn for another photo. A stored picture fills its box as it always has.
+    bool keepProportions = false;
+
+    // Where the picture is drawn: the box, or the largest rectangle of the picture's shape
+    // centred in it.
+    QRectF drawn() const
+    {
+        const QSizeF own = picture.size();
+        if (!keepProportions || own.isEmpty())
+            return rect;
+        const QSizeF fitted = own.scaled(rect.size(), Qt::KeepAspectRatio);
+        return QRectF(rect.center() - QPointF(fitted.width() / 2, fitted.height() / 2), fitted);
+    }
 };
 
 struct QrBox {

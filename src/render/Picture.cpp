@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 #include <algorithm>
 #include <mutex>
@@ -28,9 +29,11 @@ struct Picture::Data {
     PictureFault fault = PictureFault::None;
     QString detail;
     QSize size; // the picture's own size
+    bool whenDrawn = false; // decoded only when drawn, at the size drawn (first stays null)
     QImage first; // decoded once, at most WorkingSide on each side
     std::mutex lock; // guards larger
     QImage larger; // the last decoding at a larger size than first
+    QSize largerAsked; // the size it was decoded for
 };
 
 bool Picture::isAcceptedFormat(const QByteArray& format)
@@ -38,6 +41,51 @@ bool Picture::isAcceptedFormat(const QByteArray& format)
     static const QList<QByteArray> raster { "jpeg", "jpg", "png", "bmp", "gif", "tiff", "tif", "webp" };
     return raster.contains(format.toLower()) && QImageReader::supportedImageFormats().contains(format.toLower());
 }
+
+namespace {
+// What a picture's header says, and whether the picture may be decoded at all: a raster format
+// accepted, a size, and within the limits. The reader is left on the device, ready to decode.
+struct Header {
+    QSize stored; // the size in the file
+    bool turned = false; // the orientation tag turns it by a quarter: shown with sides swapped
+    bool scaledDecoding = false;
+    PictureFault fault = PictureFault::None;
+    QString detail;
+
+    QSize shown() const { return turned ? stored.transposed() : stored; }
+};
+
+Header readHeader(QIODevice* device, QImageReader& reader)
+{
+    Header h;
+    // The format is told from the content, and only a raster decoder ever sees the bytes: an
+    // SVG or any other plugin that could reach out of the picture is never asked to read it.
+    const QByteArray format = QImageReader::imageFormat(device);
+    if (!Picture::isAcceptedFormat(format)) {
+        h.fault = PictureFault::NotAPicture;
+        h.detail = format.isEmpty() ? QStringLiteral("no picture format recognised")
+                                    : QStringLiteral("format %1 is not accepted").arg(QString::fromLatin1(format));
+        return h;
+    }
+    reader.setDevice(device);
+    reader.setFormat(format);
+    reader.setAutoTransform(true);
+    h.stored = reader.size();
+    if (!h.stored.isValid()) {
+        h.fault = PictureFault::Damaged;
+        h.detail = reader.errorString();
+        return h;
+    }
+    h.turned = reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
+    const qint64 pixels = qint64(h.stored.width()) * h.stored.height();
+    h.scaledDecoding = reader.supportsOption(QImageIOHandler::ScaledSize);
+    if (pixels > Picture::MaxPixels || (!h.scaledDecoding && pixels > Picture::WholeDecodePixels)) {
+        h.fault = PictureFault::TooLarge;
+        h.detail = QStringLiteral("%1 × %2 pixels").arg(h.stored.width()).arg(h.stored.height());
+    }
+    return h;
+}
+} // namespace
 
 QImage Picture::decode(
     QIODevice* device, QSize bound, PictureFault* fault, QString* detail, QSize* fullSize, bool keepAspect)
@@ -49,25 +97,18 @@ QImage Picture::decode(
             *detail = text;
         return QImage();
     };
-    // The format is told from the content, and only a raster decoder ever sees the bytes: an
-    // SVG or any other plugin that could reach out of the picture is never asked to read it.
-    const QByteArray format = QImageReader::imageFormat(device);
-    if (!isAcceptedFormat(format))
-        return fail(PictureFault::NotAPicture,
-            format.isEmpty() ? QStringLiteral("no picture format recognised")
-                             : QStringLiteral("format %1 is not accepted").arg(QString::fromLatin1(format)));
-    QImageReader reader(device, format);
-    reader.setAutoTransform(true);
-    const QSize size = reader.size();
-    if (!size.isValid())
-        return fail(PictureFault::Damaged, reader.errorString());
+    QImageReader reader;
+    const Header header = readHeader(device, reader);
+    if (header.fault == PictureFault::NotAPicture || header.fault == PictureFault::Damaged)
+        return fail(header.fault, header.detail);
     if (fullSize)
-        *fullSize = size;
-    const qint64 pixels = qint64(size.width()) * size.height();
-    const bool scaledDecoding = reader.supportsOption(QImageIOHandler::ScaledSize);
-    if (pixels > MaxPixels || (!scaledDecoding && pixels > WholeDecodePixels))
-        return fail(PictureFault::TooLarge, QStringLiteral("%1 × %2 pixels").arg(size.width()).arg(size.height()));
-    const QSize target = atMost(size, bound, keepAspect);
+        *fullSize = header.shown();
+    if (header.fault != PictureFault::None)
+        return fail(header.fault, header.detail);
+    // The decoder scales the picture as stored; the turn comes after.
+    const QSize size = header.stored;
+    const bool scaledDecoding = header.scaledDecoding;
+    const QSize target = atMost(size, header.turned ? bound.transposed() : bound, keepAspect);
     if (target != size) {
         reader.setScaledSize(target);
         // Below Qt's "high quality" mark the JPEG decoder shrinks while it decodes (1/2 … 1/8)
@@ -75,7 +116,8 @@ QImage Picture::decode(
         reader.setQuality(49);
     }
     // Qt's own limit as a second guard, for formats that do not tell their size honestly.
-    const qint64 decoded = scaledDecoding ? qint64(target.width()) * target.height() : pixels;
+    const QSize decodedSize = scaledDecoding ? target : size;
+    const qint64 decoded = qint64(decodedSize.width()) * decodedSize.height();
     reader.setAllocationLimit(int(decoded * 4 / (1024 * 1024)) + 16);
     QImage image = reader.read();
     if (image.isNull())
@@ -135,6 +177,29 @@ Picture Picture::fromFile(const QString& file)
     return p;
 }
 
+Picture Picture::whenDrawn(const QString& file)
+{
+    Picture p;
+    auto d = std::make_shared<Data>();
+    d->file = file;
+    d->whenDrawn = true;
+    // A directory, a device or a pipe named like a picture is never opened: reading a pipe
+    // would wait for a writer that never comes.
+    QFile in(file);
+    if (!QFileInfo(file).isFile() || !in.open(QIODevice::ReadOnly)) {
+        d->fault = PictureFault::Missing;
+        d->detail = QStringLiteral("no regular file %1").arg(file);
+    } else {
+        QImageReader reader;
+        const Header header = readHeader(&in, reader);
+        d->fault = header.fault;
+        d->detail = header.detail;
+        d->size = header.shown();
+    }
+    p.d = std::move(d);
+    return p;
+}
+
 PictureFault Picture::fault() const
 {
     return d ? d->fault : PictureFault::Empty;
@@ -154,18 +219,25 @@ QImage Picture::image(QSize needed) const
 {
     if (isNull())
         return QImage();
-    const QSize want = atMost(d->size, needed.isValid() ? needed : d->size);
-    if (want.width() <= d->first.width() && want.height() <= d->first.height())
+    // A picture decoded when drawn keeps its proportions: it is drawn into a box of its own shape.
+    const QSize want = atMost(d->size, needed.isValid() ? needed : d->size, d->whenDrawn);
+    if (!d->whenDrawn && want.width() <= d->first.width() && want.height() <= d->first.height())
         return d->first;
     const std::lock_guard locked(d->lock);
-    if (!d->larger.isNull() && want.width() <= d->larger.width() && want.height() <= d->larger.height())
+    if (!d->larger.isNull() && want.width() <= d->largerAsked.width() && want.height() <= d->largerAsked.height())
         return d->larger;
     std::unique_ptr<QIODevice> in = openSource(d->bytes, d->file);
     if (!in)
         return d->first;
-    QImage image = decode(in.get(), want);
-    if (image.isNull())
-        return d->first; // the file changed under us: draw what was decoded first
+    QString detail;
+    QImage image = decode(in.get(), want, nullptr, &detail, nullptr, d->whenDrawn);
+    if (image.isNull()) {
+        // The file changed under us, or its data is damaged past a sound header: draw what was
+        // decoded first (nothing, for a picture decoded when drawn).
+        qWarning("Picture %s not decoded: %s", qUtf8Printable(d->file), qUtf8Printable(detail));
+        return d->first;
+    }
     d->larger = image;
+    d->largerAsked = want;
     return image;
 }

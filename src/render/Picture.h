@@ -32,12 +32,16 @@ public:
     Picture() = default;
     static Picture fromBytes(const QByteArray& bytes);
     static Picture fromFile(const QString& file);
+    // A picture file that one certificate alone draws (a row's photo): only its header is read
+    // here, to know that it can be drawn and how large it is; it is decoded when drawn, at the
+    // size drawn, and lives as long as its copies. Anything but a regular file is refused.
+    static Picture whenDrawn(const QString& file);
 
     bool isNull() const { return fault() != PictureFault::None; }
     PictureFault fault() const;
     // For the log: what the decoder said.
     QString detail() const;
-    QSize size() const;
+    QSize size() const; // as shown: a photo turned by its camera's orientation tag is turned
 
     // The picture at least `needed` large where the picture itself is (each side at most the
     // picture's own), or as first decoded when that is already large enough. A null image when
@@ -49,7 +53,7 @@ public:
 
     // Decodes a device's picture at most `bound` large on each side (an invalid bound decodes
     // it whole; keepAspect keeps its proportions within the bound), refusing every format but
-    // the raster ones users mean.
+    // the raster ones users mean. Sizes are as shown, after the orientation tag's turn.
     static QImage decode(QIODevice* device, QSize bound = QSize(), PictureFault* fault = nullptr,
         QString* detail = nullptr, QSize* fullSize = nullptr, bool keepAspect = false);
     // The raster formats accepted for stored pictures and backgrounds, as far as installed.

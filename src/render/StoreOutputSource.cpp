@@ -2,6 +2,7 @@
 
 #include "render/Certificate.h"
 #include "render/CertificateRows.h"
+#include "render/SheetContents.h"
 #include "sheet/DataSheet.h"
 #include "store/TemplateStore.h"
 
@@ -61,13 +62,7 @@ Result<PaintCertificate> StoreOutputSource::painter(bool background)
 OutputCheck::RowContents StoreOutputSource::rowContents() const
 {
     const DataSheet* sheet = m_sheet ? m_sheet() : nullptr;
-    return [sheet](int row) -> ContentResolver {
-        if (sheet && row >= 0)
-            return [sheet, row](const QString& content) { return sheet->resolve(content, row); };
-        if (sheet)
-            return [sheet](const QString& content) { return sheet->resolveCurrent(content); };
-        return {};
-    };
+    return [sheet](int row) { return SheetContents::forRow(sheet, row); };
 }
 
 Result<QList<IncompleteRow>> StoreOutputSource::incomplete(const QList<BatchRow>& rows, bool background)

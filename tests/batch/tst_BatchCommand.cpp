@@ -3,6 +3,7 @@
 #include "TestRegistry.h"
 #include "base/AppPaths.h"
 #include "render/PrintCalibration.h"
+#include "render/PrintJob.h"
 #include "store/StoreSchema.h"
 #include "store/TemplateStore.h"
 
@@ -304,6 +305,92 @@ private slots:
             QVERIFY(!pictures.contains(QStringLiteral("11.jpg")));
         } else {
             QCOMPARE(pdfInfo(target).pages, 9);
+        }
+    }
+
+    // A picture item linked to the column 照片: each row's photo, found beside the workbook or by
+    // its full path; a row whose photo is missing stops the run, naming it, unless
+    // --allow-incomplete makes that certificate without its photo.
+    void rowsWithoutTheirPhotoAreNamedOrMadeWithout_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("export") << QStringLiteral("export");
+        QTest::newRow("pdf") << QStringLiteral("pdf");
+    }
+    void rowsWithoutTheirPhotoAreNamedOrMadeWithout()
+    {
+        QFETCH(QString, command);
+        const QString lists = scratch(QStringLiteral("名单 照片"));
+        if (!QFileInfo::exists(lists + QStringLiteral("/名单.csv"))) {
+            TemplateStore store;
+            QVERIFY(store.openDefault().ok());
+            TemplateRecord t = store.loadTemplate(QStringLiteral("MB01")).value();
+            t.id = QStringLiteral("MB06");
+            t.name = QStringLiteral("学员证");
+            QVERIFY(store.addTemplate(t).ok());
+            PictureItem photo;
+            photo.id = QStringLiteral("YZ61");
+            photo.templateId = t.id;
+            photo.name = QStringLiteral("照片");
+            photo.path = QStringLiteral("{照片}");
+            QImage black(40, 40, QImage::Format_RGB32);
+            black.fill(Qt::black);
+            QBuffer bytes(&photo.content);
+            bytes.open(QIODevice::WriteOnly);
+            black.save(&bytes, "PNG");
+            photo.x = 100;
+            photo.y = 40;
+            photo.width = 40;
+            photo.height = 80;
+            QVERIFY(store.addItem(photo).ok());
+            QVERIFY(QDir().mkpath(lists + QStringLiteral("/照片")));
+            for (const auto& [name, colour] : { std::pair { "照片/张 三.png", QColor(Qt::red) },
+                     std::pair { "照片/李四 近照.png", QColor(Qt::green) } }) {
+                QImage own(300, 400, QImage::Format_RGB32);
+                own.fill(colour);
+                QVERIFY(own.save(lists + QLatin1Char('/') + QString::fromUtf8(name)));
+            }
+            QFile csv(lists + QStringLiteral("/名单.csv"));
+            QVERIFY(csv.open(QIODevice::WriteOnly));
+            csv.write(QStringLiteral("姓名,照片\n张三,照片/张 三.png\n李四,%1/照片/李四 近照.png\n王五,照片/王五.png\n")
+                          .arg(lists)
+                          .toUtf8());
+        }
+        const bool pdf = command == QStringLiteral("pdf");
+        const QString out = scratch(QStringLiteral("照片-") + command);
+        const QString target = pdf ? out + QStringLiteral("/证书.pdf") : out;
+        QStringList args { command, QStringLiteral("--template"), QStringLiteral("MB06"), QStringLiteral("--out"),
+            target, QStringLiteral("--sheet"), lists + QStringLiteral("/名单.csv"), QStringLiteral("--header-row"),
+            QStringLiteral("1") };
+        if (pdf)
+            args << QStringLiteral("--per-row");
+        const QString named = QStringLiteral("以下 1 张证书的照片缺失或无法读取：\n"
+                                             "第 4 行：印章图片“照片”：图片文件不存在或无法打开（照片/王五.png）\n");
+        const Run refused = run(args);
+        QCOMPARE(refused.status, 1);
+        QVERIFY2(refused.err.contains(named
+                     + QStringLiteral("没有输出任何文件；加 --allow-incomplete 可照常输出，缺少照片的证书不带照片。")),
+            qPrintable(refused.err));
+        QVERIFY(!QFileInfo::exists(out));
+
+        const Run allowed = run(args + QStringList { QStringLiteral("--allow-incomplete") });
+        QCOMPARE(allowed.status, 0);
+        QVERIFY2(allowed.err.contains(named + QStringLiteral("这些证书不带照片输出。")), qPrintable(allowed.err));
+        // The box's middle at (120, 80) mm: each row's own photo, and no stand-in where it is missing.
+        const QList<QColor> expected { Qt::red, Qt::green, Qt::white };
+        for (int i = 0; i < 3; ++i) {
+            const int sheetRow = i + 2;
+            QImage page;
+            if (pdf) {
+                const QString file = PrintJob::batchFileName(target, sheetRow);
+                QCOMPARE(pdfInfo(file).pages, 1);
+                page = rasterise(file, 127, m_scratch); // 5 pixels a millimetre
+            } else {
+                page = QImage(out + QStringLiteral("/%1.jpg").arg(sheetRow));
+            }
+            QVERIFY(!page.isNull());
+            const QColor middle = page.pixelColor(page.width() * 120 / 238, page.height() * 80 / 170);
+            QVERIFY2(near(middle, expected[i], 16), qPrintable(QString::number(sheetRow) + middle.name()));
         }
     }
 

@@ -188,8 +188,9 @@ bool OutputActions::keepComplete(QList<BatchRow>* rows, bool background)
     if (incomplete->isEmpty())
         return true;
     const int total = int(rows->size());
-    if (incomplete->size() == total) {
-        say(OutputCheck::nothingLeft(*incomplete, total));
+    // A certificate that lacks only its row's photo is still made; one losing more is left out.
+    if (const QList<IncompleteRow> out = OutputCheck::leftOut(*incomplete); out.size() == total) {
+        say(OutputCheck::nothingLeft(out, total));
         return false;
     }
     if (!Prompter::instance().askOkCancel(m_window, OutputCheck::batchQuestion(*incomplete, total)))

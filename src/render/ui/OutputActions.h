@@ -59,7 +59,8 @@ private:
     PaintCertificate calibrated(const PaintCertificate& paint);
     std::optional<PaintCertificate> painter(bool background);
     // Drops the rows whose certificate would lose an item, when the user agrees; false when
-    // nothing is to be output. A single certificate that would lose one is not output.
+    // nothing is to be output. A single certificate that would lose one is not output. A
+    // certificate whose row's photo is missing is made without it, when the user agrees.
     bool keepComplete(QList<BatchRow>* rows, bool background);
     bool choosePrinter(const OutputPage& page);
     void say(const QString& text);
