@@ -30,8 +30,8 @@ private Q_SLOTS:
     void linkingAColumnShowsEachRowsPhoto()
     {
         MainFixture f;
-        f.addTemplate();
-        f.open();
+        QVERIFY(!f.addTemplate().isEmpty());
+        QVERIFY(f.open());
         f.selectRow(0);
         QTemporaryDir lists;
         const QColor colours[] = { QColor(200, 30, 30), QColor(30, 160, 60) };
