@@ -1,7 +1,6 @@
 #include "editing/PhotoLinkButton.h"
 
 #include "sheet/ContentLink.h"
-#include "sheet/DataSheet.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -37,9 +36,7 @@ void PhotoLinkButton::fill()
     }
     for (int c = 0; c < names.size(); ++c) {
         const QString placeholder = ContentLink::placeholderFor(names, c);
-        const QString name = names.at(c).trimmed();
-        QAction* action = m_menu->addAction(
-            QStringLiteral("EXCEL列 %1：%2").arg(DataSheet::columnLetters(c), name.isEmpty() ? placeholder : name));
+        QAction* action = m_menu->addAction(ContentLink::columnCaption(names, c));
         action->setData(placeholder);
         connect(action, &QAction::triggered, this, [this, placeholder] { Q_EMIT linked(placeholder); });
     }

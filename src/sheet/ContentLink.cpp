@@ -1,5 +1,7 @@
 #include "sheet/ContentLink.h"
 
+#include "sheet/DataSheet.h"
+
 namespace {
 
 constexpr char16_t kOpen = u'{', kClose = u'}', kWideOpen = u'｛', kWideClose = u'｝';
@@ -107,4 +109,11 @@ QString ContentLink::hint()
     return QStringLiteral(
         "选择“外部数据”后，内容中的 {列名} 或 {#列序号}（如 {#1} 表示第一列）会替换为EXCEL当前行的值，"
         "全角｛｝同样可用；{{ 和 }} 表示花括号本身。");
+}
+
+QString ContentLink::columnCaption(const QStringList& columnNames, int column)
+{
+    const QString name = columnNames.at(column).trimmed();
+    return QStringLiteral("EXCEL列 %1：%2")
+        .arg(DataSheet::columnLetters(column), name.isEmpty() ? placeholderFor(columnNames, column) : name);
 }

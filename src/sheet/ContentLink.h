@@ -20,6 +20,8 @@ public:
     // What to type to link a column: "{姓名}", or "{#3}" where the name cannot say it
     // (empty, repeated, holding braces, or starting with "#").
     static QString placeholderFor(const QStringList& columnNames, int column);
+    // How a column is named in a menu: "EXCEL列 B：姓名" (its placeholder where it has no name).
+    static QString columnCaption(const QStringList& columnNames, int column);
     // True when the content holds at least one placeholder (linked or not).
     static bool hasPlaceholders(const QString& content);
     // The rule in a sentence, for the places where contents are typed.

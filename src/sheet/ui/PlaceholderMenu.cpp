@@ -1,7 +1,6 @@
 #include "sheet/ui/PlaceholderMenu.h"
 
 #include "sheet/ContentLink.h"
-#include "sheet/DataSheet.h"
 #include "sheet/PlaceholderFormat.h"
 
 #include <QContextMenuEvent>
@@ -45,10 +44,7 @@ QMenu* PlaceholderMenu::columnMenu(QWidget* parent) const
     }
     for (int c = 0; c < names.size(); ++c) {
         const QString placeholder = ContentLink::placeholderFor(names, c);
-        const QString name = names.at(c).trimmed();
-        const QString caption
-            = QStringLiteral("EXCEL列 %1：%2").arg(DataSheet::columnLetters(c), name.isEmpty() ? placeholder : name);
-        QAction* action = menu->addAction(caption);
+        QAction* action = menu->addAction(ContentLink::columnCaption(names, c));
         action->setData(placeholder);
         connect(action, &QAction::triggered, this, [this, placeholder] { insert(placeholder); });
     }
@@ -76,9 +72,7 @@ QMenu* PlaceholderMenu::formatMenu(QWidget* parent) const
     const QStringList names = m_columns ? m_columns() : QStringList();
     for (int c = 0; c < names.size(); ++c) {
         const QString placeholder = ContentLink::placeholderFor(names, c);
-        const QString name = names.at(c).trimmed();
-        QMenu* column = menu->addMenu(
-            QStringLiteral("EXCEL列 %1：%2").arg(DataSheet::columnLetters(c), name.isEmpty() ? placeholder : name));
+        QMenu* column = menu->addMenu(ContentLink::columnCaption(names, c));
         column->setToolTipsVisible(true);
         for (const PlaceholderFormat::Offer& o : PlaceholderFormat::columnOffers())
             offer(column, placeholder, o);
