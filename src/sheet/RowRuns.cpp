@@ -93,6 +93,18 @@ bool RowRuns::giveSecond(std::string run)
     return true;
 }
 
+Status RowRuns::readAlone(bool last)
+{
+    // From here on the first parser reads alone; a run due to the second stays empty.
+    m_cutting = false;
+    if (m_secondsTurn && !giveSecond(marker()))
+        return Status::failure(SheetMessages::cancelled());
+    m_secondsTurn = false;
+    const std::string rest = std::move(m_buffer);
+    m_buffer.clear();
+    return giveFirst(rest.data(), rest.size(), false, last);
+}
+
 std::string RowRuns::marker() const
 {
     const int percent = m_percentNow ? m_percentNow() : -1;
@@ -204,17 +216,12 @@ Status RowRuns::feed(const char* data, qsizetype size, bool last)
         readDeclaration();
     const size_t checkFrom = std::max(from > 0 ? from - 1 : 0, m_declarationEnd);
     m_declarationEnd = 0;
-    if (!m_cutting || !clean(checkFrom)) {
-        // From here on the first parser reads alone; a run due to the second stays empty.
-        m_cutting = false;
-        if (m_secondsTurn && !giveSecond(marker()))
-            return Status::failure(SheetMessages::cancelled());
-        m_secondsTurn = false;
-        const std::string rest = std::move(m_buffer);
-        m_buffer.clear();
-        return giveFirst(rest.data(), rest.size(), false, last);
-    }
+    if (!m_cutting || !clean(checkFrom))
+        return readAlone(last);
     const size_t cut = lastRowEnd(from);
+    // A row this long gains nothing from runs and would be held whole before it is parsed.
+    if (cut == std::string::npos && m_buffer.size() > kLongestRun)
+        return readAlone(last);
     if (cut != std::string::npos) {
         if (m_secondsTurn) {
             if (!giveSecond(m_buffer.substr(0, cut) + marker()))

@@ -48,12 +48,15 @@ public:
 
     // Runs start on a piece of about this size.
     static constexpr size_t kRunSize = size_t(1) << 18;
+    // Bytes held without a row's end before the part is left to the first parser alone.
+    static constexpr size_t kLongestRun = size_t(4) << 20;
 
 private:
     void readDeclaration();
     bool clean(size_t from) const;
     size_t lastRowEnd(size_t from);
     Status giveFirst(const char* data, size_t size, bool marker, bool last);
+    Status readAlone(bool last);
     bool giveSecond(std::string run);
     void runSecond();
 
