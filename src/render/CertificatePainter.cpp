@@ -1,5 +1,6 @@
 #include "render/CertificatePainter.h"
 
+#include "render/GlyphMasks.h"
 #include "render/GlyphSource.h"
 #include "render/PdfGlyphLog.h"
 #include "render/Units.h"
@@ -24,19 +25,41 @@ QTransform turnedAbout(const QPointF& centre, double degrees)
     return t;
 }
 
-void paintText(QPainter& painter, const TextBlock& block, bool outlines)
+// Whether the painter's world transform alone maps to the device's pixels, so that a picture
+// drawn at a whole pixel under no transform lands on exactly those pixels.
+bool worldIsDevice(const QPainter& painter)
+{
+    const QPaintDevice* device = painter.device();
+    return device && device->devicePixelRatio() == 1.0 && !painter.viewTransformEnabled();
+}
+
+void paintText(QPainter& painter, const TextBlock& block, bool outlines, bool raster)
 {
     if (block.isEmpty())
         return;
     const QTransform base = painter.worldTransform();
     PdfGlyphLog* log = outlines ? nullptr : PdfGlyphLog::of(painter.device());
+    const bool keptMasks = outlines && raster && worldIsDevice(painter);
+    bool atDevice = false; // the world transform is the identity
     for (const LaidChar& ch : block.chars) {
         if (ch.glyphs.isEmpty())
             continue;
         const double k = ch.sizeMm / GlyphSource::ReferenceSize;
         // Glyph space (reference units, baseline at y = 0) → page → device.
         QTransform glyph(k, 0, ch.slant ? -0.2 * k : 0, k, ch.origin.x(), ch.origin.y());
-        painter.setWorldTransform(glyph * turnedAbout(ch.box.center(), ch.rotation) * block.transform * base);
+        const QTransform toDevice = glyph * turnedAbout(ch.box.center(), ch.rotation) * block.transform * base;
+        if (keptMasks) {
+            const GlyphMasks::Mask mask = GlyphMasks::mask(ch, toDevice);
+            if (!mask.image.isNull()) {
+                if (!atDevice)
+                    painter.setWorldTransform(QTransform());
+                atDevice = true;
+                painter.drawImage(mask.topLeft, mask.image);
+                continue;
+            }
+        }
+        atDevice = false;
+        painter.setWorldTransform(toDevice);
         if (outlines) {
             // A copy of our own: the outline's data is shared with the other rows of a batch,
             // which may be drawn on other threads, and filling a path caches into its data.
@@ -186,9 +209,9 @@ void CertificatePainter::paint(QPainter& painter, const PageLayout& layout, cons
         paintPicture(painter, page, layout.background, raster);
     for (const PictureBox& picture : layout.pictures)
         paintPicture(painter, picture.drawn(), picture.picture, raster);
-    paintText(painter, layout.mainText, outlines);
+    paintText(painter, layout.mainText, outlines, raster);
     for (const TextBlock& block : layout.positionedTexts)
-        paintText(painter, block, outlines);
+        paintText(painter, block, outlines, raster);
     for (const QrBox& qr : layout.qrCodes)
         paintQr(painter, qr);
     painter.restore();
