@@ -2,6 +2,8 @@
 
 #include "render/JpegEncoder.h"
 
+#include "base/FileCommitter.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -125,7 +127,17 @@ BatchOutcome ImageExport::exportBatch(const QString& folder, const OutputPage& p
     const QColor& background, const PaintCertificate& paint, const QList<BatchRow>& rows, BatchProgress* progress,
     int workers, int quality)
 {
-    return BatchRun::run(
+    const bool folderMade = QDir().mkpath(folder);
+    // Each picture is written whole and takes its name once the disk holds it, on the
+    // committer's own thread: no worker waits for the disk.
+    FileCommitter committer(std::max(workers, 1) * 8);
+    const auto write = [&committer, folderMade, folder, quality](const QImage& image, const QString& file) -> Status {
+        if (!folderMade)
+            return Status::failure(QStringLiteral("cannot create folder ") + folder);
+        const Result<QByteArrayView> encoded = JpegEncoder::encodeHere(image, quality);
+        return encoded ? committer.write(file, *encoded) : encoded.status();
+    };
+    BatchOutcome outcome = BatchRun::run(
         rows, progress,
         [&](const BatchRow& row) -> Result<BatchRun::Finish> {
             const QString file = batchFileName(folder, row.sheetRow);
@@ -135,19 +147,24 @@ BatchOutcome ImageExport::exportBatch(const QString& folder, const OutputPage& p
                 if (!draw)
                     return draw.status();
                 return BatchRun::Finish(
-                    [page, pixels, background, draw = std::move(draw).value(), file, quality]() -> Status {
+                    [page, pixels, background, draw = std::move(draw).value(), file, &write]() -> Status {
                         // Each worker paints every row it takes into the same picture.
                         thread_local QImage canvas;
                         const Status painted = paintInto(canvas, page, pixels, background, draw);
-                        return painted ? writeJpeg(canvas, file, quality) : painted;
+                        return painted ? write(canvas, file) : painted;
                     });
             }
             Status painted = Status::success();
             QImage image = render(page, pixels, background, paint, row.row, &painted);
             if (!painted)
                 return painted;
-            return BatchRun::Finish(
-                [image = std::move(image), file, quality] { return writeJpeg(image, file, quality); });
+            return BatchRun::Finish([image = std::move(image), file, &write] { return write(image, file); });
         },
         workers);
+    // The last pictures take their names; a failure there fails the batch too.
+    const Status committed = committer.finish();
+    if (!committed && outcome.status)
+        outcome.status = committed;
+    outcome.done = std::min(outcome.done, committer.committed());
+    return outcome;
 }

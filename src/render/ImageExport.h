@@ -32,7 +32,9 @@ public:
     // name is replaced, and a failure leaves no partial file behind. quality is 0 … 100.
     static Status writeJpeg(const QImage& image, const QString& file, int quality = JpegQuality);
 
-    // folder/<sheet row>.jpg for each row, in the given order; stops at the first failure.
+    // folder/<sheet row>.jpg for each row, in the given order; stops at the first failure. Each
+    // picture takes its name once the disk holds it whole, as writeJpeg's does, but without a
+    // worker waiting for the disk: the batch returns when every picture made has its name.
     // With workers > 0 the pictures are encoded and written on that many worker threads while
     // the next rows are laid out on the calling thread; a parallel painter's rows are drawn
     // there too, otherwise they are drawn on the calling thread.

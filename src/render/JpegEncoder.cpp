@@ -37,7 +37,15 @@ int pixelFormat(QImage::Format format)
 
 } // namespace
 
-Result<QByteArray> JpegEncoder::encode(const QImage& picture, int quality)
+Result<QByteArray> JpegEncoder::encode(const QImage& image, int quality)
+{
+    const Result<QByteArrayView> encoded = encodeHere(image, quality);
+    if (!encoded)
+        return encoded.status();
+    return encoded->toByteArray();
+}
+
+Result<QByteArrayView> JpegEncoder::encodeHere(const QImage& picture, int quality)
 {
     if (picture.isNull())
         return Status::failure(QStringLiteral("no picture to encode"));
@@ -63,5 +71,5 @@ Result<QByteArray> JpegEncoder::encode(const QImage& picture, int quality)
         != 0)
         return Status::failure(
             QStringLiteral("JPEG encoding failed: ") + QString::fromUtf8(tjGetErrorStr2(compressor.handle)));
-    return QByteArray(reinterpret_cast<const char*>(compressor.buffer), qsizetype(size));
+    return QByteArrayView(reinterpret_cast<const char*>(compressor.buffer), qsizetype(size));
 }

@@ -3,6 +3,7 @@
 #include "base/Status.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QImage>
 
 // JPEG encoding straight from the painter's pixels. The raster engine paints 32-bit pixels;
@@ -12,4 +13,7 @@
 class JpegEncoder {
 public:
     static Result<QByteArray> encode(const QImage& image, int quality);
+    // The same bytes in this thread's own buffer, valid until its next encoding: for writing
+    // them out at once without a copy.
+    static Result<QByteArrayView> encodeHere(const QImage& image, int quality);
 };

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImageReader>
 #include <QPrinter>
 #include <QRandomGenerator>
 #include <QScopeGuard>
@@ -78,6 +79,40 @@ private slots:
             QVERIFY2(PdfFile::check(mountPoint + QLatin1Char('/') + name).ok(), qPrintable(name));
     }
 
+    void exportOnAFullDiskKeepsOnlyWholePictures_data()
+    {
+        QTest::addColumn<int>("workers");
+        QTest::newRow("on this thread") << 0;
+        QTest::newRow("two workers") << 2;
+    }
+    void exportOnAFullDiskKeepsOnlyWholePictures()
+    {
+        QFETCH(int, workers);
+        QTemporaryDir dir;
+        const QString mountPoint = dir.filePath(QStringLiteral("小盘"));
+        QVERIFY(QDir().mkpath(mountPoint));
+        if (::mount("tmpfs", QFile::encodeName(mountPoint).constData(), "tmpfs", 0, "size=512k") != 0)
+            QSKIP("no tmpfs can be mounted here");
+        const auto unmount = qScopeGuard([&] { ::umount(QFile::encodeName(mountPoint).constData()); });
+        // Noise at 600 × 600: about 200 KB a picture, so the third or fourth does not fit.
+        const BatchOutcome outcome = ImageExport::exportBatch(
+            mountPoint, OutputPage { 100, 100, false }, QSize(600, 600), Qt::white, noisyPages(), rows(8), nullptr, workers);
+        QVERIFY(!outcome.complete());
+        QVERIFY(!outcome.status.ok());
+        QVERIFY(outcome.done > 0);
+        // Only the pictures counted as made are there, each whole, and no scratch file is left.
+        QStringList expected;
+        for (int i = 0; i < outcome.done; ++i)
+            expected << QStringLiteral("%1.jpg").arg(i + 2);
+        QStringList left = entries(mountPoint);
+        left.sort();
+        QCOMPARE(left, expected);
+        for (const QString& name : left) {
+            QImageReader reader(mountPoint + QLatin1Char('/') + name);
+            QCOMPARE(reader.read().size(), QSize(600, 600));
+        }
+    }
+
     void aCutShortPdfNeverTakesItsName()
     {
         QTemporaryDir dir;
@@ -127,8 +162,13 @@ private slots:
         QImage picture(40, 30, QImage::Format_RGB32);
         picture.fill(Qt::white);
         QVERIFY(ImageExport::writeJpeg(picture, jpg).ok());
+        // A batch's pictures are written by another writer than a single picture.
+        const QString batch = dir.filePath(QStringLiteral("批量"));
+        QVERIFY(ImageExport::exportBatch(batch, OutputPage { 100, 80, false }, QSize(40, 30), Qt::white, noisyPages(),
+            rows(1), nullptr, 2)
+                    .complete());
         for (const QString& file : { pdf, document, dir.filePath(QStringLiteral("每行-2.pdf")),
-                 dir.filePath(QStringLiteral("每行-3.pdf")), jpg }) {
+                 dir.filePath(QStringLiteral("每行-3.pdf")), jpg, batch + QStringLiteral("/2.jpg") }) {
             struct stat st {};
             QCOMPARE(::stat(QFile::encodeName(file).constData(), &st), 0);
             QVERIFY2(int(st.st_mode & 0777) == mode, qPrintable(file));

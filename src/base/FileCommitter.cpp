@@ -1,0 +1,210 @@
+#include "base/FileCommitter.h"
+
+#include "base/ScratchFiles.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+QString reason(const QString& what, const QString& file, int error)
+{
+    return what + QLatin1Char(' ') + file + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(error));
+}
+
+// A hidden name of ours beside file, marked as a scratch file.
+QString scratchName(const QString& file)
+{
+    static const QString letters = QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789");
+    QString name = ScratchFiles::besideTemplate(file);
+    for (qsizetype i = name.size() - 6; i < name.size(); ++i)
+        name[i] = letters.at(QRandomGenerator::global()->bounded(int(letters.size())));
+    return name;
+}
+
+// A scratch file beside file that nobody uses yet, opened for writing.
+int openScratch(const QString& file, QString* scratch)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString name = scratchName(file);
+        // 0666 under the umask: the mode of an ordinary new file.
+        const int fd = ::open(QFile::encodeName(name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST) {
+            *scratch = name;
+            return fd;
+        }
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+bool unnamedFilesCanBeNamed()
+{
+    // An unnamed file is named through its entry in /proc; without /proc it would be lost.
+    return ::access("/proc/self/fd", X_OK) == 0;
+}
+} // namespace
+
+FileCommitter::FileCommitter(int waiting)
+    : m_waiting(std::max(1, waiting))
+    , m_thread([this] { run(); })
+{
+}
+
+FileCommitter::~FileCommitter()
+{
+    {
+        const std::lock_guard lock(m_lock);
+        m_stopping = true;
+    }
+    m_changed.notify_all();
+    m_thread.join();
+}
+
+Status FileCommitter::write(const QString& file, QByteArrayView bytes)
+{
+    {
+        const std::lock_guard lock(m_lock);
+        if (!m_status)
+            return m_status;
+    }
+    static const bool unnamed = unnamedFilesCanBeNamed();
+    Written written;
+    written.file = file;
+    if (unnamed) {
+        // 0666 under the umask: the mode of an ordinary new file.
+        written.fd = ::open(QFile::encodeName(QFileInfo(file).absolutePath()).constData(),
+            O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    }
+    // File systems without unnamed files (FAT, network shares) get a hidden name of ours.
+    if (written.fd < 0)
+        written.fd = openScratch(file, &written.scratch);
+    if (written.fd < 0)
+        return Status::failure(reason(QStringLiteral("cannot write"), file, errno));
+    const char* data = bytes.data();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(written.fd, data, size_t(left));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            const int error = n < 0 ? errno : ENOSPC;
+            discard(written);
+            return Status::failure(reason(QStringLiteral("cannot write"), file, error));
+        }
+        data += n;
+        left -= n;
+    }
+    std::unique_lock lock(m_lock);
+    m_changed.wait(lock, [&] { return int(m_queue.size()) < m_waiting || !m_status; });
+    if (!m_status) {
+        lock.unlock();
+        discard(written);
+        const std::lock_guard again(m_lock);
+        return m_status;
+    }
+    m_queue.push_back(std::move(written));
+    lock.unlock();
+    m_changed.notify_all();
+    return Status::success();
+}
+
+Status FileCommitter::finish()
+{
+    std::unique_lock lock(m_lock);
+    m_changed.wait(lock, [&] { return m_queue.empty() && m_busy == 0; });
+    return m_status;
+}
+
+int FileCommitter::committed() const
+{
+    const std::lock_guard lock(m_lock);
+    return m_committed;
+}
+
+void FileCommitter::run()
+{
+    std::unique_lock lock(m_lock);
+    for (;;) {
+        m_changed.wait(lock, [&] { return !m_queue.empty() || m_stopping; });
+        if (m_queue.empty())
+            return;
+        const Written written = std::move(m_queue.front());
+        m_queue.pop_front();
+        ++m_busy;
+        const bool failedBefore = !m_status;
+        lock.unlock();
+        // After a failure no further file takes its name: the run stops at the first one.
+        Status status = Status::success();
+        if (failedBefore)
+            discard(written);
+        else
+            status = commit(written);
+        lock.lock();
+        --m_busy;
+        if (!status && m_status)
+            m_status = status;
+        else if (status && !failedBefore)
+            ++m_committed;
+        m_changed.notify_all();
+    }
+}
+
+Status FileCommitter::commit(const Written& written)
+{
+    const QByteArray target = QFile::encodeName(written.file);
+    if (::fdatasync(written.fd) != 0) {
+        const int error = errno;
+        discard(written);
+        return Status::failure(reason(QStringLiteral("cannot write"), written.file, error));
+    }
+    int error = 0;
+    if (!written.scratch.isEmpty()) {
+        if (::rename(QFile::encodeName(written.scratch).constData(), target.constData()) != 0) {
+            error = errno;
+            ::unlink(QFile::encodeName(written.scratch).constData());
+        }
+    } else {
+        const QByteArray self = "/proc/self/fd/" + QByteArray::number(written.fd);
+        if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, target.constData(), AT_SYMLINK_FOLLOW) != 0) {
+            error = errno;
+            if (error == EEXIST) {
+                // A file of that name is replaced in one step: the new one is named beside it,
+                // then renamed over it.
+                error = 0;
+                QString beside;
+                for (int attempt = 0; attempt < 100 && beside.isEmpty(); ++attempt) {
+                    const QString name = scratchName(written.file);
+                    if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, QFile::encodeName(name).constData(),
+                            AT_SYMLINK_FOLLOW)
+                        == 0)
+                        beside = name;
+                    else if (errno != EEXIST)
+                        break;
+                }
+                if (beside.isEmpty())
+                    error = errno ? errno : EEXIST;
+                else if (::rename(QFile::encodeName(beside).constData(), target.constData()) != 0) {
+                    error = errno;
+                    ::unlink(QFile::encodeName(beside).constData());
+                }
+            }
+        }
+    }
+    ::close(written.fd);
+    if (error)
+        return Status::failure(reason(QStringLiteral("cannot write"), written.file, error));
+    return Status::success();
+}
+
+void FileCommitter::discard(const Written& written)
+{
+    ::close(written.fd);
+    if (!written.scratch.isEmpty())
+        ::unlink(QFile::encodeName(written.scratch).constData());
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "base/Status.h"
+
+#include <QByteArrayView>
+#include <QString>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+// Files written whole, many at a time. Each file is written under no name (or a hidden scratch
+// name where the file system has no unnamed files) and handed to a thread of the committer's
+// own, which waits until the disk holds its data and only then gives it its name, replacing a
+// file of that name. So whoever writes never waits for the disk, and a file that has its name
+// is whole, whatever happens to the machine; a file that is not whole never gets one. The new
+// file gets the mode an ordinary new file gets under the user's umask.
+//
+// write() is safe on any thread; files take their names in the order they were written.
+class FileCommitter {
+public:
+    // At most `waiting` written files wait for the disk at a time; a writer beyond them waits.
+    explicit FileCommitter(int waiting = 32);
+    // Finishes: every file written is in place, or removed after a failure.
+    ~FileCommitter();
+    FileCommitter(const FileCommitter&) = delete;
+    FileCommitter& operator=(const FileCommitter&) = delete;
+
+    // Writes bytes for file, whose folder must exist. A failure to write is told here; a
+    // failure to make the file durable or to name it is told by a later write() or by finish(),
+    // and then no further file takes its name.
+    Status write(const QString& file, QByteArrayView bytes);
+    // Waits until every file written so far has its name; the first failure, if any.
+    Status finish();
+    // Files that have their names so far.
+    int committed() const;
+
+private:
+    struct Written {
+        int fd = -1;
+        QString scratch; // empty for a file without a name
+        QString file;
+    };
+    void run();
+    Status commit(const Written& written);
+    static void discard(const Written& written);
+
+    const int m_waiting;
+    mutable std::mutex m_lock;
+    std::condition_variable m_changed;
+    std::deque<Written> m_queue;
+    int m_busy = 0; // taken from the queue, not yet done
+    int m_committed = 0;
+    Status m_status = Status::success();
+    bool m_stopping = false;
+    std::thread m_thread;
+};
