@@ -6,10 +6,12 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 QString reason(const QString& what, const QString& file, int error)
@@ -134,31 +136,42 @@ void FileCommitter::run()
         m_changed.wait(lock, [&] { return !m_queue.empty() || m_stopping; });
         if (m_queue.empty())
             return;
-        const Written written = std::move(m_queue.front());
-        m_queue.pop_front();
-        ++m_busy;
+        // Everything written meanwhile is made durable at once: one sync of the file system
+        // flushes the disk once for all of them, where a sync per file flushes it per file.
+        std::vector<Written> group(std::make_move_iterator(m_queue.begin()), std::make_move_iterator(m_queue.end()));
+        m_queue.clear();
+        m_busy = int(group.size());
         const bool failedBefore = !m_status;
         lock.unlock();
-        // After a failure no further file takes its name: the run stops at the first one.
+        m_changed.notify_all(); // room for writers
+        const bool oneFolder = std::all_of(group.begin(), group.end(), [&](const Written& w) {
+            return QFileInfo(w.file).path() == QFileInfo(group.front().file).path();
+        });
+        const bool synced = !failedBefore && group.size() > 1 && oneFolder && ::syncfs(group.front().fd) == 0;
+        int committed = 0;
         Status status = Status::success();
-        if (failedBefore)
-            discard(written);
-        else
-            status = commit(written);
+        for (const Written& written : group) {
+            // After a failure no further file takes its name: the run stops at the first one.
+            if (failedBefore || !status) {
+                discard(written);
+                continue;
+            }
+            status = commit(written, synced);
+            committed += status ? 1 : 0;
+        }
         lock.lock();
-        --m_busy;
+        m_busy = 0;
+        m_committed += committed;
         if (!status && m_status)
             m_status = status;
-        else if (status && !failedBefore)
-            ++m_committed;
         m_changed.notify_all();
     }
 }
 
-Status FileCommitter::commit(const Written& written)
+Status FileCommitter::commit(const Written& written, bool synced)
 {
     const QByteArray target = QFile::encodeName(written.file);
-    if (::fdatasync(written.fd) != 0) {
+    if (!synced && ::fdatasync(written.fd) != 0) {
         const int error = errno;
         discard(written);
         return Status::failure(reason(QStringLiteral("cannot write"), written.file, error));

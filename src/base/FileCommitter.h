@@ -42,14 +42,15 @@ private:
         QString file;
     };
     void run();
-    Status commit(const Written& written);
+    // Names a written file; its data is synced first unless the whole file system just was.
+    Status commit(const Written& written, bool synced);
     static void discard(const Written& written);
 
     const int m_waiting;
     mutable std::mutex m_lock;
     std::condition_variable m_changed;
     std::deque<Written> m_queue;
-    int m_busy = 0; // taken from the queue, not yet done
+    int m_busy = 0; // taken from the queue, not yet named
     int m_committed = 0;
     Status m_status = Status::success();
     bool m_stopping = false;
