@@ -37,23 +37,42 @@ long peakMiB()
     return usage.ru_maxrss / 1024;
 }
 
+qint64 millis(const timeval& t)
+{
+    return qint64(t.tv_sec) * 1000 + t.tv_usec / 1000;
+}
+
 // Processor time of the whole process so far, all threads, in milliseconds.
 qint64 cpuMs()
 {
     rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
-    const auto ms = [](const timeval& t) { return qint64(t.tv_sec) * 1000 + t.tv_usec / 1000; };
-    return ms(usage.ru_utime) + ms(usage.ru_stime);
+    return millis(usage.ru_utime) + millis(usage.ru_stime);
+}
+
+// The part of it spent in the kernel (writing and syncing files, faults, thread hand-overs).
+qint64 systemMs()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return millis(usage.ru_stime);
 }
 
 qint64 cpuAtStart = 0;
+qint64 systemAtStart = 0;
+
+void start()
+{
+    cpuAtStart = cpuMs();
+    systemAtStart = systemMs();
+}
 
 void report(const char* what, const BatchOutcome& outcome, qint64 ms)
 {
     const qint64 cpu = cpuMs() - cpuAtStart;
-    std::printf("%-40s %5d rows  %8lld ms  %7.1f certificates/s  peak %ld MiB  (%.2f cores busy)\n", what, outcome.done,
-        static_cast<long long>(ms), outcome.done * 1000.0 / std::max<qint64>(ms, 1), peakMiB(),
-        double(cpu) / std::max<qint64>(ms, 1));
+    std::printf("%-40s %5d rows  %8lld ms  %7.1f certificates/s  peak %ld MiB  (%.2f cores busy)  system %.2f ms each\n",
+        what, outcome.done, static_cast<long long>(ms), outcome.done * 1000.0 / std::max<qint64>(ms, 1), peakMiB(),
+        double(cpu) / std::max<qint64>(ms, 1), double(systemMs() - systemAtStart) / std::max(outcome.done, 1));
     std::fflush(stdout);
 }
 
@@ -142,14 +161,14 @@ int main(int argc, char** argv)
     BatchOutcome outcome;
     if (wanted("export")) {
         timer.start();
-        cpuAtStart = cpuMs();
+        start();
         outcome = ImageExport::exportBatch(
             dir.filePath(QStringLiteral("jpg0")), page, QSize(1150, 768), Qt::white, painter(true), batch, nullptr, 0);
         const Rate oneThread = reportExport("export 1150x768 JPEG, one thread", outcome, timer.elapsed());
         const QImage certificate = ImageExport::render(page, QSize(1150, 768), Qt::white, painter(true), 0);
         reportEncoder("bare encoder, one thread", bareEncoder(certificate, rows, 1, 95), oneThread);
         timer.restart();
-        cpuAtStart = cpuMs();
+        start();
         const int workers = BatchRun::defaultWorkers();
         outcome = ImageExport::exportBatch(dir.filePath(QStringLiteral("jpg1")), page, QSize(1150, 768), Qt::white,
             painter(true), batch, nullptr, workers);
@@ -168,7 +187,7 @@ int main(int argc, char** argv)
             dir.filePath(background ? QStringLiteral("b/证书.pdf") : QStringLiteral("a/证书.pdf")));
         QDir().mkpath(dir.filePath(background ? QStringLiteral("b") : QStringLiteral("a")));
         timer.restart();
-        cpuAtStart = cpuMs();
+        start();
         outcome = PrintJob::printBatch(printer, page, painter(background), batch, nullptr);
         report(background ? "print to PDF, background ticked" : "print to PDF, background unticked", outcome,
             timer.elapsed());
@@ -182,7 +201,7 @@ int main(int argc, char** argv)
     one.setOutputFormat(QPrinter::PdfFormat);
     one.setOutputFileName(document);
     timer.restart();
-    cpuAtStart = cpuMs();
+    start();
     outcome = PrintJob::printDocument(one, page, painter(false), batch, nullptr);
     report("PDF document, one file", outcome, timer.elapsed());
     std::printf("PDF size %lld KiB\n", static_cast<long long>(QFile(document).size() / 1024));
