@@ -64,7 +64,7 @@ FileCommitter::~FileCommitter()
         const std::lock_guard lock(m_lock);
         m_stopping = true;
     }
-    m_changed.notify_all();
+    m_work.notify_one();
     m_thread.join();
 }
 
@@ -103,7 +103,7 @@ Status FileCommitter::write(const QString& file, QByteArrayView bytes)
         left -= n;
     }
     std::unique_lock lock(m_lock);
-    m_changed.wait(lock, [&] { return int(m_queue.size()) < m_waiting || !m_status; });
+    m_room.wait(lock, [&] { return int(m_queue.size()) < m_waiting || !m_status; });
     if (!m_status) {
         lock.unlock();
         discard(written);
@@ -111,15 +111,21 @@ Status FileCommitter::write(const QString& file, QByteArrayView bytes)
         return m_status;
     }
     m_queue.push_back(std::move(written));
+    // The first file starts the committer's moment of gathering; half a queue ends it.
+    const bool wake = m_queue.size() == 1 || int(m_queue.size()) >= gathered();
     lock.unlock();
-    m_changed.notify_all();
+    if (wake)
+        m_work.notify_one();
     return Status::success();
 }
 
 Status FileCommitter::finish()
 {
     std::unique_lock lock(m_lock);
-    m_changed.wait(lock, [&] { return m_queue.empty() && m_busy == 0; });
+    m_finishing = true;
+    m_work.notify_one();
+    m_room.wait(lock, [&] { return m_queue.empty() && m_busy == 0; });
+    m_finishing = false;
     return m_status;
 }
 
@@ -133,9 +139,13 @@ void FileCommitter::run()
 {
     std::unique_lock lock(m_lock);
     for (;;) {
-        m_changed.wait(lock, [&] { return !m_queue.empty() || m_stopping; });
+        m_work.wait(lock, [&] { return !m_queue.empty() || m_stopping; });
         if (m_queue.empty())
             return;
+        // Files are gathered for a moment, so that one sync serves many: until half a queue
+        // waits, the writers are done, or the moment is over.
+        m_work.wait_for(lock, Gathering,
+            [&] { return int(m_queue.size()) >= gathered() || m_finishing || m_stopping; });
         // Everything written meanwhile is made durable at once: one sync of the file system
         // flushes the disk once for all of them, where a sync per file flushes it per file.
         std::vector<Written> group(std::make_move_iterator(m_queue.begin()), std::make_move_iterator(m_queue.end()));
@@ -143,7 +153,7 @@ void FileCommitter::run()
         m_busy = int(group.size());
         const bool failedBefore = !m_status;
         lock.unlock();
-        m_changed.notify_all(); // room for writers
+        m_room.notify_all();
         const bool oneFolder = std::all_of(group.begin(), group.end(), [&](const Written& w) {
             return QFileInfo(w.file).path() == QFileInfo(group.front().file).path();
         });
@@ -164,7 +174,7 @@ void FileCommitter::run()
         m_committed += committed;
         if (!status && m_status)
             m_status = status;
-        m_changed.notify_all();
+        m_room.notify_all();
     }
 }
 

@@ -4,6 +4,8 @@
 
 #include <QByteArrayView>
 #include <QString>
+#include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -46,13 +48,18 @@ private:
     Status commit(const Written& written, bool synced);
     static void discard(const Written& written);
 
+    int gathered() const { return std::max(1, m_waiting / 2); }
+    static constexpr std::chrono::milliseconds Gathering { 20 };
+
     const int m_waiting;
     mutable std::mutex m_lock;
-    std::condition_variable m_changed;
+    std::condition_variable m_work; // for the committer: files to name, or an end
+    std::condition_variable m_room; // for writers and finish(): files named
     std::deque<Written> m_queue;
     int m_busy = 0; // taken from the queue, not yet named
     int m_committed = 0;
     Status m_status = Status::success();
+    bool m_finishing = false;
     bool m_stopping = false;
     std::thread m_thread;
 };
