@@ -129,8 +129,9 @@ BatchOutcome ImageExport::exportBatch(const QString& folder, const OutputPage& p
 {
     const bool folderMade = QDir().mkpath(folder);
     // Each picture is written whole and takes its name once the disk holds it, on the
-    // committer's own thread: no worker waits for the disk.
-    FileCommitter committer(std::max(workers, 1) * 8);
+    // committer's own thread: no worker waits for the disk while a sync is under way, unless
+    // sixteen pictures a worker already wait for it.
+    FileCommitter committer(std::max(workers, 1) * 16);
     const auto write = [&committer, folderMade, folder, quality](const QImage& image, const QString& file) -> Status {
         if (!folderMade)
             return Status::failure(QStringLiteral("cannot create folder ") + folder);
