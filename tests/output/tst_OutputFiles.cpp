@@ -45,6 +45,23 @@ class TestOutputFiles : public QObject {
         return list;
     }
 
+    // A disk of 512 KiB inside dir, for as long as this lives (where tmpfs can be mounted).
+    struct SmallDisk {
+        QString path;
+        bool mounted = false;
+        explicit SmallDisk(const QTemporaryDir& dir)
+            : path(dir.filePath(QStringLiteral("小盘")))
+        {
+            mounted = QDir().mkpath(path)
+                && ::mount("tmpfs", QFile::encodeName(path).constData(), "tmpfs", 0, "size=512k") == 0;
+        }
+        ~SmallDisk()
+        {
+            if (mounted)
+                ::umount(QFile::encodeName(path).constData());
+        }
+    };
+
     static QStringList entries(const QString& folder)
     {
         return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
@@ -54,11 +71,10 @@ private slots:
     void pdfOnAFullDiskIsReportedAndLeavesNoFile()
     {
         QTemporaryDir dir;
-        const QString mountPoint = dir.filePath(QStringLiteral("小盘"));
-        QVERIFY(QDir().mkpath(mountPoint));
-        if (::mount("tmpfs", QFile::encodeName(mountPoint).constData(), "tmpfs", 0, "size=512k") != 0)
+        const SmallDisk disk(dir);
+        if (!disk.mounted)
             QSKIP("no tmpfs can be mounted here; the cut-short writer below covers the check");
-        const auto unmount = qScopeGuard([&] { ::umount(QFile::encodeName(mountPoint).constData()); });
+        const QString& mountPoint = disk.path;
         const QString file = mountPoint + QStringLiteral("/证书.pdf");
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
@@ -89,11 +105,10 @@ private slots:
     {
         QFETCH(int, workers);
         QTemporaryDir dir;
-        const QString mountPoint = dir.filePath(QStringLiteral("小盘"));
-        QVERIFY(QDir().mkpath(mountPoint));
-        if (::mount("tmpfs", QFile::encodeName(mountPoint).constData(), "tmpfs", 0, "size=512k") != 0)
+        const SmallDisk disk(dir);
+        if (!disk.mounted)
             QSKIP("no tmpfs can be mounted here");
-        const auto unmount = qScopeGuard([&] { ::umount(QFile::encodeName(mountPoint).constData()); });
+        const QString& mountPoint = disk.path;
         // Noise at 600 × 600: about 200 KB a picture, so the third or fourth does not fit.
         const BatchOutcome outcome = ImageExport::exportBatch(
             mountPoint, OutputPage { 100, 100, false }, QSize(600, 600), Qt::white, noisyPages(), rows(8), nullptr, workers);
