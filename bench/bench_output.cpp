@@ -70,8 +70,9 @@ void start()
 void report(const char* what, const BatchOutcome& outcome, qint64 ms)
 {
     const qint64 cpu = cpuMs() - cpuAtStart;
-    std::printf("%-40s %5d rows  %8lld ms  %7.1f certificates/s  peak %ld MiB  (%.2f cores busy)  system %.2f ms each\n",
-        what, outcome.done, static_cast<long long>(ms), outcome.done * 1000.0 / std::max<qint64>(ms, 1), peakMiB(),
+    std::printf(
+        "%-40s %5d rows  %8lld ms  %7.1f certificates/s  peak %ld MiB  (%.2f cores busy)  system %.2f ms each\n", what,
+        outcome.done, static_cast<long long>(ms), outcome.done * 1000.0 / std::max<qint64>(ms, 1), peakMiB(),
         double(cpu) / std::max<qint64>(ms, 1), double(systemMs() - systemAtStart) / std::max(outcome.done, 1));
     std::fflush(stdout);
 }

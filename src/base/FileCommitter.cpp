@@ -80,8 +80,8 @@ Status FileCommitter::write(const QString& file, QByteArrayView bytes)
     written.file = file;
     if (unnamed) {
         // 0666 under the umask: the mode of an ordinary new file.
-        written.fd = ::open(QFile::encodeName(QFileInfo(file).absolutePath()).constData(),
-            O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+        written.fd = ::open(
+            QFile::encodeName(QFileInfo(file).absolutePath()).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
     }
     // File systems without unnamed files (FAT, network shares) get a hidden name of ours.
     if (written.fd < 0)
@@ -144,8 +144,8 @@ void FileCommitter::run()
             return;
         // Files are gathered for a moment, so that one sync serves many: until half a queue
         // waits, the writers are done, or the moment is over.
-        m_work.wait_for(lock, Gathering,
-            [&] { return int(m_queue.size()) >= gathered() || m_finishing || m_stopping; });
+        m_work.wait_for(
+            lock, Gathering, [&] { return int(m_queue.size()) >= gathered() || m_finishing || m_stopping; });
         // Everything written meanwhile is made durable at once: one sync of the file system
         // flushes the disk once for all of them, where a sync per file flushes it per file.
         std::vector<Written> group(std::make_move_iterator(m_queue.begin()), std::make_move_iterator(m_queue.end()));
@@ -154,9 +154,8 @@ void FileCommitter::run()
         const bool failedBefore = !m_status;
         lock.unlock();
         m_room.notify_all();
-        const bool oneFolder = std::all_of(group.begin(), group.end(), [&](const Written& w) {
-            return QFileInfo(w.file).path() == QFileInfo(group.front().file).path();
-        });
+        const bool oneFolder = std::all_of(group.begin(), group.end(),
+            [&](const Written& w) { return QFileInfo(w.file).path() == QFileInfo(group.front().file).path(); });
         const bool synced = !failedBefore && group.size() > 1 && oneFolder && ::syncfs(group.front().fd) == 0;
         int committed = 0;
         Status status = Status::success();

@@ -110,8 +110,8 @@ private slots:
             QSKIP("no tmpfs can be mounted here");
         const QString& mountPoint = disk.path;
         // Noise at 600 × 600: about 200 KB a picture, so the third or fourth does not fit.
-        const BatchOutcome outcome = ImageExport::exportBatch(
-            mountPoint, OutputPage { 100, 100, false }, QSize(600, 600), Qt::white, noisyPages(), rows(8), nullptr, workers);
+        const BatchOutcome outcome = ImageExport::exportBatch(mountPoint, OutputPage { 100, 100, false },
+            QSize(600, 600), Qt::white, noisyPages(), rows(8), nullptr, workers);
         QVERIFY(!outcome.complete());
         QVERIFY(!outcome.status.ok());
         QVERIFY(outcome.done > 0);
@@ -179,8 +179,8 @@ private slots:
         QVERIFY(ImageExport::writeJpeg(picture, jpg).ok());
         // A batch's pictures are written by another writer than a single picture.
         const QString batch = dir.filePath(QStringLiteral("批量"));
-        QVERIFY(ImageExport::exportBatch(batch, OutputPage { 100, 80, false }, QSize(40, 30), Qt::white, noisyPages(),
-            rows(1), nullptr, 2)
+        QVERIFY(ImageExport::exportBatch(
+            batch, OutputPage { 100, 80, false }, QSize(40, 30), Qt::white, noisyPages(), rows(1), nullptr, 2)
                     .complete());
         for (const QString& file : { pdf, document, dir.filePath(QStringLiteral("每行-2.pdf")),
                  dir.filePath(QStringLiteral("每行-3.pdf")), jpg, batch + QStringLiteral("/2.jpg") }) {
