@@ -75,6 +75,10 @@ Status FileCommitter::write(const QString& file, QByteArrayView bytes)
         if (!m_status)
             return m_status;
     }
+    // A file that may not be written is not replaced either, as with a single picture.
+    const QByteArray target = QFile::encodeName(file);
+    if (::access(target.constData(), W_OK) != 0 && errno != ENOENT)
+        return Status::failure(reason(QStringLiteral("cannot write"), file, errno));
     static const bool unnamed = unnamedFilesCanBeNamed();
     Written written;
     written.file = file;

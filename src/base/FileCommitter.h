@@ -14,9 +14,10 @@
 // Files written whole, many at a time. Each file is written under no name (or a hidden scratch
 // name where the file system has no unnamed files) and handed to a thread of the committer's
 // own, which waits until the disk holds its data and only then gives it its name, replacing a
-// file of that name. So whoever writes never waits for the disk, and a file that has its name
-// is whole, whatever happens to the machine; a file that is not whole never gets one. The new
-// file gets the mode an ordinary new file gets under the user's umask.
+// file of that name (one that may not be written is left alone, and the write fails). So
+// whoever writes never waits for the disk, and a file that has its name is whole, whatever
+// happens to the machine; a file that is not whole never gets one. The new file gets the mode
+// an ordinary new file gets under the user's umask.
 //
 // write() is safe on any thread; files take their names in the order they were written.
 class FileCommitter {
