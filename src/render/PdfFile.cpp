@@ -32,21 +32,30 @@ Status PdfFile::check(const QString& file)
 
 Status PdfFile::write(QPrinter& printer, const QString& file, const std::function<Status()>& job)
 {
+    return writeThrough(file, [&](const QString& scratch) {
+        printer.setOutputFileName(scratch);
+        const Status status = job();
+        printer.setOutputFileName(file);
+        return status;
+    });
+}
+
+Status PdfFile::writeThrough(const QString& file, const std::function<Status(const QString& scratch)>& job)
+{
     const QFileInfo info(file);
     ScratchFiles::removeStaleBeside(file);
     QString scratch;
     {
         QTemporaryFile reserve(ScratchFiles::besideTemplate(file));
         if (!reserve.open())
-            return Status::failure(QStringLiteral("cannot write in %1: %2").arg(info.absolutePath(), reserve.errorString()));
+            return Status::failure(
+                QStringLiteral("cannot write in %1: %2").arg(info.absolutePath(), reserve.errorString()));
         reserve.setAutoRemove(false);
         scratch = reserve.fileName();
     }
     // Held while the job runs: another run's clean-up leaves this file alone.
     const ScratchLock lock(scratch);
-    printer.setOutputFileName(scratch);
-    Status status = job();
-    printer.setOutputFileName(file);
+    Status status = job(scratch);
     if (status)
         status = check(scratch);
     if (status && !ScratchFiles::giveOrdinaryMode(scratch))
@@ -55,7 +64,8 @@ Status PdfFile::write(QPrinter& printer, const QString& file, const std::functio
         std::error_code error;
         std::filesystem::rename(QFile::encodeName(scratch).toStdString(), QFile::encodeName(file).toStdString(), error);
         if (error)
-            status = Status::failure(QStringLiteral("cannot write %1: %2").arg(file, QString::fromStdString(error.message())));
+            status = Status::failure(
+                QStringLiteral("cannot write %1: %2").arg(file, QString::fromStdString(error.message())));
     }
     if (!status)
         QFile::remove(scratch);

@@ -16,6 +16,8 @@ namespace PdfFile {
 // file or, on any failure, is removed. Scratch files that earlier runs left beside file are
 // removed first.
 Status write(QPrinter& printer, const QString& file, const std::function<Status()>& job);
+// The same for a job that writes the PDF itself into the scratch file it is given.
+Status writeThrough(const QString& file, const std::function<Status(const QString& scratch)>& job);
 // Makes a PDF printer for file and runs job on it; a job that prints through PrintJob writes
 // the file as write() above does.
 Status print(const QString& file, const std::function<Status(QPrinter&)>& job);

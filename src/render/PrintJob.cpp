@@ -1,7 +1,7 @@
 #include "render/PrintJob.h"
 
 #include "render/PdfFile.h"
-#include "render/PdfGlyphLog.h"
+#include "render/PdfRowFiles.h"
 #include "render/PdfTextLayer.h"
 #include "render/Units.h"
 
@@ -11,29 +11,6 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPrinter>
-#include <optional>
-
-namespace {
-
-// While a job is painted into a PDF file, the glyphs drawn are logged so that the file's text
-// layer can say which characters they are once the job has ended.
-class PdfText {
-public:
-    explicit PdfText(const QPrinter& printer)
-        : m_file(printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName() : QString())
-    {
-        if (!m_file.isEmpty())
-            m_attached.emplace(&printer, &m_log);
-    }
-    Status finish() const { return m_file.isEmpty() ? Status::success() : PdfTextLayer::write(m_file, m_log); }
-
-private:
-    QString m_file;
-    PdfGlyphLog m_log;
-    std::optional<PdfGlyphLog::Attach> m_attached;
-};
-
-} // namespace
 
 Status PrintJob::preparePrinter(QPrinter& printer, const OutputPage& page)
 {
@@ -81,7 +58,7 @@ Status PrintJob::printJob(QPrinter& printer, const OutputPage& page, const Paint
 {
     if (Status prepared = preparePrinter(printer, page); !prepared)
         return prepared;
-    const PdfText text(printer);
+    const PdfTextRecording text(printer);
     QPainter painter;
     if (!begin(painter, printer))
         return Status::failure(QStringLiteral("printer could not start the job"));
@@ -135,7 +112,7 @@ BatchOutcome PrintJob::printPages(QPrinter& printer, const OutputPage& page, con
         failed.status = prepared;
         return failed;
     }
-    const PdfText text(printer);
+    const PdfTextRecording text(printer);
     QPainter painter;
     if (!begin(painter, printer)) {
         failed.status = Status::failure(QStringLiteral("printer could not start the job"));
@@ -179,6 +156,8 @@ QString PrintJob::batchFileName(const QString& chosen, int sheetRow)
 BatchOutcome PrintJob::printBatch(QPrinter& printer, const OutputPage& page, const PaintCertificate& paint,
     const QList<BatchRow>& rows, BatchProgress* progress)
 {
+    if (toPdfFile(printer))
+        return PdfRowFiles::print(printer, page, paint, rows, progress);
     // Jobs go to one printer strictly one after another, in sheet order.
     const QString chosenFile = printer.outputFileName();
     const BatchOutcome outcome = BatchRun::run(rows, progress, [&](const BatchRow& row) {
