@@ -1,5 +1,6 @@
 #include "render/PrintJob.h"
 
+#include "render/GlyphSource.h"
 #include "render/PdfFile.h"
 #include "render/PdfRowFiles.h"
 #include "render/PdfTextLayer.h"
@@ -11,6 +12,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPrinter>
+#include <QThreadPool>
 
 Status PrintJob::preparePrinter(QPrinter& printer, const OutputPage& page)
 {
@@ -120,19 +122,41 @@ BatchOutcome PrintJob::printPages(QPrinter& printer, const OutputPage& page, con
     }
     const QTransform transform = painter.transform();
     bool first = true;
-    BatchOutcome outcome = BatchRun::run(rows, progress, [&](const BatchRow& row) -> Result<BatchRun::Finish> {
-        if (!first && !printer.newPage())
+    // The page of a row, drawn on its own page of the document.
+    const auto drawPage = [&](bool newPage, const DrawCertificate& draw) {
+        if (newPage && !printer.newPage())
             return Status::failure(QStringLiteral("printer could not start a page"));
-        first = false;
         painter.resetTransform();
         painter.setTransform(transform);
         painter.save();
-        const Status painted = paint(painter, row.row);
+        const Status painted = draw(painter);
         painter.restore();
-        if (!painted)
-            return painted;
-        return BatchRun::Finish();
-    });
+        return painted;
+    };
+    // A painter that lays out apart from drawing has each row laid out here while the row
+    // before is drawn and written on a worker: one thread draws, one page at a time, in row
+    // order, holding the font engines the layout would otherwise share with it.
+    QThreadPool drawer;
+    drawer.setMaxThreadCount(1);
+    const bool apart = paint.parallel();
+    BatchOutcome outcome = BatchRun::run(
+        rows, progress,
+        [&](const BatchRow& row) -> Result<BatchRun::Finish> {
+            const bool newPage = !first;
+            first = false;
+            if (!apart) {
+                const Status painted = drawPage(newPage, [&](QPainter& p) { return paint(p, row.row); });
+                return painted ? Result<BatchRun::Finish>(BatchRun::Finish()) : Result<BatchRun::Finish>(painted);
+            }
+            Result<DrawCertificate> draw = paint.prepare(row.row);
+            if (!draw)
+                return draw.status();
+            return BatchRun::Finish([&drawPage, newPage, draw = std::move(draw).value()] {
+                const QMutexLocker engines(&GlyphSource::engines());
+                return drawPage(newPage, draw);
+            });
+        },
+        apart ? 1 : 0, &drawer);
     if (!outcome.complete()) {
         printer.abort();
         painter.end();
