@@ -50,13 +50,11 @@ Cut cut(const Group& group, const QString& chosen)
                                             .arg(group.rows.size()));
         return result;
     }
-    for (int i = 0; i < group.rows.size(); ++i) {
-        result.status = PdfFile::writeThrough(PrintJob::batchFileName(chosen, group.rows.at(i).sheetRow),
-            [&](const QString& scratch) { return split->writePage(i, scratch); });
-        if (!result.status)
-            break;
-        ++result.written;
-    }
+    QStringList files;
+    for (const BatchRow& row : group.rows)
+        files << PrintJob::batchFileName(chosen, row.sheetRow);
+    result.status = PdfFile::writeAll(
+        files, [&](int i, const QString& scratch) { return split->writePage(i, scratch); }, &result.written);
     return result;
 }
 
