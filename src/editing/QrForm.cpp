@@ -135,6 +135,13 @@ void QrForm::setItem(const QrItem& item)
         buffer.open(QIODevice::ReadOnly);
         stored = Picture::decode(&buffer);
     }
+    // An item stored without a usable picture (the example template's, or one saved when the
+    // symbol could not be made) shows what its values make, as 生成预览 would, or nothing.
+    if (stored.isNull() && !item.content.isEmpty()) {
+        const Result<QrSymbol> symbol = generate(item);
+        if (symbol)
+            stored = symbol->bitmap;
+    }
     showSymbol(stored);
 }
 

@@ -45,6 +45,10 @@ TemplateDialog::TemplateDialog(QWidget* parent, TemplateStore& store, const Temp
     m_name = new QLineEdit(record.name, this);
     m_name->setObjectName(QStringLiteral("编辑框_模板名称"));
     m_name->setGeometry(80, 40, 197, 22);
+    // The number is given, not typed: it can be selected and copied with the mouse but is left
+    // out of the Tab order, and the dialog opens ready for the name.
+    m_id->setFocusPolicy(Qt::ClickFocus);
+    m_name->setFocus();
 
     auto* frame = new QFrame(this);
     frame->setObjectName(QStringLiteral("外形框_基本属性"));

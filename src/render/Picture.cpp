@@ -107,7 +107,6 @@ QImage Picture::decode(
         return fail(header.fault, header.detail);
     // The decoder scales the picture as stored; the turn comes after.
     const QSize size = header.stored;
-    const bool scaledDecoding = header.scaledDecoding;
     const QSize target = atMost(size, header.turned ? bound.transposed() : bound, keepAspect);
     if (target != size) {
         reader.setScaledSize(target);
@@ -115,10 +114,17 @@ QImage Picture::decode(
         // instead of decoding the whole picture first; the rest is scaled smoothly.
         reader.setQuality(49);
     }
-    // Qt's own limit as a second guard, for formats that do not tell their size honestly.
-    const QSize decodedSize = scaledDecoding ? target : size;
-    const qint64 decoded = qint64(decodedSize.width()) * decodedSize.height();
-    reader.setAllocationLimit(int(decoded * 4 / (1024 * 1024)) + 16);
+    // Qt's own limit as a second guard, for formats that do not tell their size honestly. It is
+    // one setting for the whole process (a static of QImageReader), so it is set once to what the
+    // largest decode we allow needs and never narrowed per picture: narrowed, it would fail the
+    // decode of a larger photo on another worker at the same moment, and every read after it.
+    static const bool limitSet = [] {
+        const qint64 mib = Picture::WholeDecodePixels * 4 / (1024 * 1024) + 16;
+        if (QImageReader::allocationLimit() < mib)
+            QImageReader::setAllocationLimit(int(mib));
+        return true;
+    }();
+    Q_UNUSED(limitSet);
     QImage image = reader.read();
     if (image.isNull())
         return fail(PictureFault::Damaged, reader.errorString());

@@ -13,7 +13,8 @@ std::vector<std::pair<const char*, TestRegistry::Factory>>& TestRegistry::tests(
     return list;
 }
 
-// Runs every registered test class; "-class NAME" picks one, other arguments go to Qt Test.
+// Runs every registered test class; "-class NAME[,NAME…]" picks some, in the order given (to
+// look for one class leaving something behind for another); other arguments go to Qt Test.
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
@@ -22,17 +23,23 @@ int main(int argc, char** argv)
     // Imports run the reader executable of this build, which does not sit beside the tests.
     SheetReaderProcess::setProgram(QStringLiteral(MOJIAN_SHEET_READER));
     QStringList args = app.arguments();
-    QString only;
+    QStringList only;
     const int at = args.indexOf(QStringLiteral("-class"));
     if (at > 0 && at + 1 < args.size()) {
-        only = args.at(at + 1);
+        only = args.at(at + 1).split(QLatin1Char(','), Qt::SkipEmptyParts);
         args.remove(at, 2);
     }
+    std::vector<std::pair<const char*, TestRegistry::Factory>*> chosen;
+    for (auto& entry : TestRegistry::tests())
+        if (only.isEmpty())
+            chosen.push_back(&entry);
+    for (const QString& name : only)
+        for (auto& entry : TestRegistry::tests())
+            if (name == QLatin1String(entry.first))
+                chosen.push_back(&entry);
     int failed = 0, ran = 0;
-    for (auto& [name, make] : TestRegistry::tests()) {
-        if (!only.isEmpty() && only != QLatin1String(name))
-            continue;
-        std::unique_ptr<QObject> test = make();
+    for (auto* entry : chosen) {
+        std::unique_ptr<QObject> test = entry->second();
         failed += QTest::qExec(test.get(), args) != 0 ? 1 : 0;
         ++ran;
     }

@@ -231,6 +231,9 @@ private Q_SLOTS:
         QCOMPARE(in<QLineEdit>(panel, "编辑框_二维码显示尺寸")->text(), QStringLiteral("18.5"));
         QCOMPARE(in<QLineEdit>(panel, "编辑框_二维码尺寸")->text(), QStringLiteral("300"));
         QVERIFY(in<QCheckBox>(panel, "选择框_二维码是否背景透明")->isChecked());
+        // Stored without its picture (as the example template's is): the panel shows the symbol
+        // its values make rather than an empty box.
+        QCOMPARE(previewText(panel), QStringLiteral("https://example.org/证书/17"));
 
         setContent(panel, QStringLiteral("https://example.org/证书/18"));
         f.click("超级按钮_保存二维码信息");

@@ -44,6 +44,8 @@ private Q_SLOTS:
             auto* id = EditingFixture::in<QLineEdit>(d, "编辑框_模板编号");
             allocated = id->text();
             QVERIFY(id->isReadOnly());
+            // The number is given, not typed: the dialog opens ready for the name.
+            QCOMPARE(d->focusWidget(), EditingFixture::in<QLineEdit>(d, "编辑框_模板名称"));
             auto* paper = EditingFixture::in<QComboBox>(d, "组合框_证书纸型");
             auto* orientation = EditingFixture::in<QComboBox>(d, "组合框_纸张方向");
             initial << paper->currentText() << orientation->currentText()

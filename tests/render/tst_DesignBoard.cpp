@@ -120,10 +120,19 @@ private Q_SLOTS:
         QVERIFY(area.statusLine()->text().startsWith(QStringLiteral("指针位置：横 201.0 mm，纵 151.0 mm")));
         auto* top = area.findChild<BoardRuler*>(QStringLiteral("标尺_水平"));
         QVERIFY(top && top->mark() && std::abs(*top->mark() - 201) < 0.2);
-        // Ctrl+0 fits the page again.
+        // Ctrl+0 fits the page again; the pointer has not moved, so the status line names the
+        // page point now under it.
+        const QPoint resting = board->mapTo(viewport, pointer.toPoint());
         QTest::keyClick(board, Qt::Key_0, Qt::ControlModifier);
         QVERIFY(board->fitsPage());
         QCOMPARE(board->zoom(), fitted);
+        const QPointF under = board->toPage(board->mapFrom(viewport, resting));
+        QVERIFY(std::abs(under.x() - 201) > 5);
+        QVERIFY2(area.statusLine()->text().startsWith(QStringLiteral("指针位置：横 %1 mm，纵 %2 mm")
+                                                         .arg(under.x(), 0, 'f', 1)
+                                                         .arg(under.y(), 0, 'f', 1)),
+            qPrintable(area.statusLine()->text()));
+        QVERIFY(top->mark() && std::abs(*top->mark() - under.x()) < 0.2);
     }
 
     void repaintsShowTheKeptPicture()

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -276,6 +277,21 @@ private Q_SLOTS:
         QVERIFY2(near(at(own, 35, 40), QColor(Qt::blue), 24), qPrintable(at(own, 35, 40).name()));
         QVERIFY(near(at(own, 35, 80), kGrey, 24));
         QVERIFY(near(at(own, 21, 31), QColor(Qt::blue), 24)); // no blank band
+    }
+
+    // Drawing a small photo must not narrow what other pictures may take to decode: a larger
+    // photo on the other worker at the same moment, or any picture read after it.
+    void drawingAPhotoLeavesOtherPicturesTheirRoom()
+    {
+        const QString small = m_dir.filePath(QStringLiteral("小.png"));
+        const QString large = m_dir.filePath(QStringLiteral("大.png"));
+        QVERIFY(writePhoto(small, QSize(60, 80), Qt::red));
+        QVERIFY(writePhoto(large, QSize(4000, 3000), Qt::green)); // 46 MiB decoded
+        QVERIFY(!drawn(linkedCertificate(20, 30, 30, 40), row(small, QString())).isNull());
+        QImageReader reader(large);
+        const QImage read = reader.read();
+        QVERIFY2(!read.isNull(), qPrintable(reader.errorString()));
+        QCOMPARE(read.size(), QSize(4000, 3000));
     }
 };
 

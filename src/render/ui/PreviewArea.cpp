@@ -81,10 +81,14 @@ PreviewArea::PreviewArea(QWidget* parent)
     connect(m_board, &DesignBoard::changed, this, &PreviewArea::showNote);
     connect(m_board, &DesignBoard::scaled, this, [this] {
         updateRulers();
+        followPointer();
         showStatus();
     });
     for (QScrollBar* bar : { m_scroll->horizontalScrollBar(), m_scroll->verticalScrollBar() })
-        connect(bar, &QScrollBar::valueChanged, this, &PreviewArea::updateRulers);
+        connect(bar, &QScrollBar::valueChanged, this, [this] {
+            updateRulers();
+            followPointer();
+        });
     m_board->installEventFilter(this);
     m_scroll->viewport()->installEventFilter(this);
     m_scroll->installEventFilter(this);
@@ -160,6 +164,7 @@ bool PreviewArea::eventFilter(QObject* watched, QEvent* event)
             m_top->setMark(std::nullopt);
             m_left->setMark(std::nullopt);
             m_pointer.clear();
+            m_pointerAt.reset();
             showStatus();
         }
         break;
@@ -178,10 +183,28 @@ void PreviewArea::showPointer(const QPointF& boardPos)
 {
     if (m_board->layout().page.isEmpty())
         return;
+    m_pointerAt = m_board->mapTo(m_scroll->viewport(), boardPos.toPoint());
     const QPointF mm = m_board->toPage(boardPos);
     m_top->setMark(mm.x());
     m_left->setMark(mm.y());
     m_pointer = QStringLiteral("横 %1 mm，纵 %2 mm").arg(mm.x(), 0, 'f', 1).arg(mm.y(), 0, 'f', 1);
+    showStatus();
+}
+
+// After a zoom (Ctrl+0 included) or a scroll the pointer has not moved but the page has: the
+// rulers' marks and the status line name the page point now under it.
+void PreviewArea::followPointer()
+{
+    if (!m_pointerAt)
+        return;
+    const QPoint at = m_board->mapFrom(m_scroll->viewport(), *m_pointerAt);
+    if (m_board->rect().contains(at)) {
+        showPointer(at);
+        return;
+    }
+    m_top->setMark(std::nullopt);
+    m_left->setMark(std::nullopt);
+    m_pointer.clear();
     showStatus();
 }
 

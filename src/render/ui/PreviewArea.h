@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFrame>
+#include <optional>
 
 class BoardRuler;
 class DesignBoard;
@@ -36,6 +37,7 @@ private:
     void place();
     void updateRulers();
     void showPointer(const QPointF& boardPos);
+    void followPointer();
     void showStatus();
     void showNote();
 
@@ -46,4 +48,7 @@ private:
     BoardRuler* m_left = nullptr;
     QLabel* m_status = nullptr;
     QString m_pointer;
+    // Where the pointer rests over the board, in the viewport: the page moves under it when the
+    // board zooms or scrolls.
+    std::optional<QPoint> m_pointerAt;
 };
