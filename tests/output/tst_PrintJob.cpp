@@ -12,12 +12,16 @@ using namespace OutputTest;
 class TestPrintJob : public QObject {
     Q_OBJECT
 private:
+    static void toPdf(QPrinter& printer, const QString& file)
+    {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(file);
+    }
     static Status printToPdf(
         const QString& file, const OutputPage& page, int resolution, const QString& value, bool background)
     {
         QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(file);
+        toPdf(printer, file);
         printer.setResolution(resolution);
         return PrintJob::printOne(
             printer, page,
@@ -83,8 +87,7 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(dir.filePath(QStringLiteral("证书.pdf")));
+        toPdf(printer, dir.filePath(QStringLiteral("证书.pdf")));
         const OutputPage page { 210, 297, false };
         QList<int> painted;
         const QList<BatchRow> rows { { 0, 4 }, { 1, 5 }, { 2, 9 } };
@@ -138,8 +141,7 @@ private Q_SLOTS:
         progress.at = cancelAt;
         QTemporaryDir dir;
         QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(dir.filePath(QStringLiteral("证书.pdf")));
+        toPdf(printer, dir.filePath(QStringLiteral("证书.pdf")));
         const OutputPage page { 100, 80, false };
         QList<BatchRow> rows;
         for (int i = 0; i < 20; ++i)
