@@ -20,8 +20,15 @@ Result<PdfSplit> PdfSplit::open(const QString& file)
     split.m_pdf->setSuppressWarnings(true);
     // A document cut short (a full disk) is refused, never patched up into pages.
     split.m_pdf->setAttemptRecovery(false);
+    // Read whole first: the pages' objects are then copied from memory, not sought one by one
+    // in the file.
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly))
+        return Status::failure(QStringLiteral("cannot read %1: %2").arg(file, in.errorString()));
+    split.m_data = in.readAll();
     try {
-        split.m_pdf->processFile(QFile::encodeName(file).constData());
+        split.m_pdf->processMemoryFile(
+            QFile::encodeName(file).constData(), split.m_data.constData(), size_t(split.m_data.size()));
     } catch (const std::exception& e) {
         return Status::failure(QStringLiteral("cannot read %1: %2").arg(file, QString::fromLocal8Bit(e.what())));
     }

@@ -2,6 +2,7 @@
 
 #include "base/Status.h"
 
+#include <QByteArray>
 #include <QString>
 #include <memory>
 
@@ -23,5 +24,6 @@ public:
 
 private:
     PdfSplit();
+    QByteArray m_data; // the document, which m_pdf reads in place
     std::unique_ptr<QPDF> m_pdf;
 };
