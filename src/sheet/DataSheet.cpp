@@ -2,8 +2,8 @@
 
 #include "sheet/ContentLink.h"
 #include "sheet/CsvReader.h"
-#include "sheet/PlaceholderFormat.h"
 #include "sheet/DataSheetBuilder.h"
+#include "sheet/PlaceholderFormat.h"
 #include "sheet/SheetMessages.h"
 #include "sheet/SheetReaderProcess.h"
 #include "sheet/WorkbookFile.h"
@@ -37,25 +37,28 @@ QString DataSheet::columnLetters(int index)
     return letters;
 }
 
+const SheetRows& DataSheet::rows() const
+{
+    static const SheetRows none;
+    return m_rows ? *m_rows : none;
+}
+
 int DataSheet::sheetRowNumber(int row) const
 {
-    return row >= 0 && row < m_rows.size() ? m_rows.at(row).sheetRow : 0;
+    return row >= 0 && row < rows().size() ? rows().sheetRow(row) : 0;
 }
 
 int DataSheet::rowForSheetRow(int sheetRow) const
 {
-    for (qsizetype i = 0; i < m_rows.size(); ++i)
-        if (m_rows.at(i).sheetRow == sheetRow)
-            return int(i);
+    for (int i = 0; i < rows().size(); ++i)
+        if (rows().sheetRow(i) == sheetRow)
+            return i;
     return -1;
 }
 
 QString DataSheet::value(int row, int column) const
 {
-    if (row < 0 || row >= m_rows.size())
-        return QString();
-    const QStringList& values = m_rows.at(row).values;
-    return column >= 0 && column < values.size() ? values.at(column) : QString();
+    return rows().value(row, column);
 }
 
 QStringList DataSheet::rowValues(int row) const
@@ -73,7 +76,7 @@ int DataSheet::columnIndex(const QString& nameOrPosition) const
 
 bool DataSheet::setCurrentRow(int row)
 {
-    if (row < 0 || row >= m_rows.size())
+    if (row < 0 || row >= rows().size())
         return false;
     m_current = row;
     return true;
@@ -91,7 +94,7 @@ bool DataSheet::previous()
 
 QString DataSheet::resolve(const QString& content, int row) const
 {
-    if (row < 0 || row >= m_rows.size())
+    if (row < 0 || row >= rows().size())
         return content;
     return ContentLink::resolve(content, [&](const QString& key) -> std::optional<QString> {
         // A column by its whole name first: a name may hold a colon of its own.

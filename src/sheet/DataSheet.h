@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Status.h"
+#include "sheet/SheetRows.h"
 
 #include <QList>
 #include <QString>
@@ -22,7 +23,7 @@ public:
     static Result<DataSheet> import(
         const QString& file, int headerRow, const std::function<bool(int percent)>& progress = {});
 
-    bool isEmpty() const { return m_rows.isEmpty(); }
+    bool isEmpty() const { return rows().isEmpty(); }
     QString file() const { return m_file; }
     int headerRow() const { return m_headerRow; }
     int usedRows() const { return m_usedRows; }
@@ -33,7 +34,7 @@ public:
     // The column named by a placeholder's inner text ("姓名" or "#3"), or -1.
     int columnIndex(const QString& nameOrPosition) const;
 
-    int rowCount() const { return int(m_rows.size()); }
+    int rowCount() const { return rows().size(); }
     int sheetRowNumber(int row) const; // 1-based number in the sheet
     QString value(int row, int column) const; // empty when out of range
     QStringList rowValues(int row) const; // one per column
@@ -57,12 +58,6 @@ public:
     // otherwise the content as stored.
     QString resolveCurrent(const QString& content) const;
 
-    // Used by the readers.
-    struct Row {
-        int sheetRow = 0;
-        QStringList values;
-    };
-
 private:
     friend class DataSheetBuilder;
     QString m_file;
@@ -70,7 +65,9 @@ private:
     int m_usedRows = 0;
     int m_usedColumns = 0;
     QStringList m_columnNames;
-    QList<Row> m_rows;
+    const SheetRows& rows() const;
+    // Shared between copies: a sheet, once read, does not change. Null for no rows.
+    std::shared_ptr<const SheetRows> m_rows;
     int m_current = -1;
     Source m_source = Source::None;
 };

@@ -16,6 +16,14 @@ bool DataSheetBuilder::cell(int row, int column, const QString& text)
 {
     if (text.isEmpty())
         return true;
+    const QByteArray utf8 = text.toUtf8();
+    return cellUtf8(row, column, std::string_view(utf8.constData(), size_t(utf8.size())));
+}
+
+bool DataSheetBuilder::cellUtf8(int row, int column, std::string_view utf8)
+{
+    if (utf8.empty())
+        return true;
     if (row < 1 || column < 0 || row > WorkbookReader::kMaxRows || column >= WorkbookReader::kMaxColumns) {
         m_stopReason = SheetMessages::beyondLimits();
         return false;
@@ -27,19 +35,20 @@ bool DataSheetBuilder::cell(int row, int column, const QString& text)
     if (row == m_sheet.m_headerRow) {
         while (m_sheet.m_columnNames.size() <= column)
             m_sheet.m_columnNames.append(QString());
-        m_sheet.m_columnNames[column] = text;
+        m_sheet.m_columnNames[column] = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
         return true;
     }
-    // A value costs its characters plus the list slot and string header around it.
-    if (!reserve(qint64(text.size()) * 2 + 48))
+    if (!reserve(valueCost(qint64(utf8.size()))))
         return false;
-    if (row != m_pending.sheetRow) {
+    if (row != m_pendingRow) {
         flush();
-        m_pending.sheetRow = row;
+        m_pendingRow = row;
     }
-    while (m_pending.values.size() <= column)
-        m_pending.values.append(QString());
-    m_pending.values[column] = text;
+    if (m_pendingValues.size() <= size_t(column))
+        m_pendingValues.resize(size_t(column) + 1);
+    // A second value for the same cell replaces the first; its bytes stay unused in the scratch.
+    m_pendingValues[size_t(column)] = { std::uint32_t(m_pendingText.size()), std::uint32_t(utf8.size()) };
+    m_pendingText.append(utf8);
     return true;
 }
 
@@ -65,50 +74,57 @@ bool DataSheetBuilder::reserve(qint64 bytes)
 
 void DataSheetBuilder::flush()
 {
-    if (m_pending.sheetRow == 0)
+    if (m_pendingRow == 0)
         return;
-    if (!m_rows.empty() && m_rows.back().sheetRow >= m_pending.sheetRow)
+    if (!m_rows->isEmpty() && m_rows->sheetRow(m_rows->size() - 1) >= m_pendingRow)
         m_outOfOrder = true;
-    // The pending row is a scratch list that keeps its capacity; each kept row gets an exact copy.
-    DataSheet::Row row;
-    row.sheetRow = m_pending.sheetRow;
-    row.values.reserve(m_pending.values.size());
-    row.values.append(m_pending.values);
-    m_rows.push_back(std::move(row));
-    m_pending.sheetRow = 0;
-    m_pending.values.clear();
+    m_values.clear();
+    for (const auto& [offset, size] : m_pendingValues)
+        m_values.push_back(std::string_view(m_pendingText).substr(offset, size));
+    m_rows->append(m_pendingRow, m_values);
+    m_pendingRow = 0;
+    m_pendingText.clear();
+    m_pendingValues.clear();
+}
+
+// Files normally list rows in order; one that does not still shows each value in its row, the
+// last one given for a cell winning.
+void DataSheetBuilder::sortRows()
+{
+    const SheetRows& rows = *m_rows;
+    std::vector<int> order(size_t(rows.size()));
+    for (int i = 0; i < rows.size(); ++i)
+        order[size_t(i)] = i;
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return rows.sheetRow(a) < rows.sheetRow(b); });
+    auto sorted = std::make_unique<SheetRows>();
+    for (size_t i = 0; i < order.size();) {
+        const int sheetRow = rows.sheetRow(order[i]);
+        m_values.clear();
+        for (; i < order.size() && rows.sheetRow(order[i]) == sheetRow; ++i) {
+            const int row = order[i];
+            if (m_values.size() < size_t(rows.valueCount(row)))
+                m_values.resize(size_t(rows.valueCount(row)));
+            for (int c = 0; c < rows.valueCount(row); ++c)
+                if (!rows.bytes(row, c).empty())
+                    m_values[size_t(c)] = rows.bytes(row, c);
+        }
+        sorted->append(sheetRow, m_values);
+    }
+    m_rows = std::move(sorted);
 }
 
 Result<DataSheet> DataSheetBuilder::finish()
 {
     flush();
-    if (m_outOfOrder) {
-        // Files normally list rows in order; one that does not still shows each value in its row.
-        std::stable_sort(m_rows.begin(), m_rows.end(),
-            [](const DataSheet::Row& a, const DataSheet::Row& b) { return a.sheetRow < b.sheetRow; });
-        std::vector<DataSheet::Row> merged;
-        for (DataSheet::Row& r : m_rows) {
-            if (!merged.empty() && merged.back().sheetRow == r.sheetRow) {
-                DataSheet::Row& into = merged.back();
-                while (into.values.size() < r.values.size())
-                    into.values.append(QString());
-                for (qsizetype i = 0; i < r.values.size(); ++i)
-                    if (!r.values[i].isEmpty())
-                        into.values[i] = r.values[i];
-            } else {
-                merged.push_back(std::move(r));
-            }
-        }
-        m_rows.swap(merged);
-    }
+    if (m_outOfOrder)
+        sortRows();
     if (m_sheet.m_usedRows > 0 && m_sheet.m_headerRow > m_sheet.m_usedRows)
         return Result<DataSheet>::failure(SheetMessages::headerRowBeyondSheet(m_sheet.m_headerRow, m_sheet.m_usedRows));
     const int columns = std::min(m_sheet.m_usedColumns, kMaxColumns);
     while (m_sheet.m_columnNames.size() < columns)
         m_sheet.m_columnNames.append(QString());
-    m_sheet.m_rows
-        = QList<DataSheet::Row>(std::make_move_iterator(m_rows.begin()), std::make_move_iterator(m_rows.end()));
-    m_rows.clear();
-    m_sheet.m_current = m_sheet.m_rows.isEmpty() ? -1 : 0;
+    m_sheet.m_current = m_rows->isEmpty() ? -1 : 0;
+    m_sheet.m_rows = std::move(m_rows);
+    m_rows = std::make_unique<SheetRows>();
     return std::move(m_sheet);
 }

@@ -4,6 +4,8 @@
 #include "sheet/WorkbookReader.h"
 
 #include <functional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 // Collects the cells a reader delivers into a DataSheet: the header row's names, the rows
@@ -18,6 +20,7 @@ public:
     DataSheetBuilder(const QString& file, int headerRow, Progress progress = {}, qint64 memoryBudget = kDefaultBudget);
 
     bool cell(int row, int column, const QString& text) override;
+    bool cellUtf8(int row, int column, std::string_view utf8) override;
     QString stopReason() const override { return m_stopReason; }
     bool progress(int percent) override;
     bool reserve(qint64 bytes) override;
@@ -25,6 +28,8 @@ public:
     // What a workbook's reading may hold in memory at most: shared strings, styles and values
     // together. It keeps the reading of any file well under 600 MB.
     static constexpr qint64 kDefaultBudget = qint64(384) << 20;
+    // What a value of this many UTF-8 bytes costs in the finished sheet.
+    static constexpr qint64 valueCost(qint64 utf8Bytes) { return utf8Bytes + SheetRows::kValueOverhead; }
 
     // The finished sheet; an empty one (no data rows) when nothing lies below the header.
     Result<DataSheet> finish();
@@ -32,9 +37,17 @@ public:
 private:
     void flush();
 
+    // The rows in the order they came; a file that lists them out of order is sorted at the end.
+    void sortRows();
+
     DataSheet m_sheet;
-    std::vector<DataSheet::Row> m_rows;
-    DataSheet::Row m_pending;
+    std::unique_ptr<SheetRows> m_rows = std::make_unique<SheetRows>();
+    // The row being read: its values' bytes one after another, and each column's place in them
+    // (a scratch that keeps its capacity from row to row).
+    int m_pendingRow = 0;
+    std::string m_pendingText;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> m_pendingValues;
+    std::vector<std::string_view> m_values;
     bool m_outOfOrder = false;
     Progress m_progress;
     int m_percent = -1;

@@ -108,7 +108,11 @@ Status RowRuns::readAlone(bool last)
 std::string RowRuns::marker() const
 {
     const int percent = m_percentNow ? m_percentNow() : -1;
-    return "<?" + m_target + (percent >= 0 ? " " + std::to_string(percent) : std::string()) + "?>";
+    std::string text = "<?";
+    text.append(m_target);
+    if (percent >= 0)
+        text.append(" ").append(std::to_string(percent));
+    return text.append("?>");
 }
 
 Status RowRuns::giveFirst(const char* data, size_t size, bool marker, bool last)
@@ -224,7 +228,12 @@ Status RowRuns::feed(const char* data, qsizetype size, bool last)
         return readAlone(last);
     if (cut != std::string::npos) {
         if (m_secondsTurn) {
-            if (!giveSecond(m_buffer.substr(0, cut) + marker()))
+            // Made in one allocation of the right size: the run is copied once.
+            const std::string end = marker();
+            std::string run;
+            run.reserve(cut + end.size());
+            run.append(m_buffer, 0, cut).append(end);
+            if (!giveSecond(std::move(run)))
                 return Status::failure(SheetMessages::cancelled());
         } else if (Status s = giveFirst(m_buffer.data(), cut, true, false); !s) {
             return s;

@@ -92,10 +92,17 @@ void SheetScanner::startCell(const char** attributes)
     // prefix): every cell of the sheet comes through here.
     const char* found[3] = {};
     for (const char** a = attributes; *a; a += 2) {
-        const size_t length = std::strlen(a[0]);
-        if (length != 1 && (length < 3 || a[0][length - 2] != ':'))
-            continue;
-        const char c = a[0][length - 1];
+        // Most names are one letter: told without measuring them.
+        const char* name = a[0];
+        char c = 0;
+        if (name[0] && !name[1]) {
+            c = name[0];
+        } else {
+            const size_t length = std::strlen(name);
+            if (length < 3 || name[length - 2] != ':')
+                continue;
+            c = name[length - 1];
+        }
         const int slot = c == 'r' ? 0 : c == 's' ? 1 : c == 't' ? 2 : -1;
         if (slot >= 0 && !found[slot])
             found[slot] = a[1];

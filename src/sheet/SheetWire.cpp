@@ -35,15 +35,28 @@ bool Writer::cell(int row, int column, const QString& text)
 {
     if (text.isEmpty())
         return true;
-    // Counted as the receiving sheet counts a value.
-    if (!reserve(qint64(text.size()) * 2 + 48))
-        return false;
     const QByteArray bytes = text.toUtf8();
-    m_buffer.push_back('C');
-    number(quint64(row));
-    number(quint64(column));
-    number(quint64(bytes.size()));
-    m_buffer.append(bytes.constData(), size_t(bytes.size()));
+    return cellUtf8(row, column, std::string_view(bytes.constData(), size_t(bytes.size())));
+}
+
+bool Writer::cellUtf8(int row, int column, std::string_view utf8)
+{
+    if (utf8.empty())
+        return true;
+    // Counted as the receiving sheet counts a value.
+    if (!reserve(DataSheetBuilder::valueCost(qint64(utf8.size()))))
+        return false;
+    // The frame's head is made on the stack and appended at once: every cell comes through here.
+    char head[1 + 3 * 10];
+    char* p = head;
+    *p++ = 'C';
+    for (quint64 value : { quint64(row), quint64(column), quint64(utf8.size()) }) {
+        for (; value >= 0x80; value >>= 7)
+            *p++ = char(value | 0x80);
+        *p++ = char(value);
+    }
+    m_buffer.append(head, size_t(p - head));
+    m_buffer.append(utf8);
     return m_buffer.size() < kFlushAt || flush();
 }
 
@@ -128,7 +141,7 @@ bool Reader::number(quint64& value)
     return false;
 }
 
-bool Reader::text(QString& out)
+bool Reader::utf8(std::string_view& out)
 {
     quint64 length = 0;
     if (!number(length))
@@ -139,12 +152,22 @@ bool Reader::text(QString& out)
     }
     if (quint64(m_pending.size() - m_at) < length)
         return false;
-    out = m_utf8(QByteArrayView(m_pending.constData() + m_at, qsizetype(length)));
-    if (m_utf8.hasError()) {
+    const QByteArrayView bytes(m_pending.constData() + m_at, qsizetype(length));
+    if (!bytes.isValidUtf8()) {
         m_state = State::Garbled;
         return false;
     }
+    out = std::string_view(bytes.data(), size_t(length));
     m_at += qsizetype(length);
+    return true;
+}
+
+bool Reader::text(QString& out)
+{
+    std::string_view bytes;
+    if (!utf8(bytes))
+        return false;
+    out = QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
     return true;
 }
 
@@ -158,16 +181,16 @@ bool Reader::frame(CellSink& sink)
     switch (kind) {
     case 'C': {
         quint64 row = 0, column = 0;
-        QString value;
-        complete = number(row) && number(column) && text(value);
+        std::string_view value;
+        complete = number(row) && number(column) && utf8(value);
         if (!complete)
             break;
         if (row < 1 || row > quint64(WorkbookReader::kMaxRows) || column >= quint64(WorkbookReader::kMaxColumns)
-            || value.isEmpty()) {
+            || value.empty()) {
             m_state = State::Garbled;
             return false;
         }
-        if (!sink.cell(int(row), int(column), value)) {
+        if (!sink.cellUtf8(int(row), int(column), value)) {
             m_failure = sink.stopReason();
             m_state = State::Failed;
             return false;

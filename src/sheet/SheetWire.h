@@ -3,7 +3,6 @@
 #include "sheet/WorkbookReader.h"
 
 #include <QByteArray>
-#include <QStringDecoder>
 #include <string>
 
 // What the reader process sends back over its pipe: a stream of frames, each a kind byte and
@@ -21,6 +20,7 @@ class Writer : public CellSink {
 public:
     explicit Writer(int fd);
     bool cell(int row, int column, const QString& text) override;
+    bool cellUtf8(int row, int column, std::string_view utf8) override;
     QString stopReason() const override;
     bool progress(int percent) override;
     // The reading's memory in the reader process: shared strings, styles and the values sent,
@@ -59,13 +59,14 @@ private:
     bool frame(CellSink& sink);
     bool number(quint64& value);
     bool text(QString& out);
+    // The bytes of a text, checked to be UTF-8, left in the pending bytes.
+    bool utf8(std::string_view& out);
 
     QByteArray m_pending;
     qsizetype m_at = 0;
     State m_state = State::Reading;
     int m_percent = 0;
     QString m_failure;
-    QStringDecoder m_utf8 { QStringDecoder::Utf8, QStringDecoder::Flag::Stateless };
 };
 
 } // namespace SheetWire

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <memory>
+#include <string_view>
 
 // Receives the non-empty cells of a worksheet as the reader meets them.
 class CellSink {
@@ -12,6 +13,12 @@ public:
     // row is the 1-based sheet row number, column the 0-based column ("a" is 0).
     // Returning false stops the reading; the sink then says why in stopReason().
     virtual bool cell(int row, int column, const QString& text) = 0;
+    // The same for a text already in UTF-8 (valid, as the caller has made sure): sinks that
+    // keep or pass on bytes take it as it is, the others get it as a QString.
+    virtual bool cellUtf8(int row, int column, std::string_view utf8)
+    {
+        return cell(row, column, QString::fromUtf8(utf8.data(), qsizetype(utf8.size())));
+    }
     virtual QString stopReason() const = 0;
     // How far the reading has come, 0 … 100; returning false stops it (the user cancelled).
     virtual bool progress(int percent) { return percent >= 0; }

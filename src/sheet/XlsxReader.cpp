@@ -1,116 +1,18 @@
 #include "sheet/XlsxReader.h"
 
 #include "sheet/CellBatchQueue.h"
+#include "sheet/CellTexts.h"
 #include "sheet/RowRuns.h"
 #include "sheet/SheetMessages.h"
 #include "sheet/SheetScanner.h"
 #include "sheet/XlsxParts.h"
 
-#include <QDateTime>
 #include <algorithm>
 #include <atomic>
-#include <charconv>
+#include <memory>
 #include <thread>
 
 namespace {
-
-// Turns the raw cells the scanner hands over into the texts the spreadsheet shows and gives them
-// to the sink, on the calling thread.
-class CellTexts {
-public:
-    // Progress of the worksheet's part counts from..to of the whole reading.
-    CellTexts(const XlsxParts::SharedStrings& strings, const XlsxParts::Styles& styles, bool date1904, int from)
-        : m_strings(strings.strings)
-        , m_styles(styles.cellFormats)
-        , m_date1904(date1904)
-        , m_from(from)
-    {
-    }
-
-    // Fails as damaged when a cell names a shared string that is not there.
-    Status fill(const CellBatch& batch, CellSink& sink) const
-    {
-        for (const RawCell& cell : batch.cells) {
-            bool known = true;
-            const QString text = this->text(cell, batch.value(cell), known);
-            if (!known)
-                return Status::failure(SheetMessages::damaged());
-            if (!sink.cell(cell.row, cell.column, text))
-                return Status::failure(sink.stopReason());
-        }
-        return Status::success();
-    }
-
-    // How far the worksheet's part has been read, as a share of the whole reading.
-    bool progress(int percent, CellSink& sink) const { return sink.progress(m_from + percent * (100 - m_from) / 100); }
-
-private:
-    const CellFormat* style(const RawCell& cell) const
-    {
-        return cell.style >= 0 && size_t(cell.style) < m_styles.size() ? &m_styles[size_t(cell.style)] : nullptr;
-    }
-
-    QString text(const RawCell& cell, std::string_view value, bool& known) const
-    {
-        const qsizetype size = qsizetype(value.size());
-        switch (cell.type) {
-        case RawCell::Type::Shared: {
-            if (value.empty())
-                return QString();
-            const long index = SheetScanner::leadingNumber(value.data(), value.data() + value.size());
-            if (index < 0 || index >= m_strings.size()) {
-                known = false;
-                return QString();
-            }
-            const CellFormat* f = style(cell);
-            return f && f->kind() == CellFormat::Kind::Number ? f->formatText(m_strings.at(index)) : m_strings.at(index);
-        }
-        case RawCell::Type::Inline:
-        case RawCell::Type::FormulaText:
-            return XlsxParts::storedText(value);
-        case RawCell::Type::Error:
-            return QString::fromUtf8(value.data(), size);
-        case RawCell::Type::Boolean:
-            return value.empty() ? QString() : value == "0" ? QStringLiteral("FALSE") : QStringLiteral("TRUE");
-        case RawCell::Type::Date:
-            return isoDate(cell, QString::fromUtf8(value.data(), size));
-        case RawCell::Type::Number:
-            break;
-        }
-        if (value.empty())
-            return QString();
-        // from_chars reads the usual forms exactly as Qt does, at a fraction of the cost; Qt still
-        // decides whatever it will not read whole.
-        double number = 0;
-        const char* const end = value.data() + value.size();
-        const std::from_chars_result read = std::from_chars(value.data(), end, number);
-        bool ok = read.ec == std::errc() && read.ptr == end;
-        if (!ok)
-            number = QByteArray::fromRawData(value.data(), size).toDouble(&ok);
-        if (!ok)
-            return QString::fromUtf8(value.data(), size);
-        const CellFormat* f = style(cell);
-        return f ? f->format(number, m_date1904) : CellFormat::general(number);
-    }
-
-    // A date written as text ("2026-12-13T08:30:00"), shown through the cell's date format.
-    QString isoDate(const RawCell& cell, const QString& text) const
-    {
-        const QDateTime when = QDateTime::fromString(text, Qt::ISODate);
-        if (!when.isValid())
-            return text;
-        const CellFormat* f = style(cell);
-        const double serial = double(QDate(1899, 12, 30).daysTo(when.date())) + when.time().msecsSinceStartOfDay() / 86400000.0;
-        if (f && f->isDateOrTime() && !m_date1904)
-            return f->format(serial, false);
-        return CellFormat::fromCode(0, QStringLiteral("yyyy-mm-dd")).format(serial, false);
-    }
-
-    const QStringList& m_strings;
-    const std::vector<CellFormat>& m_styles;
-    bool m_date1904;
-    int m_from;
-};
 
 // Hands the progress of one of the smaller parts on as its share of the whole reading, and
 // the memory it asks for to the one budget.
@@ -177,7 +79,7 @@ bool numberRows(CellBatch& batch, int& lastRow)
 // see PartInflater), while this one formats the cells and fills the sheet, taking the runs in
 // sheet order; progress and cancelling stay here. Whichever side fails first ends all, and the
 // first fault in sheet order is the one reported.
-Status readCells(XlsxPackage& package, const QString& sheetPart, const CellTexts& texts, CellSink& sink)
+Status readCells(XlsxPackage& package, const QString& sheetPart, CellTexts& texts, CellSink& sink)
 {
     ScanProgress progress;
     RowRuns runs;
@@ -269,8 +171,7 @@ Status XlsxReader::readFirstSheet(const QString& file, CellSink& sink)
     const QString stylesTarget = workbookRels.targetOfType(QStringLiteral("styles"));
     const QString stylesPart = stylesTarget.isEmpty() ? QString() : XlsxPackage::resolve(workbookPart, stylesTarget);
     const QString stringsTarget = workbookRels.targetOfType(QStringLiteral("sharedStrings"));
-    const QString stringsPart
-        = stringsTarget.isEmpty() ? QString() : XlsxPackage::resolve(workbookPart, stringsTarget);
+    const QString stringsPart = stringsTarget.isEmpty() ? QString() : XlsxPackage::resolve(workbookPart, stringsTarget);
     const bool hasStyles = !stylesPart.isEmpty() && package.contains(stylesPart);
     const bool hasStrings = !stringsPart.isEmpty() && package.contains(stringsPart);
     // Progress runs over the three large parts in the order they are read, by their size.
@@ -295,5 +196,6 @@ Status XlsxReader::readFirstSheet(const QString& file, CellSink& sink)
             return s;
     }
 
-    return readCells(package, sheetPart, CellTexts(strings, styles, workbook.date1904, stringsEnd), sink);
+    auto texts = std::make_unique<CellTexts>(strings, styles, workbook.date1904, stringsEnd);
+    return readCells(package, sheetPart, *texts, sink);
 }

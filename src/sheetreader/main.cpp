@@ -2,6 +2,7 @@
 // writes its cells to its standard output as SheetWire frames. The program starts it for every
 // import (see SheetReaderProcess) so that a workbook that crashes a parsing library, or asks for
 // endless memory or time, ends this process only.
+#include "base/HeapSettings.h"
 #include "sheet/CsvReader.h"
 #include "sheet/SheetReaderProcess.h"
 #include "sheet/SheetWire.h"
@@ -75,6 +76,9 @@ void injectFault(SheetWire::Writer& out)
 
 int main(int argc, char** argv)
 {
+    // The runs of rows and the batches of cells are allocated and freed over and over, on
+    // several threads: kept, the same memory serves the next one without a page fault.
+    HeapSettings::keepFreedMemory();
     std::set_new_handler(outOfMemory);
     std::set_terminate(terminated);
     SheetWire::Writer out(STDOUT_FILENO);

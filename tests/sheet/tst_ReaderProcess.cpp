@@ -105,7 +105,7 @@ private Q_SLOTS:
         const QString longCell = QString(300000, QChar(u'墨')) + QStringLiteral("尾");
         const QList<QString> texts = { QStringLiteral("张三"), QStringLiteral("𠀋𡈽 emoji 😀 and e\u0301"),
             QStringLiteral("tab\tnew\nline\rcr"), QString(QChar(0)) + QStringLiteral("nul"), longCell,
-            QStringLiteral(" ") };
+            QStringLiteral(" "), QStringLiteral("ASCII for sixteen bytes, then 墨笺") };
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("wire"));
         {
@@ -113,7 +113,7 @@ private Q_SLOTS:
             QVERIFY(f.open(QIODevice::WriteOnly));
             SheetWire::Writer writer(f.handle());
             for (int i = 0; i < texts.size(); ++i)
-                QVERIFY(writer.cell(1048576, i * 3000, texts.at(i)));
+                QVERIFY(writer.cell(1048576, i * 2700, texts.at(i)));
             QVERIFY(writer.cell(2, 1, QString())); // an empty cell is not sent
             QVERIFY(writer.progress(42));
             QVERIFY(writer.finish(Status::success()));
@@ -131,7 +131,7 @@ private Q_SLOTS:
             QCOMPARE(sink.cells.size(), texts.size());
             for (int i = 0; i < texts.size(); ++i) {
                 QCOMPARE(sink.cells.at(i).row, 1048576);
-                QCOMPARE(sink.cells.at(i).column, i * 3000);
+                QCOMPARE(sink.cells.at(i).column, i * 2700);
                 QVERIFY(sink.cells.at(i).text == texts.at(i));
             }
         }
@@ -147,6 +147,12 @@ private Q_SLOTS:
         QTest::newRow("column past a sheet") << QByteArray("C\x01\x80\x80\x01\x01x", 7);
         QTest::newRow("empty cell") << QByteArray("C\x01\x00\x00", 4);
         QTest::newRow("invalid UTF-8") << QByteArray("C\x01\x00\x02\xc3\x28", 6);
+        QTest::newRow("invalid UTF-8 after ASCII") << QByteArray("C\x01\x00\x0b"
+                                                                 "abcdefghi\xc3\x28",
+            15);
+        QTest::newRow("lone continuation byte after ASCII") << QByteArray("C\x01\x00\x11"
+                                                                          "0123456789abcdef\x80",
+            21);
         QTest::newRow("endless number") << QByteArray("C\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\x01");
         QTest::newRow("huge length") << QByteArray("C\x01\x00\xff\xff\xff\xff\x0f", 8);
         QTest::newRow("percent past 100") << QByteArray("P\x65");

@@ -91,6 +91,38 @@ private Q_SLOTS:
     }
 
     // A sheet of many pieces (and more than the inflater keeps at once) comes through whole.
+    // Rows listed out of order, a row listed twice, and one value under several styles (the
+    // reader remembers formatted values by style and value): each value shows in its own row,
+    // as its own style shows it, the last one given for a cell winning.
+    void rowsOutOfOrderAndValuesUnderStyles()
+    {
+        const QByteArray styles = "<styleSheet><cellXfs><xf numFmtId=\"0\"/><xf numFmtId=\"14\"/>"
+                                  "<xf numFmtId=\"10\"/><xf numFmtId=\"49\"/></cellXfs></styleSheet>";
+        const QByteArray strings = "<sst><si><t>张三</t></si><si><t>007</t></si></sst>";
+        const QByteArray rows
+            = "<row r=\"1\"><c t=\"inlineStr\"><is><t>甲</t></is></c><c t=\"inlineStr\"><is>"
+              "<t>乙</t></is></c><c t=\"inlineStr\"><is><t>丙</t></is></c></row>"
+              "<row r=\"5\"><c r=\"A5\" s=\"1\"><v>46004</v></c><c r=\"B5\"><v>46004</v></c></row>"
+              "<row r=\"3\"><c r=\"A3\" s=\"2\"><v>46004</v></c><c r=\"B3\" t=\"s\"><v>0</v></c>"
+              "<c r=\"C3\" t=\"inlineStr\"><is><t>a_x000D_b</t></is></c></row>"
+              "<row r=\"5\"><c r=\"C5\" t=\"s\" s=\"3\"><v>1</v></c><c r=\"A5\"><v>-12.5</v></c></row>"
+              "<row r=\"4\"><c r=\"A4\" s=\"1\"><v>46004</v></c><c r=\"B4\" t=\"s\"><v>0</v></c></row>";
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("乱序.xlsx"));
+        QVERIFY(XlsxWriter::write(file, sheet(rows), styles, strings));
+        const Result<DataSheet> read = DataSheet::import(file, 1);
+        QVERIFY2(read.ok(), qPrintable(read.error()));
+        QCOMPARE(read->rowCount(), 3);
+        QCOMPARE(read->sheetRowNumber(0), 3);
+        QCOMPARE(read->rowValues(0),
+            (QStringList { QStringLiteral("4600400.00%"), QStringLiteral("张三"), QStringLiteral("a\rb") }));
+        QCOMPARE(read->sheetRowNumber(1), 4);
+        QCOMPARE(read->rowValues(1), (QStringList { QStringLiteral("2025/12/13"), QStringLiteral("张三"), QString() }));
+        QCOMPARE(read->sheetRowNumber(2), 5);
+        QCOMPARE(read->rowValues(2),
+            (QStringList { QStringLiteral("-12.5"), QStringLiteral("46004"), QStringLiteral("007") }));
+    }
+
     void largeSheetComesThroughWhole()
     {
         QByteArray rows = "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>编号</t></is></c>"

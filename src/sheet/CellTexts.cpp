@@ -1,0 +1,169 @@
+#include "sheet/CellTexts.h"
+
+#include "sheet/SheetMessages.h"
+#include "sheet/SheetScanner.h"
+
+#include <QByteArrayView>
+#include <QDateTime>
+#include <bit>
+#include <charconv>
+#include <cmath>
+
+CellTexts::CellTexts(const XlsxParts::SharedStrings& strings, const XlsxParts::Styles& styles, bool date1904, int from)
+    : m_strings(strings.strings)
+    , m_styles(styles.cellFormats)
+    , m_date1904(date1904)
+    , m_from(from)
+{
+}
+
+Status CellTexts::fill(const CellBatch& batch, CellSink& sink)
+{
+    for (const RawCell& cell : batch.cells) {
+        bool known = true;
+        const std::string_view text = utf8(cell, batch.value(cell), known);
+        if (!known)
+            return Status::failure(SheetMessages::damaged());
+        if (!sink.cellUtf8(cell.row, cell.column, text))
+            return Status::failure(sink.stopReason());
+    }
+    return Status::success();
+}
+
+const CellFormat* CellTexts::style(const RawCell& cell) const
+{
+    return cell.style >= 0 && size_t(cell.style) < m_styles.size() ? &m_styles[size_t(cell.style)] : nullptr;
+}
+
+CellTexts::Remembered& CellTexts::slot(std::uint64_t key, int style)
+{
+    const std::uint64_t hash
+        = (key ^ (key >> 29) ^ (std::uint64_t(std::uint32_t(style)) * 0x9E3779B97F4A7C15ULL)) * 0xBF58476D1CE4E5B9ULL;
+    return m_remembered[size_t(hash >> 52) % m_remembered.size()];
+}
+
+std::string_view CellTexts::keep(const QString& text)
+{
+    m_kept = text.toUtf8();
+    return std::string_view(m_kept.constData(), size_t(m_kept.size()));
+}
+
+std::string_view CellTexts::utf8(const RawCell& cell, std::string_view value, bool& known)
+{
+    switch (cell.type) {
+    case RawCell::Type::Inline:
+    case RawCell::Type::FormulaText:
+    case RawCell::Type::Error:
+        // The parser's text is UTF-8 already; only "_xHHHH_" escapes need decoding.
+        if ((cell.type == RawCell::Type::Error || value.find("_x") == std::string_view::npos)
+            && QByteArrayView(value.data(), qsizetype(value.size())).isValidUtf8())
+            return value;
+        break;
+    case RawCell::Type::Number:
+        return number(cell, value);
+    case RawCell::Type::Shared: {
+        const CellFormat* f = style(cell);
+        if (value.empty() || (f && f->kind() == CellFormat::Kind::Number))
+            break;
+        const long index = SheetScanner::leadingNumber(value.data(), value.data() + value.size());
+        if (index < 0 || index >= m_strings.size())
+            break; // text() says it is unknown
+        Remembered& r = slot(std::uint64_t(index), kSharedString);
+        if (r.style != kSharedString || r.key != std::uint64_t(index)) {
+            const QByteArray bytes = m_strings.at(index).toUtf8();
+            if (bytes.size() > kLongestRemembered) // a long text is not worth a second copy
+                return keep(m_strings.at(index));
+            r.text.assign(bytes.constData(), size_t(bytes.size()));
+            r.key = std::uint64_t(index);
+            r.style = kSharedString;
+        }
+        return r.text;
+    }
+    case RawCell::Type::Boolean:
+    case RawCell::Type::Date:
+        break;
+    }
+    return keep(text(cell, value, known));
+}
+
+std::string_view CellTexts::number(const RawCell& cell, std::string_view value)
+{
+    if (value.empty())
+        return {};
+    // from_chars reads the usual forms exactly as Qt does, at a fraction of the cost; Qt still
+    // decides whatever it will not read whole.
+    double number = 0;
+    const char* const end = value.data() + value.size();
+    const std::from_chars_result read = std::from_chars(value.data(), end, number);
+    bool ok = read.ec == std::errc() && read.ptr == end;
+    if (!ok)
+        number = QByteArray::fromRawData(value.data(), qsizetype(value.size())).toDouble(&ok);
+    if (!ok)
+        return QByteArrayView(value.data(), qsizetype(value.size())).isValidUtf8()
+            ? value
+            : keep(QString::fromUtf8(value.data(), qsizetype(value.size())));
+    const CellFormat* f = style(cell);
+    const bool general = !f || f->kind() == CellFormat::Kind::General;
+    if (general && number == std::trunc(number) && std::fabs(number) < 1e15) {
+        // A whole number in General shows its digits, as CellFormat::general writes them.
+        m_scratch.resize(24);
+        const std::to_chars_result written
+            = std::to_chars(m_scratch.data(), m_scratch.data() + m_scratch.size(), static_cast<long long>(number));
+        m_scratch.resize(size_t(written.ptr - m_scratch.data()));
+        return m_scratch;
+    }
+    const int styleIndex = general ? -1 : cell.style;
+    const std::uint64_t bits = std::bit_cast<std::uint64_t>(number);
+    Remembered& r = slot(bits, styleIndex);
+    if (r.style != styleIndex || r.key != bits) {
+        const QByteArray bytes = (general ? CellFormat::general(number) : f->format(number, m_date1904)).toUtf8();
+        r.text.assign(bytes.constData(), size_t(bytes.size()));
+        r.key = bits;
+        r.style = styleIndex;
+    }
+    return r.text;
+}
+
+QString CellTexts::text(const RawCell& cell, std::string_view value, bool& known) const
+{
+    const qsizetype size = qsizetype(value.size());
+    switch (cell.type) {
+    case RawCell::Type::Shared: {
+        if (value.empty())
+            return QString();
+        const long index = SheetScanner::leadingNumber(value.data(), value.data() + value.size());
+        if (index < 0 || index >= m_strings.size()) {
+            known = false;
+            return QString();
+        }
+        const CellFormat* f = style(cell);
+        return f && f->kind() == CellFormat::Kind::Number ? f->formatText(m_strings.at(index)) : m_strings.at(index);
+    }
+    case RawCell::Type::Inline:
+    case RawCell::Type::FormulaText:
+        return XlsxParts::storedText(value);
+    case RawCell::Type::Error:
+        return QString::fromUtf8(value.data(), size);
+    case RawCell::Type::Boolean:
+        return value.empty() ? QString() : value == "0" ? QStringLiteral("FALSE") : QStringLiteral("TRUE");
+    case RawCell::Type::Date:
+        return isoDate(cell, QString::fromUtf8(value.data(), size));
+    case RawCell::Type::Number:
+        break;
+    }
+    return QString(); // numbers are written by number()
+}
+
+// A date written as text ("2026-12-13T08:30:00"), shown through the cell's date format.
+QString CellTexts::isoDate(const RawCell& cell, const QString& text) const
+{
+    const QDateTime when = QDateTime::fromString(text, Qt::ISODate);
+    if (!when.isValid())
+        return text;
+    const CellFormat* f = style(cell);
+    const double serial
+        = double(QDate(1899, 12, 30).daysTo(when.date())) + when.time().msecsSinceStartOfDay() / 86400000.0;
+    if (f && f->isDateOrTime() && !m_date1904)
+        return f->format(serial, false);
+    return CellFormat::fromCode(0, QStringLiteral("yyyy-mm-dd")).format(serial, false);
+}
