@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QRegularExpression>
 
 #include <fcntl.h>
@@ -69,13 +70,13 @@ int ScratchFiles::removeStaleBeside(const QString& target)
     return removeStale(QFileInfo(target).absolutePath(), besidePrefix(target));
 }
 
-int ScratchFiles::removeStale(const QString& folder, const QString& prefix)
+namespace {
+// Removes the files in folder whose names match and that nobody holds locked.
+int removeMatching(const QString& folder, const QRegularExpression& scratch)
 {
-    const QRegularExpression scratch(
-        QLatin1Char('^') + QRegularExpression::escape(prefix) + QStringLiteral("[A-Za-z0-9]{6}$"));
     int removed = 0;
     const QDir dir(folder);
-    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort)) {
         if (!scratch.match(name).hasMatch())
             continue;
         const QString file = dir.filePath(name);
@@ -84,6 +85,27 @@ int ScratchFiles::removeStale(const QString& folder, const QString& prefix)
             ++removed;
         }
     }
+    return removed;
+}
+} // namespace
+
+int ScratchFiles::removeStale(const QString& folder, const QString& prefix)
+{
+    return removeMatching(folder,
+        QRegularExpression(QLatin1Char('^') + QRegularExpression::escape(prefix) + QStringLiteral("[A-Za-z0-9]{6}$")));
+}
+
+int ScratchFiles::removeStaleBeside(const QStringList& targets)
+{
+    // One look at each folder, however many targets lie in it.
+    QMap<QString, QStringList> prefixes;
+    for (const QString& target : targets)
+        prefixes[QFileInfo(target).absolutePath()].append(QRegularExpression::escape(besidePrefix(target)));
+    int removed = 0;
+    for (auto it = prefixes.cbegin(); it != prefixes.cend(); ++it)
+        removed += removeMatching(it.key(),
+            QRegularExpression(
+                QStringLiteral("^(?:") + it.value().join(QLatin1Char('|')) + QStringLiteral(")[A-Za-z0-9]{6}$")));
     return removed;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // Scratch files of ours: written under a temporary name and renamed into place. A run that is
 // killed leaves its scratch file behind; the next run of the same operation (or the next start)
@@ -24,6 +25,8 @@ namespace ScratchFiles {
 QString besideTemplate(const QString& target);
 // Removes the scratch files that earlier runs left beside target and nobody holds locked.
 int removeStaleBeside(const QString& target);
+// The same for several targets, with one look at each folder they lie in.
+int removeStaleBeside(const QStringList& targets);
 // Removes the files in folder named prefix followed by six letters or digits (the name a
 // temporary file beside a target gets) that nobody holds locked. Returns how many went.
 int removeStale(const QString& folder, const QString& prefix);

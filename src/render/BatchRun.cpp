@@ -6,14 +6,15 @@
 #include <deque>
 #include <future>
 
-BatchOutcome BatchRun::run(const QList<BatchRow>& rows, BatchProgress* progress, const Step& step, int workers)
+BatchOutcome BatchRun::run(
+    const QList<BatchRow>& rows, BatchProgress* progress, const Step& step, int workers, QThreadPool* given)
 {
     BatchOutcome outcome;
     outcome.total = int(rows.size());
     // Qt's global pool: Qt's own picture conversions run inline on its threads instead of
     // being split across threads and waited for, which measured faster with every core busy.
     // The rows' work is always waited for below, whatever happens.
-    QThreadPool& pool = *QThreadPool::globalInstance();
+    QThreadPool& pool = given ? *given : *QThreadPool::globalInstance();
     std::deque<std::future<Status>> running;
     // Collects the oldest row's work; the first failure in row order is the one reported.
     auto collect = [&] {

@@ -5,6 +5,8 @@
 #include <QList>
 #include <functional>
 
+class QThreadPool;
+
 // One certificate of a batch: the data row (index into the sheet's data rows) and the number
 // the spreadsheet shows at the left edge of that row, which names its output file.
 struct BatchRow {
@@ -36,14 +38,16 @@ struct BatchOutcome {
 // Runs a batch in row order, telling progress before each row. A step lays out the certificate
 // of one row on the calling thread (the layout's fonts and pictures stay on one thread) and may
 // hand back the rest of the row's work, such as drawing, encoding and writing a picture, which
-// then runs on a worker thread (Qt's global pool) while the next rows are laid out; at most
+// then runs on a worker thread (Qt's global pool, or the pool given) while the next rows are
+// laid out; a pool of one thread draws the rows one at a time in row order. At most
 // `workers` rows are handed out at a time, none with workers = 0. Progress and cancel stay on
 // the calling thread; a cancel or a failure lets the work under way finish and starts no more.
 class BatchRun {
 public:
     using Finish = std::function<Status()>;
     using Step = std::function<Result<Finish>(const BatchRow& row)>;
-    static BatchOutcome run(const QList<BatchRow>& rows, BatchProgress* progress, const Step& step, int workers = 0);
+    static BatchOutcome run(const QList<BatchRow>& rows, BatchProgress* progress, const Step& step, int workers = 0,
+        QThreadPool* pool = nullptr);
     // Workers for a batch on this machine: one per core.
     static int defaultWorkers();
 };

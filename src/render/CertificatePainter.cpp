@@ -33,21 +33,32 @@ bool worldIsDevice(const QPainter& painter)
     return device && device->devicePixelRatio() == 1.0 && !painter.viewTransformEnabled();
 }
 
-void paintText(QPainter& painter, const TextBlock& block, bool outlines, bool raster)
+// Whether b can go into the same glyph run as a: one face, size, slant and colour, unturned,
+// on one baseline.
+bool sameRun(const LaidChar& a, const LaidChar& b)
 {
-    if (block.isEmpty())
-        return;
-    const QTransform base = painter.worldTransform();
-    PdfGlyphLog* log = outlines ? nullptr : PdfGlyphLog::of(painter.device());
-    const bool keptMasks = outlines && raster && worldIsDevice(painter);
+    return a.rotation == 0 && b.rotation == 0 && a.origin.y() == b.origin.y() && a.sizeMm == b.sizeMm
+        && a.slant == b.slant && a.colour == b.colour && a.font == b.font;
+}
+
+// Characters in glyph space (reference units, baseline at y = 0) → page → device.
+QTransform glyphTransform(const LaidChar& ch, const QPointF& origin)
+{
+    const double k = ch.sizeMm / GlyphSource::ReferenceSize;
+    return QTransform(k, 0, ch.slant ? -0.2 * k : 0, k, origin.x(), origin.y());
+}
+
+// On a raster picture at device pixels each character is copied from a mask filled once per
+// placement within a pixel (GlyphMasks); otherwise its outline is filled.
+void paintOutlines(QPainter& painter, const TextBlock& block, const QTransform& base, bool raster)
+{
+    const bool keptMasks = raster && worldIsDevice(painter);
     bool atDevice = false; // the world transform is the identity
     for (const LaidChar& ch : block.chars) {
         if (ch.glyphs.isEmpty())
             continue;
-        const double k = ch.sizeMm / GlyphSource::ReferenceSize;
-        // Glyph space (reference units, baseline at y = 0) → page → device.
-        QTransform glyph(k, 0, ch.slant ? -0.2 * k : 0, k, ch.origin.x(), ch.origin.y());
-        const QTransform toDevice = glyph * turnedAbout(ch.box.center(), ch.rotation) * block.transform * base;
+        const QTransform toDevice
+            = glyphTransform(ch, ch.origin) * turnedAbout(ch.box.center(), ch.rotation) * block.transform * base;
         if (keptMasks) {
             const GlyphMasks::Mask mask = GlyphMasks::mask(ch, toDevice);
             if (!mask.image.isNull()) {
@@ -60,23 +71,66 @@ void paintText(QPainter& painter, const TextBlock& block, bool outlines, bool ra
         }
         atDevice = false;
         painter.setWorldTransform(toDevice);
-        if (outlines) {
-            // A copy of our own: the outline's data is shared with the other rows of a batch,
-            // which may be drawn on other threads, and filling a path caches into its data.
-            QPainterPath path;
-            path.addPath(ch.outline);
-            painter.fillPath(path, ch.colour);
-        } else {
+        // A copy of our own: the outline's data is shared with the other rows of a batch,
+        // which may be drawn on other threads, and filling a path caches into its data.
+        QPainterPath path;
+        path.addPath(ch.outline);
+        painter.fillPath(path, ch.colour);
+    }
+}
+
+// Consecutive characters that share a run are drawn as one: a device such as a PDF writes
+// its text state once per run instead of once per character. Each glyph keeps its place: the
+// run starts at the first character's baseline at x = 0 and every glyph sits at its
+// character's origin, in glyph space, plus its own offset.
+void paintGlyphs(QPainter& painter, const TextBlock& block, const QTransform& base)
+{
+    PdfGlyphLog* log = PdfGlyphLog::of(painter.device());
+    const QList<LaidChar>& chars = block.chars;
+    for (qsizetype i = 0; i < chars.size();) {
+        const LaidChar& first = chars.at(i);
+        if (first.glyphs.isEmpty()) {
+            ++i;
+            continue;
+        }
+        const double k = first.sizeMm / GlyphSource::ReferenceSize;
+        const bool turned = first.rotation != 0;
+        const QPointF start = turned ? first.origin : QPointF(0, first.origin.y());
+        QList<quint32> glyphs;
+        QList<QPointF> positions;
+        qsizetype j = i;
+        for (;
+             j < chars.size() && (j == i || (!turned && (chars.at(j).glyphs.isEmpty() || sameRun(first, chars.at(j)))));
+             ++j) {
+            const LaidChar& ch = chars.at(j);
             if (log)
                 log->record(ch.font, ch.glyphs, ch.text);
-            QGlyphRun run;
-            run.setRawFont(ch.font);
-            run.setGlyphIndexes(ch.glyphs);
-            run.setPositions(ch.offsets);
-            painter.setPen(ch.colour);
-            painter.drawGlyphRun(QPointF(0, 0), run);
+            const QPointF shift = turned ? QPointF() : QPointF(ch.origin.x() / k, 0);
+            glyphs += ch.glyphs;
+            for (const QPointF& offset : ch.offsets)
+                positions.append(offset + shift);
         }
+        painter.setWorldTransform(
+            glyphTransform(first, start) * turnedAbout(first.box.center(), first.rotation) * block.transform * base);
+        QGlyphRun run;
+        run.setRawFont(first.font);
+        run.setGlyphIndexes(glyphs);
+        run.setPositions(positions);
+        painter.setPen(first.colour);
+        painter.drawGlyphRun(QPointF(0, 0), run);
+        i = j;
     }
+}
+
+void paintText(QPainter& painter, const TextBlock& block, bool outlines, bool raster)
+{
+    if (block.isEmpty())
+        return;
+    const QTransform base = painter.worldTransform();
+    if (outlines)
+        paintOutlines(painter, block, base, raster);
+    else
+        paintGlyphs(painter, block, base);
     painter.setWorldTransform(block.transform * base);
     for (const LaidRule& rule : block.rules)
         painter.fillRect(rule.rect, rule.colour);
@@ -134,8 +188,8 @@ void paintPicture(QPainter& painter, const QRectF& rect, const Picture& picture,
     const QTransform t = painter.worldTransform();
     if (!raster || t.type() > QTransform::TxScale) {
         const QSizeF inches = rect.size() / Units::MmPerInch;
-        const QImage image = picture.image(
-            QSize(int(std::ceil(inches.width() * VectorDotsPerInch)), int(std::ceil(inches.height() * VectorDotsPerInch))));
+        const QImage image = picture.image(QSize(
+            int(std::ceil(inches.width() * VectorDotsPerInch)), int(std::ceil(inches.height() * VectorDotsPerInch))));
         painter.drawImage(rect, image);
         return;
     }
@@ -157,7 +211,7 @@ void paintPicture(QPainter& painter, const QRectF& rect, const Picture& picture,
         painter.drawImage(rect, scaledPicture(image, size));
 }
 
-void paintQr(QPainter& painter, const QrBox& qr)
+void paintQr(QPainter& painter, const QrBox& qr, bool raster)
 {
     // Module edges stay sharp: no smoothing, whole device pixels.
     painter.save();
@@ -166,6 +220,10 @@ void paintQr(QPainter& painter, const QrBox& qr)
         painter.fillRect(qr.rect, Qt::white);
     const QrSymbol& s = qr.symbol;
     const double m = qr.modulesArea.width() / s.modules;
+    // The dark runs of each module row. On a printer or in a PDF they go out as one filled
+    // shape: a fill per run costs a graphics state each, and a PDF viewer's smoothing can
+    // leave hairlines between runs filled apart.
+    QList<QRectF> runs;
     for (int row = 0; row < s.modules; ++row) {
         int column = 0;
         while (column < s.modules) {
@@ -176,10 +234,18 @@ void paintQr(QPainter& painter, const QrBox& qr)
             const int start = column;
             while (column < s.modules && s.isDark(row, column))
                 ++column;
-            painter.fillRect(
-                QRectF(qr.modulesArea.left() + start * m, qr.modulesArea.top() + row * m, (column - start) * m, m),
-                Qt::black);
+            const QRectF run(
+                qr.modulesArea.left() + start * m, qr.modulesArea.top() + row * m, (column - start) * m, m);
+            if (raster)
+                painter.fillRect(run, Qt::black);
+            else
+                runs.append(run);
         }
+    }
+    if (!runs.isEmpty()) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Qt::black);
+        painter.drawRects(runs);
     }
     painter.restore();
 }
@@ -213,6 +279,6 @@ void CertificatePainter::paint(QPainter& painter, const PageLayout& layout, cons
     for (const TextBlock& block : layout.positionedTexts)
         paintText(painter, block, outlines, raster);
     for (const QrBox& qr : layout.qrCodes)
-        paintQr(painter, qr);
+        paintQr(painter, qr, raster);
     painter.restore();
 }

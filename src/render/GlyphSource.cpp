@@ -11,6 +11,12 @@ GlyphSource& GlyphSource::instance()
     return source;
 }
 
+QMutex& GlyphSource::engines()
+{
+    static QMutex lock;
+    return lock;
+}
+
 QString GlyphSource::key(const QRawFont& font)
 {
     return font.familyName() + QLatin1Char('|') + QString::number(font.weight()) + QLatin1Char('|')
@@ -43,6 +49,7 @@ GlyphSource::Face GlyphSource::face(const QString& templateFont, bool bold, bool
     auto it = m_faces.constFind(k);
     if (it != m_faces.constEnd())
         return *it;
+    const QMutexLocker locked(&engines());
     const QString family = FontTable::family(templateFont);
     bool hasItalic = false;
     if (italic) {
@@ -63,6 +70,7 @@ GlyphSource::Cluster GlyphSource::cluster(const Face& face, const QString& text)
     auto it = m_clusters.constFind(k);
     if (it != m_clusters.constEnd())
         return *it;
+    const QMutexLocker locked(&engines());
 
     const uint first = text.isEmpty() ? 0u : text.toUcs4().value(0);
     QRawFont font = face.font;

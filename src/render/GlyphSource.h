@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QMutex>
 #include <QPainterPath>
 #include <QPointF>
 #include <QRawFont>
@@ -31,6 +32,12 @@ public:
     };
 
     static GlyphSource& instance();
+
+    // Qt's font engines are not made for two threads at once (their glyph caches are shared
+    // unguarded). The layout takes this lock for everything it asks of an engine, which is only
+    // when a face or a cluster is new; a drawing that hands glyphs to an engine off the layout's
+    // thread, such as a PDF page written on a worker, holds it while it draws.
+    static QMutex& engines();
 
     // The face for a template font name (substituted through FontTable).
     Face face(const QString& templateFont, bool bold, bool italic);

@@ -8,7 +8,10 @@
 #include <QPrinter>
 #include <QTemporaryFile>
 #include <filesystem>
+#include <future>
+#include <memory>
 #include <unistd.h>
+#include <vector>
 
 Status PdfFile::check(const QString& file)
 {
@@ -32,34 +35,79 @@ Status PdfFile::check(const QString& file)
 
 Status PdfFile::write(QPrinter& printer, const QString& file, const std::function<Status()>& job)
 {
-    const QFileInfo info(file);
-    ScratchFiles::removeStaleBeside(file);
-    QString scratch;
-    {
-        QTemporaryFile reserve(ScratchFiles::besideTemplate(file));
-        if (!reserve.open())
-            return Status::failure(QStringLiteral("cannot write in %1: %2").arg(info.absolutePath(), reserve.errorString()));
+    return writeThrough(file, [&](const QString& scratch) {
+        printer.setOutputFileName(scratch);
+        const Status status = job();
+        printer.setOutputFileName(file);
+        return status;
+    });
+}
+
+Status PdfFile::writeThrough(const QString& file, const std::function<Status(const QString& scratch)>& job)
+{
+    return writeAll(
+        { file }, [&](int, const QString& scratch) { return job(scratch); }, nullptr);
+}
+
+Status PdfFile::writeAll(
+    const QStringList& files, const std::function<Status(int index, const QString& scratch)>& job, int* written)
+{
+    struct Scratch {
+        QString name;
+        std::unique_ptr<ScratchLock> lock; // another run's clean-up leaves the file alone
+        std::future<Status> checked;
+    };
+    std::vector<Scratch> scratches;
+    Status status = Status::success();
+    ScratchFiles::removeStaleBeside(files);
+    for (int i = 0; i < files.size() && status; ++i) {
+        QTemporaryFile reserve(ScratchFiles::besideTemplate(files.at(i)));
+        if (!reserve.open()) {
+            status = Status::failure(QStringLiteral("cannot write in %1: %2")
+                                         .arg(QFileInfo(files.at(i)).absolutePath(), reserve.errorString()));
+            break;
+        }
         reserve.setAutoRemove(false);
-        scratch = reserve.fileName();
+        Scratch scratch { reserve.fileName(), std::make_unique<ScratchLock>(reserve.fileName()), {} };
+        reserve.close();
+        status = job(i, scratch.name);
+        if (status)
+            scratches.push_back(std::move(scratch));
+        else
+            QFile::remove(scratch.name);
     }
-    // Held while the job runs: another run's clean-up leaves this file alone.
-    const ScratchLock lock(scratch);
-    printer.setOutputFileName(scratch);
-    Status status = job();
-    printer.setOutputFileName(file);
-    if (status)
-        status = check(scratch);
-    if (status && !ScratchFiles::giveOrdinaryMode(scratch))
-        status = Status::failure(QStringLiteral("cannot set the mode of %1").arg(scratch));
-    if (status) {
-        std::error_code error;
-        std::filesystem::rename(QFile::encodeName(scratch).toStdString(), QFile::encodeName(file).toStdString(), error);
-        if (error)
-            status = Status::failure(QStringLiteral("cannot write %1: %2").arg(file, QString::fromStdString(error.message())));
+    // Synced side by side: the disk commits them together instead of one after another.
+    for (Scratch& scratch : scratches)
+        scratch.checked = std::async(scratches.size() > 1 ? std::launch::async : std::launch::deferred,
+            [name = scratch.name] { return check(name); });
+    // Named in order, up to the first that is not whole; the rest go.
+    int named = 0;
+    Status naming = Status::success();
+    for (Scratch& scratch : scratches) {
+        const QString& file = files.at(named);
+        if (naming)
+            naming = scratch.checked.get();
+        else
+            scratch.checked.wait();
+        if (naming && !ScratchFiles::giveOrdinaryMode(scratch.name))
+            naming = Status::failure(QStringLiteral("cannot set the mode of %1").arg(scratch.name));
+        if (naming) {
+            std::error_code error;
+            std::filesystem::rename(
+                QFile::encodeName(scratch.name).toStdString(), QFile::encodeName(file).toStdString(), error);
+            if (error)
+                naming = Status::failure(
+                    QStringLiteral("cannot write %1: %2").arg(file, QString::fromStdString(error.message())));
+        }
+        if (naming)
+            ++named;
+        else
+            QFile::remove(scratch.name);
     }
-    if (!status)
-        QFile::remove(scratch);
-    return status;
+    if (written)
+        *written = named;
+    // A file that failed before the others were written is the first failure in order.
+    return naming ? status : naming;
 }
 
 Status PdfFile::print(const QString& file, const std::function<Status(QPrinter&)>& job)

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QHash>
+#include <QPrinter>
 #include <QRegularExpression>
 #include <algorithm>
 
@@ -240,4 +241,16 @@ Status PdfTextLayer::write(const QString& fileName, const PdfGlyphLog& log)
     if (!file.seek(from) || file.write(tail) != tail.size() || !file.resize(from + tail.size()))
         return Status::failure(QStringLiteral("cannot write ") + fileName);
     return Status::success();
+}
+
+PdfTextRecording::PdfTextRecording(const QPrinter& printer)
+    : m_file(printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName() : QString())
+{
+    if (!m_file.isEmpty())
+        m_attached.emplace(&printer, &m_log);
+}
+
+Status PdfTextRecording::finish() const
+{
+    return m_file.isEmpty() ? Status::success() : PdfTextLayer::write(m_file, m_log);
 }

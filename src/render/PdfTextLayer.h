@@ -1,10 +1,12 @@
 #pragma once
 
 #include "base/Status.h"
+#include "render/PdfGlyphLog.h"
 
 #include <QString>
+#include <optional>
 
-class PdfGlyphLog;
+class QPrinter;
 
 // Writes the text layer of a PDF made by Qt's PDF engine: each embedded font's ToUnicode map
 // is replaced by one built from the glyph log of the painting, so that every glyph extracts,
@@ -16,4 +18,18 @@ class PdfGlyphLog;
 class PdfTextLayer {
 public:
     static Status write(const QString& file, const PdfGlyphLog& log);
+};
+
+// While a job is painted into a PDF file, the glyphs drawn are logged so that the file's text
+// layer can say which characters they are once the job has ended. Printers that write no PDF
+// file log nothing.
+class PdfTextRecording {
+public:
+    explicit PdfTextRecording(const QPrinter& printer);
+    Status finish() const;
+
+private:
+    QString m_file;
+    PdfGlyphLog m_log;
+    std::optional<PdfGlyphLog::Attach> m_attached;
 };

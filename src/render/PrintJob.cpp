@@ -1,7 +1,8 @@
 #include "render/PrintJob.h"
 
+#include "render/GlyphSource.h"
 #include "render/PdfFile.h"
-#include "render/PdfGlyphLog.h"
+#include "render/PdfRowFiles.h"
 #include "render/PdfTextLayer.h"
 #include "render/Units.h"
 
@@ -11,29 +12,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPrinter>
-#include <optional>
-
-namespace {
-
-// While a job is painted into a PDF file, the glyphs drawn are logged so that the file's text
-// layer can say which characters they are once the job has ended.
-class PdfText {
-public:
-    explicit PdfText(const QPrinter& printer)
-        : m_file(printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName() : QString())
-    {
-        if (!m_file.isEmpty())
-            m_attached.emplace(&printer, &m_log);
-    }
-    Status finish() const { return m_file.isEmpty() ? Status::success() : PdfTextLayer::write(m_file, m_log); }
-
-private:
-    QString m_file;
-    PdfGlyphLog m_log;
-    std::optional<PdfGlyphLog::Attach> m_attached;
-};
-
-} // namespace
+#include <QThreadPool>
 
 Status PrintJob::preparePrinter(QPrinter& printer, const OutputPage& page)
 {
@@ -81,7 +60,7 @@ Status PrintJob::printJob(QPrinter& printer, const OutputPage& page, const Paint
 {
     if (Status prepared = preparePrinter(printer, page); !prepared)
         return prepared;
-    const PdfText text(printer);
+    const PdfTextRecording text(printer);
     QPainter painter;
     if (!begin(painter, printer))
         return Status::failure(QStringLiteral("printer could not start the job"));
@@ -135,7 +114,7 @@ BatchOutcome PrintJob::printPages(QPrinter& printer, const OutputPage& page, con
         failed.status = prepared;
         return failed;
     }
-    const PdfText text(printer);
+    const PdfTextRecording text(printer);
     QPainter painter;
     if (!begin(painter, printer)) {
         failed.status = Status::failure(QStringLiteral("printer could not start the job"));
@@ -143,19 +122,41 @@ BatchOutcome PrintJob::printPages(QPrinter& printer, const OutputPage& page, con
     }
     const QTransform transform = painter.transform();
     bool first = true;
-    BatchOutcome outcome = BatchRun::run(rows, progress, [&](const BatchRow& row) -> Result<BatchRun::Finish> {
-        if (!first && !printer.newPage())
+    // The page of a row, drawn on its own page of the document.
+    const auto drawPage = [&](bool newPage, const DrawCertificate& draw) {
+        if (newPage && !printer.newPage())
             return Status::failure(QStringLiteral("printer could not start a page"));
-        first = false;
         painter.resetTransform();
         painter.setTransform(transform);
         painter.save();
-        const Status painted = paint(painter, row.row);
+        const Status painted = draw(painter);
         painter.restore();
-        if (!painted)
-            return painted;
-        return BatchRun::Finish();
-    });
+        return painted;
+    };
+    // A painter that lays out apart from drawing has each row laid out here while the row
+    // before is drawn and written on a worker: one thread draws, one page at a time, in row
+    // order, holding the font engines the layout would otherwise share with it.
+    QThreadPool drawer;
+    drawer.setMaxThreadCount(1);
+    const bool apart = paint.parallel();
+    BatchOutcome outcome = BatchRun::run(
+        rows, progress,
+        [&](const BatchRow& row) -> Result<BatchRun::Finish> {
+            const bool newPage = !first;
+            first = false;
+            if (!apart) {
+                const Status painted = drawPage(newPage, [&](QPainter& p) { return paint(p, row.row); });
+                return painted ? Result<BatchRun::Finish>(BatchRun::Finish()) : Result<BatchRun::Finish>(painted);
+            }
+            Result<DrawCertificate> draw = paint.prepare(row.row);
+            if (!draw)
+                return draw.status();
+            return BatchRun::Finish([&drawPage, newPage, draw = std::move(draw).value()] {
+                const QMutexLocker engines(&GlyphSource::engines());
+                return drawPage(newPage, draw);
+            });
+        },
+        apart ? 1 : 0, &drawer);
     if (!outcome.complete()) {
         printer.abort();
         painter.end();
@@ -179,6 +180,8 @@ QString PrintJob::batchFileName(const QString& chosen, int sheetRow)
 BatchOutcome PrintJob::printBatch(QPrinter& printer, const OutputPage& page, const PaintCertificate& paint,
     const QList<BatchRow>& rows, BatchProgress* progress)
 {
+    if (toPdfFile(printer))
+        return PdfRowFiles::print(printer, page, paint, rows, progress);
     // Jobs go to one printer strictly one after another, in sheet order.
     const QString chosenFile = printer.outputFileName();
     const BatchOutcome outcome = BatchRun::run(rows, progress, [&](const BatchRow& row) {

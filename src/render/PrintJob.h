@@ -24,7 +24,8 @@ public:
     static Status printOne(QPrinter& printer, const OutputPage& page, const PaintCertificate& paint, int row);
 
     // One job per row, in the given order. When the printer writes to a file, each job gets its
-    // own file, <name>-<sheet row>.<suffix>, so that no job replaces another's output.
+    // own file, <name>-<sheet row>.<suffix>, so that no job replaces another's output; PDF files
+    // are made as PdfRowFiles makes them.
     static BatchOutcome printBatch(QPrinter& printer, const OutputPage& page, const PaintCertificate& paint,
         const QList<BatchRow>& rows, BatchProgress* progress);
 
@@ -36,8 +37,10 @@ public:
     // The file a batch job writes when the printer prints to file.
     static QString batchFileName(const QString& chosen, int sheetRow);
 
-private:
+    // Begins a job on printer, painter in millimetres from the paper's corner.
     static bool begin(QPainter& painter, QPrinter& printer);
+
+private:
     // The jobs as the printer makes them; the public ones add the PDF file's safe writing.
     static Status printJob(QPrinter& printer, const OutputPage& page, const PaintCertificate& paint, int row);
     static BatchOutcome printPages(QPrinter& printer, const OutputPage& page, const PaintCertificate& paint,

@@ -79,7 +79,8 @@ private slots:
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(file);
-        const BatchOutcome outcome = PrintJob::printDocument(printer, OutputPage { 210, 297, false }, noisyPages(), rows(6), nullptr);
+        const BatchOutcome outcome
+            = PrintJob::printDocument(printer, OutputPage { 210, 297, false }, noisyPages(), rows(6), nullptr);
         QVERIFY(!outcome.complete());
         QVERIFY(!outcome.status.ok());
         QCOMPARE(outcome.done, 0);
@@ -87,7 +88,8 @@ private slots:
 
         // One job per row: the batch stops at the first file that does not fit.
         printer.setOutputFileName(file);
-        const BatchOutcome perRow = PrintJob::printBatch(printer, OutputPage { 210, 297, false }, noisyPages(), rows(6), nullptr);
+        const BatchOutcome perRow
+            = PrintJob::printBatch(printer, OutputPage { 210, 297, false }, noisyPages(), rows(6), nullptr);
         QVERIFY(!perRow.status.ok());
         QVERIFY(perRow.done < 6);
         QCOMPARE(entries(mountPoint).size(), perRow.done);
@@ -209,8 +211,26 @@ private slots:
         QVERIFY(PrintJob::printOne(printer, OutputPage { 100, 80, false }, noisyPages(), 0).ok());
         QStringList left = entries(dir.path());
         left.sort();
-        QCOMPARE(left, QStringList({ QStringLiteral(".证书.pdf.mojian-Xyz789"), QStringLiteral("证书.pdf"),
-                           QStringLiteral("证书.pdf.backup") }));
+        QCOMPARE(left,
+            QStringList({ QStringLiteral(".证书.pdf.mojian-Xyz789"), QStringLiteral("证书.pdf"),
+                QStringLiteral("证书.pdf.backup") }));
+
+        // One file per row: what killed runs left beside each row's file goes, in one look at
+        // the folder, and what a running one holds stays.
+        for (const QString& name : { QStringLiteral(".证书-2.pdf.mojian-Old111"),
+                 QStringLiteral(".证书-3.pdf.mojian-Old222"), QStringLiteral(".证书-3.pdf.mojian-Run333") }) {
+            QFile f(dir.filePath(name));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        const ScratchLock busyRow(dir.filePath(QStringLiteral(".证书-3.pdf.mojian-Run333")));
+        QVERIFY(
+            PrintJob::printBatch(printer, OutputPage { 100, 80, false }, noisyPages(), rows(2), nullptr).complete());
+        left = entries(dir.path());
+        left.sort();
+        QCOMPARE(left,
+            QStringList({ QStringLiteral(".证书-3.pdf.mojian-Run333"), QStringLiteral(".证书.pdf.mojian-Xyz789"),
+                QStringLiteral("证书-2.pdf"), QStringLiteral("证书-3.pdf"), QStringLiteral("证书.pdf"),
+                QStringLiteral("证书.pdf.backup") }));
 
         // A compaction's copy: kept while it is being written, removed once nobody holds it.
         const QString copy = dir.filePath(QStringLiteral("tmp.mdb"));

@@ -1,8 +1,10 @@
 #include "OutputTestSupport.h"
 #include "TestRegistry.h"
+#include "render/PdfFile.h"
 #include "render/PrintJob.h"
 
 #include <QDir>
+#include <algorithm>
 
 using namespace OutputTest;
 
@@ -10,12 +12,16 @@ using namespace OutputTest;
 class TestPrintJob : public QObject {
     Q_OBJECT
 private:
+    static void toPdf(QPrinter& printer, const QString& file)
+    {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(file);
+    }
     static Status printToPdf(
         const QString& file, const OutputPage& page, int resolution, const QString& value, bool background)
     {
         QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(file);
+        toPdf(printer, file);
         printer.setResolution(resolution);
         return PrintJob::printOne(
             printer, page,
@@ -81,8 +87,7 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(dir.filePath(QStringLiteral("证书.pdf")));
+        toPdf(printer, dir.filePath(QStringLiteral("证书.pdf")));
         const OutputPage page { 210, 297, false };
         QList<int> painted;
         const QList<BatchRow> rows { { 0, 4 }, { 1, 5 }, { 2, 9 } };
@@ -101,6 +106,81 @@ private Q_SLOTS:
             QStringList({ QStringLiteral("证书-4.pdf"), QStringLiteral("证书-5.pdf"), QStringLiteral("证书-9.pdf") }));
         QCOMPARE(pdfInfo(dir.filePath(QStringLiteral("证书-9.pdf"))).pages, 1);
         // The printer keeps the user's choice for the next operation.
+        QCOMPARE(printer.outputFileName(), dir.filePath(QStringLiteral("证书.pdf")));
+    }
+
+    // Rows printed to PDF files are made a group at a time and cut into one file per row: each
+    // file holds its own row's page, and a cancel or a failed row leaves exactly the files of
+    // the rows before it, whole, with no scratch file behind, wherever it falls in a group.
+    void batchFilesHoldTheirOwnRowsUpToAStop_data()
+    {
+        QTest::addColumn<int>("cancelAt");
+        QTest::addColumn<int>("failAt");
+        QTest::addColumn<int>("done");
+        QTest::newRow("all 20 rows") << -1 << -1 << 20;
+        QTest::newRow("cancelled before row 18") << 18 << -1 << 18;
+        QTest::newRow("cancelled before row 16") << 16 << -1 << 16;
+        QTest::newRow("cancelled before the first row") << 0 << -1 << 0;
+        QTest::newRow("row 5 fails") << -1 << 5 << 5;
+        QTest::newRow("row 17 fails") << -1 << 17 << 17;
+    }
+    void batchFilesHoldTheirOwnRowsUpToAStop()
+    {
+        QFETCH(int, cancelAt);
+        QFETCH(int, failAt);
+        QFETCH(int, done);
+        struct CancelAt : BatchProgress {
+            int at = -1;
+            QList<int> told;
+            bool proceed(int index, int, const BatchRow&) override
+            {
+                told << index;
+                return index != at;
+            }
+        } progress;
+        progress.at = cancelAt;
+        QTemporaryDir dir;
+        QPrinter printer(QPrinter::HighResolution);
+        toPdf(printer, dir.filePath(QStringLiteral("证书.pdf")));
+        const OutputPage page { 100, 80, false };
+        QList<BatchRow> rows;
+        for (int i = 0; i < 20; ++i)
+            rows << BatchRow { i, i + 2 };
+        QList<int> painted;
+        const BatchOutcome outcome = PrintJob::printBatch(
+            printer, page,
+            [&](QPainter& p, int row) {
+                painted << row;
+                if (row == failAt)
+                    return Status::failure(QStringLiteral("row fails"));
+                QFont font(QStringLiteral("DejaVu Sans"));
+                font.setPixelSize(5); // millimetres on this painter
+                p.setFont(font);
+                p.drawText(QPointF(10, 20), QStringLiteral("row-%1.").arg(row));
+                return Status::success();
+            },
+            rows, &progress);
+        QCOMPARE(outcome.done, done);
+        QCOMPARE(outcome.complete(), done == 20);
+        QCOMPARE(outcome.cancelled, cancelAt >= 0);
+        QCOMPARE(outcome.status.ok(), failAt < 0);
+        QCOMPARE(painted.size(), cancelAt >= 0 ? cancelAt : failAt >= 0 ? failAt + 1 : 20);
+        QStringList expected;
+        for (int i = 0; i < done; ++i)
+            expected << QStringLiteral("证书-%1.pdf").arg(i + 2);
+        QStringList files = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+        std::sort(expected.begin(), expected.end());
+        std::sort(files.begin(), files.end());
+        QCOMPARE(files, expected);
+        // Every file of the whole batch: one page, its own row's text and no other's.
+        for (int i = 0; done == 20 && i < done; ++i) {
+            const QString file = dir.filePath(QStringLiteral("证书-%1.pdf").arg(i + 2));
+            QVERIFY2(PdfFile::check(file).ok(), qPrintable(file));
+            QCOMPARE(pdfInfo(file).pages, 1);
+            QCOMPARE(pdfText(file).simplified(), QStringLiteral("row-%1.").arg(i));
+        }
+        if (done > 0)
+            QCOMPARE(pdfInfo(dir.filePath(QStringLiteral("证书-%1.pdf").arg(done + 1))).pages, 1);
         QCOMPARE(printer.outputFileName(), dir.filePath(QStringLiteral("证书.pdf")));
     }
 

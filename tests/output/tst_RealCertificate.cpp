@@ -248,6 +248,13 @@ private Q_SLOTS:
             QVERIFY2(text.contains(line), qPrintable(line + QStringLiteral(" not in:\n") + text));
         for (const QChar radical : QStringLiteral("⽇⽉⽣⾼⽬⻩⼋⼆⼗"))
             QVERIFY2(!text.contains(radical), qPrintable(text));
+        // The document's pages, laid out and drawn on two threads, come in row order.
+        for (int page = 1; rows.isEmpty() && page <= 3; ++page) {
+            const QString pageText = run(QStringLiteral("pdftotext"),
+                { QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page), chosen,
+                    QStringLiteral("-") });
+            QVERIFY2(pageText.contains(numbers.at(page - 1)), qPrintable(pageText));
+        }
     }
 
     void batchPrintsOneJobPerRow()
