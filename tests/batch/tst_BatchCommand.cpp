@@ -1,4 +1,5 @@
 #include "../output/OutputTestSupport.h"
+#include "../render/RenderKit.h"
 #include "TempProgramFolder.h"
 #include "TestRegistry.h"
 #include "base/AppPaths.h"
@@ -7,7 +8,6 @@
 #include "store/StoreSchema.h"
 #include "store/TemplateStore.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QImageWriter>
@@ -135,19 +135,10 @@ private slots:
         withBackground.name = QStringLiteral("有背景");
         withBackground.background = orange;
         QVERIFY(store.addTemplate(withBackground).ok());
-        PictureItem box;
-        box.id = QStringLiteral("YZ01");
+        PictureItem box = RenderKit::picture(
+            QStringLiteral("YZ01"), RenderKit::picturePng(Qt::black, QSize(20, 20)), 100, 70, 30, 30);
         box.templateId = withBackground.id;
         box.name = QStringLiteral("黑块");
-        QImage black(20, 20, QImage::Format_RGB32);
-        black.fill(Qt::black);
-        QBuffer bytes(&box.content);
-        bytes.open(QIODevice::WriteOnly);
-        black.save(&bytes, "PNG");
-        box.x = 100;
-        box.y = 70;
-        box.width = 30;
-        box.height = 30;
         QVERIFY(store.addItem(box).ok());
         store.close();
         m_scratch = m_folder->file(QStringLiteral("输出"));
@@ -328,20 +319,11 @@ private slots:
             t.id = QStringLiteral("MB06");
             t.name = QStringLiteral("学员证");
             QVERIFY(store.addTemplate(t).ok());
-            PictureItem photo;
-            photo.id = QStringLiteral("YZ61");
+            PictureItem photo = RenderKit::picture(
+                QStringLiteral("YZ61"), RenderKit::picturePng(Qt::black, QSize(40, 40)), 100, 40, 40, 80);
             photo.templateId = t.id;
             photo.name = QStringLiteral("照片");
             photo.path = QStringLiteral("{照片}");
-            QImage black(40, 40, QImage::Format_RGB32);
-            black.fill(Qt::black);
-            QBuffer bytes(&photo.content);
-            bytes.open(QIODevice::WriteOnly);
-            black.save(&bytes, "PNG");
-            photo.x = 100;
-            photo.y = 40;
-            photo.width = 40;
-            photo.height = 80;
             QVERIFY(store.addItem(photo).ok());
             QVERIFY(QDir().mkpath(lists + QStringLiteral("/照片")));
             for (const auto& [name, colour] : { std::pair { "照片/张 三.png", QColor(Qt::red) },

@@ -1,3 +1,4 @@
+#include "../render/RenderKit.h"
 #include "DialogDriver.h"
 #include "OutputTestSupport.h"
 #include "ScriptedPrompter.h"
@@ -12,7 +13,6 @@
 #include "store/StoreSchema.h"
 #include "store/TemplateStore.h"
 
-#include <QBuffer>
 #include <QCheckBox>
 #include <QDir>
 #include <QLineEdit>
@@ -81,20 +81,11 @@ class TestPhotoExport : public QObject {
         if (!fx.store.addTemplate(t))
             return false;
         fx.templateId = t.id;
-        PictureItem photo;
-        photo.id = fx.store.newItemId(ItemKind::Picture, t.id).value();
+        PictureItem photo = RenderKit::picture(fx.store.newItemId(ItemKind::Picture, t.id).value(),
+            RenderKit::picturePng(Qt::black, QSize(30, 60)), 20, 30, 30, 60);
         photo.templateId = t.id;
         photo.name = QStringLiteral("照片");
         photo.path = QStringLiteral("{照片}");
-        QImage black(30, 60, QImage::Format_RGB32);
-        black.fill(Qt::black);
-        QBuffer bytes(&photo.content);
-        bytes.open(QIODevice::WriteOnly);
-        black.save(&bytes, "PNG");
-        photo.x = 20;
-        photo.y = 30;
-        photo.width = 30;
-        photo.height = 60;
         if (!fx.store.addItem(photo))
             return false;
 
