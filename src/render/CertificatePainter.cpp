@@ -3,6 +3,7 @@
 #include "render/GlyphMasks.h"
 #include "render/GlyphSource.h"
 #include "render/PdfGlyphLog.h"
+#include "render/ReusedCanvas.h"
 #include "render/Units.h"
 
 #include <QGlyphRun>
@@ -48,9 +49,17 @@ QTransform glyphTransform(const LaidChar& ch, const QPointF& origin)
     return QTransform(k, 0, ch.slant ? -0.2 * k : 0, k, origin.x(), origin.y());
 }
 
+// The device pixels a shape within bounds covers under t, with the pixel its antialiased
+// edge may reach around it.
+QRect devicePixels(const QTransform& t, const QRectF& bounds)
+{
+    return t.mapRect(bounds).toAlignedRect().adjusted(-1, -1, 1, 1);
+}
+
 // On a raster picture at device pixels each character is copied from a mask filled once per
-// placement within a pixel (GlyphMasks); otherwise its outline is filled.
-void paintOutlines(QPainter& painter, const TextBlock& block, const QTransform& base, bool raster)
+// placement within a pixel (GlyphMasks); otherwise its outline is filled. A reused canvas is
+// told the pixels each character covers.
+void paintOutlines(QPainter& painter, const TextBlock& block, const QTransform& base, bool raster, ReusedCanvas* canvas)
 {
     const bool keptMasks = raster && worldIsDevice(painter);
     bool atDevice = false; // the world transform is the identity
@@ -66,6 +75,8 @@ void paintOutlines(QPainter& painter, const TextBlock& block, const QTransform& 
                     painter.setWorldTransform(QTransform());
                 atDevice = true;
                 painter.drawImage(mask.topLeft, mask.image);
+                if (canvas)
+                    canvas->painted(QRect(mask.topLeft, mask.image.size()));
                 continue;
             }
         }
@@ -76,6 +87,8 @@ void paintOutlines(QPainter& painter, const TextBlock& block, const QTransform& 
         QPainterPath path;
         path.addPath(ch.outline);
         painter.fillPath(path, ch.colour);
+        if (canvas)
+            canvas->painted(devicePixels(toDevice, path.controlPointRect()));
     }
 }
 
@@ -122,18 +135,21 @@ void paintGlyphs(QPainter& painter, const TextBlock& block, const QTransform& ba
     }
 }
 
-void paintText(QPainter& painter, const TextBlock& block, bool outlines, bool raster)
+void paintText(QPainter& painter, const TextBlock& block, bool outlines, bool raster, ReusedCanvas* canvas)
 {
     if (block.isEmpty())
         return;
     const QTransform base = painter.worldTransform();
     if (outlines)
-        paintOutlines(painter, block, base, raster);
+        paintOutlines(painter, block, base, raster, canvas);
     else
         paintGlyphs(painter, block, base);
     painter.setWorldTransform(block.transform * base);
-    for (const LaidRule& rule : block.rules)
+    for (const LaidRule& rule : block.rules) {
         painter.fillRect(rule.rect, rule.colour);
+        if (canvas)
+            canvas->painted(devicePixels(block.transform * base, rule.rect));
+    }
     painter.setWorldTransform(base);
 }
 
@@ -183,9 +199,11 @@ constexpr double VectorDotsPerInch = 600;
 // On a raster device a picture is first brought to the pixel size it covers, then drawn into
 // its exact rectangle; one that covers whole pixels, such as a background filling an exported
 // picture, is copied as it stands. A large picture is decoded at about the size it covers.
-void paintPicture(QPainter& painter, const QRectF& rect, const Picture& picture, bool raster)
+void paintPicture(QPainter& painter, const QRectF& rect, const Picture& picture, bool raster, ReusedCanvas* canvas)
 {
     const QTransform t = painter.worldTransform();
+    if (canvas)
+        canvas->painted(devicePixels(t, rect));
     if (!raster || t.type() > QTransform::TxScale) {
         const QSizeF inches = rect.size() / Units::MmPerInch;
         const QImage image = picture.image(QSize(
@@ -211,8 +229,10 @@ void paintPicture(QPainter& painter, const QRectF& rect, const Picture& picture,
         painter.drawImage(rect, scaledPicture(image, size));
 }
 
-void paintQr(QPainter& painter, const QrBox& qr, bool raster)
+void paintQr(QPainter& painter, const QrBox& qr, bool raster, ReusedCanvas* canvas)
 {
+    if (canvas)
+        canvas->painted(devicePixels(painter.worldTransform(), qr.rect));
     // Module edges stay sharp: no smoothing, whole device pixels.
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
@@ -250,6 +270,23 @@ void paintQr(QPainter& painter, const QrBox& qr, bool raster)
     painter.restore();
 }
 
+// The background of a canvas reused row after row (ReusedCanvas): the device's pixels as the
+// background picture leaves them, when it covers every pixel opaquely; null otherwise.
+QImage backgroundOfCanvas(const QPainter& painter, const PageLayout& layout, const QRectF& page)
+{
+    const auto* target = dynamic_cast<const QImage*>(painter.device());
+    const QTransform t = painter.worldTransform();
+    if (!target || !worldIsDevice(painter) || t.type() > QTransform::TxScale || layout.background.isNull())
+        return {};
+    const QRectF device = t.mapRect(page);
+    if (!onWholePixels(device) || device.toRect() != target->rect())
+        return {};
+    const QImage image = layout.background.image(target->size());
+    if (image.isNull() || image.hasAlphaChannel())
+        return {};
+    return scaledPicture(image, target->size(), target->format());
+}
+
 } // namespace
 
 QTransform CertificatePainter::millimetresTo(double dotsPerInch)
@@ -269,16 +306,39 @@ void CertificatePainter::paint(QPainter& painter, const PageLayout& layout, cons
     const QRectF page(QPointF(0, 0), layout.page);
     // Whatever reaches beyond the page is cut off at its edge, on every device.
     painter.setClipRect(page, Qt::IntersectClip);
-    if (options.fill)
-        painter.fillRect(page, *options.fill);
-    if (options.drawBackground && !layout.background.isNull())
-        paintPicture(painter, page, layout.background, raster);
+    // On a canvas reused row after row an opaque background that covers the whole picture is
+    // put back where the last row painted, instead of painted anew (the fill beneath it never
+    // shows). A canvas holding a background this certificate does not start from is painted
+    // afresh by its owner: nothing is drawn on it here.
+    ReusedCanvas* canvas = raster && outlines ? ReusedCanvas::of(painter.device()) : nullptr;
+    const QImage canvasBackground
+        = canvas && options.drawBackground ? backgroundOfCanvas(painter, layout, page) : QImage();
+    if (canvas && canvasBackground.isNull()) {
+        if (canvas->holdsBackground()) {
+            painter.restore();
+            return;
+        }
+        canvas = nullptr;
+    }
+    if (canvas) {
+        if (!canvas->takeBackground(canvasBackground)) {
+            const QTransform t = painter.worldTransform();
+            painter.setWorldTransform(QTransform());
+            painter.drawImage(QPoint(0, 0), canvasBackground);
+            painter.setWorldTransform(t);
+        }
+    } else {
+        if (options.fill)
+            painter.fillRect(page, *options.fill);
+        if (options.drawBackground && !layout.background.isNull())
+            paintPicture(painter, page, layout.background, raster, nullptr);
+    }
     for (const PictureBox& picture : layout.pictures)
-        paintPicture(painter, picture.drawn(), picture.picture, raster);
-    paintText(painter, layout.mainText, outlines, raster);
+        paintPicture(painter, picture.drawn(), picture.picture, raster, canvas);
+    paintText(painter, layout.mainText, outlines, raster, canvas);
     for (const TextBlock& block : layout.positionedTexts)
-        paintText(painter, block, outlines, raster);
+        paintText(painter, block, outlines, raster, canvas);
     for (const QrBox& qr : layout.qrCodes)
-        paintQr(painter, qr, raster);
+        paintQr(painter, qr, raster, canvas);
     painter.restore();
 }
