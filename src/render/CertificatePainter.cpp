@@ -186,6 +186,39 @@ QImage scaledPicture(const QImage& image, QSize size, QImage::Format format = QI
     return scaled;
 }
 
+// A picture drawn between pixels, such as a seal at a fraction of a pixel, resampled once for
+// its place and kept: the next rows of a batch, drawn on this thread, only blend it on. The
+// resampling is the drawing's own, moved by whole pixels, so the pixels are the same. Pictures
+// up to a megapixel are kept, eight a thread.
+QImage placedPicture(const QImage& image, const QTransform& t, const QRectF& rect, const QRect& area)
+{
+    if (qint64(area.width()) * area.height() > 1024 * 1024)
+        return {};
+    struct Placed {
+        qint64 image;
+        QRectF device;
+        QImage placed;
+    };
+    thread_local QList<Placed> kept;
+    const QRectF device = t.mapRect(rect);
+    for (const Placed& p : std::as_const(kept))
+        if (p.image == image.cacheKey() && p.device == device)
+            return p.placed;
+    QImage placed(area.size(), QImage::Format_ARGB32_Premultiplied);
+    if (placed.isNull())
+        return {};
+    placed.fill(Qt::transparent);
+    QPainter painter(&placed);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    painter.setTransform(t * QTransform::fromTranslate(-area.x(), -area.y()));
+    painter.drawImage(rect, image);
+    painter.end();
+    if (kept.size() >= 8)
+        kept.removeFirst();
+    kept.append(Placed { image.cacheKey(), device, placed });
+    return placed;
+}
+
 bool onWholePixels(const QRectF& r)
 {
     const auto whole = [](double v) { return std::abs(v - std::round(v)) < 1e-3; };
@@ -199,7 +232,8 @@ constexpr double VectorDotsPerInch = 600;
 // On a raster device a picture is first brought to the pixel size it covers, then drawn into
 // its exact rectangle; one that covers whole pixels, such as a background filling an exported
 // picture, is copied as it stands. A large picture is decoded at about the size it covers.
-void paintPicture(QPainter& painter, const QRectF& rect, const Picture& picture, bool raster, ReusedCanvas* canvas)
+void paintPicture(
+    QPainter& painter, const QRectF& rect, const Picture& picture, bool raster, ReusedCanvas* canvas, bool everyRow)
 {
     const QTransform t = painter.worldTransform();
     if (canvas)
@@ -223,10 +257,20 @@ void paintPicture(QPainter& painter, const QRectF& rect, const Picture& picture,
         painter.setWorldTransform(t);
         return;
     }
-    if (size.width() >= image.width() && size.height() >= image.height())
-        painter.drawImage(rect, image); // enlarged once, by the drawing itself
-    else
-        painter.drawImage(rect, scaledPicture(image, size));
+    const QImage sized = size.width() >= image.width() && size.height() >= image.height()
+        ? image // enlarged once, by the drawing itself
+        : scaledPicture(image, size);
+    if (everyRow && worldIsDevice(painter)) {
+        const QRect area = device.toAlignedRect();
+        const QImage placed = placedPicture(sized, t, rect, area);
+        if (!placed.isNull()) {
+            painter.setWorldTransform(QTransform());
+            painter.drawImage(area.topLeft(), placed);
+            painter.setWorldTransform(t);
+            return;
+        }
+    }
+    painter.drawImage(rect, sized);
 }
 
 void paintQr(QPainter& painter, const QrBox& qr, bool raster, ReusedCanvas* canvas)
@@ -331,10 +375,10 @@ void CertificatePainter::paint(QPainter& painter, const PageLayout& layout, cons
         if (options.fill)
             painter.fillRect(page, *options.fill);
         if (options.drawBackground && !layout.background.isNull())
-            paintPicture(painter, page, layout.background, raster, nullptr);
+            paintPicture(painter, page, layout.background, raster, nullptr, false);
     }
     for (const PictureBox& picture : layout.pictures)
-        paintPicture(painter, picture.drawn(), picture.picture, raster, canvas);
+        paintPicture(painter, picture.drawn(), picture.picture, raster, canvas, !picture.keepProportions);
     paintText(painter, layout.mainText, outlines, raster, canvas);
     for (const TextBlock& block : layout.positionedTexts)
         paintText(painter, block, outlines, raster, canvas);
