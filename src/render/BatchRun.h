@@ -39,17 +39,15 @@ struct BatchOutcome {
 // of one row on the calling thread (the layout's fonts and pictures stay on one thread) and may
 // hand back the rest of the row's work, such as drawing, encoding and writing a picture, which
 // then runs on a worker thread (Qt's global pool, or the pool given) while the next rows are
-// laid out; a pool of one thread draws the rows one at a time in row order. Rows are handed
-// out `group` at a time, each group run by one worker, and at most `workers` groups wait,
-// none with workers = 0: the fewer hand-overs between threads, the less time the system
-// takes for them. Progress and cancel stay on the calling thread; a cancel or a failure lets
-// the work under way (the rows laid out) finish and starts no more.
+// laid out; a pool of one thread draws the rows one at a time in row order. At most
+// `workers` rows are handed out at a time, none with workers = 0. Progress and cancel stay on
+// the calling thread; a cancel or a failure lets the work under way finish and starts no more.
 class BatchRun {
 public:
     using Finish = std::function<Status()>;
     using Step = std::function<Result<Finish>(const BatchRow& row)>;
     static BatchOutcome run(const QList<BatchRow>& rows, BatchProgress* progress, const Step& step, int workers = 0,
-        QThreadPool* pool = nullptr, int group = 1);
+        QThreadPool* pool = nullptr);
     // Workers for a batch on this machine: one per core.
     static int defaultWorkers();
 };

@@ -181,7 +181,7 @@ BatchOutcome ImageExport::exportBatch(const QString& folder, const OutputPage& p
                 return painted;
             return BatchRun::Finish([image = std::move(image), file, &write] { return write(image, file); });
         },
-        workers, nullptr, paint.parallel() ? RowsPerHandOver : 1);
+        workers);
     // The last pictures take their names; a failure there fails the batch too.
     const Status committed = committer.finish();
     if (!committed && outcome.status)

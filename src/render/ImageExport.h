@@ -47,11 +47,6 @@ public:
     static QString batchFileName(const QString& folder, int sheetRow);
 
 private:
-    // Rows a worker takes at a time when it draws them: a few, so that threads hand work over
-    // once per few pictures; what waits is their layouts, not their pixels. Rows drawn on the
-    // calling thread are handed over one at a time, each waiting picture being whole.
-    static constexpr int RowsPerHandOver = 4;
-
     // Paints into image, reusing its pixels when it already has the size and is not shared;
     // with a canvas, only the areas the last certificate painted are painted anew when the
     // drawing starts from the same background.

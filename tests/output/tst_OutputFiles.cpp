@@ -100,20 +100,12 @@ private slots:
     void exportOnAFullDiskKeepsOnlyWholePictures_data()
     {
         QTest::addColumn<int>("workers");
-        QTest::addColumn<bool>("drawnOnWorkers");
-        QTest::newRow("on this thread") << 0 << false;
-        QTest::newRow("two workers") << 2 << false;
-        // Workers that draw take a few rows at a time: a group stops at its first failure.
-        QTest::newRow("two workers drawing") << 2 << true;
+        QTest::newRow("on this thread") << 0;
+        QTest::newRow("two workers") << 2;
     }
     void exportOnAFullDiskKeepsOnlyWholePictures()
     {
         QFETCH(int, workers);
-        QFETCH(bool, drawnOnWorkers);
-        const PaintCertificate noise = noisyPages();
-        const PaintCertificate paint = !drawnOnWorkers ? noise : PaintCertificate::inParallel([noise](int row) {
-            return Result<DrawCertificate>([noise, row](QPainter& p) { return noise(p, row); });
-        });
         QTemporaryDir dir;
         const SmallDisk disk(dir);
         if (!disk.mounted)
@@ -121,7 +113,7 @@ private slots:
         const QString& mountPoint = disk.path;
         // Noise at 600 × 600: about 200 KB a picture, so the third or fourth does not fit.
         const BatchOutcome outcome = ImageExport::exportBatch(mountPoint, OutputPage { 100, 100, false },
-            QSize(600, 600), Qt::white, paint, rows(8), nullptr, workers);
+            QSize(600, 600), Qt::white, noisyPages(), rows(8), nullptr, workers);
         QVERIFY(!outcome.complete());
         QVERIFY(!outcome.status.ok());
         QVERIFY(outcome.done > 0);
