@@ -1,5 +1,7 @@
 #include "render/CertificatePainter.h"
 
+#include "render/CertificateParts.h"
+
 #include "render/GlyphMasks.h"
 #include "render/GlyphSource.h"
 #include "render/PdfGlyphLog.h"
@@ -12,6 +14,8 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+
+using namespace CertificateParts;
 
 namespace {
 
@@ -49,25 +53,16 @@ QTransform glyphTransform(const LaidChar& ch, const QPointF& origin)
     return QTransform(k, 0, ch.slant ? -0.2 * k : 0, k, origin.x(), origin.y());
 }
 
-// The device pixels a shape within bounds covers under t, with the pixel its antialiased
-// edge may reach around it.
-QRect devicePixels(const QTransform& t, const QRectF& bounds)
-{
-    return t.mapRect(bounds).toAlignedRect().adjusted(-1, -1, 1, 1);
-}
-
 // On a raster picture at device pixels each character is copied from a mask filled once per
-// placement within a pixel (GlyphMasks); otherwise its outline is filled. A reused canvas is
-// told the pixels each character covers.
-void paintOutlines(QPainter& painter, const TextBlock& block, const QTransform& base, bool raster, ReusedCanvas* canvas)
+// placement within a pixel (GlyphMasks); otherwise its outline is filled.
+void paintOutlines(QPainter& painter, const TextBlock& block, const QTransform& base, bool raster)
 {
     const bool keptMasks = raster && worldIsDevice(painter);
     bool atDevice = false; // the world transform is the identity
     for (const LaidChar& ch : block.chars) {
         if (ch.glyphs.isEmpty())
             continue;
-        const QTransform toDevice
-            = glyphTransform(ch, ch.origin) * turnedAbout(ch.box.center(), ch.rotation) * block.transform * base;
+        const QTransform toDevice = charToDevice(ch, block, base);
         if (keptMasks) {
             const GlyphMasks::Mask mask = GlyphMasks::mask(ch, toDevice);
             if (!mask.image.isNull()) {
@@ -75,20 +70,12 @@ void paintOutlines(QPainter& painter, const TextBlock& block, const QTransform& 
                     painter.setWorldTransform(QTransform());
                 atDevice = true;
                 painter.drawImage(mask.topLeft, mask.image);
-                if (canvas)
-                    canvas->painted(QRect(mask.topLeft, mask.image.size()));
                 continue;
             }
         }
         atDevice = false;
         painter.setWorldTransform(toDevice);
-        // A copy of our own: the outline's data is shared with the other rows of a batch,
-        // which may be drawn on other threads, and filling a path caches into its data.
-        QPainterPath path;
-        path.addPath(ch.outline);
-        painter.fillPath(path, ch.colour);
-        if (canvas)
-            canvas->painted(devicePixels(toDevice, path.controlPointRect()));
+        fillOutline(painter, ch);
     }
 }
 
@@ -135,22 +122,16 @@ void paintGlyphs(QPainter& painter, const TextBlock& block, const QTransform& ba
     }
 }
 
-void paintText(QPainter& painter, const TextBlock& block, bool outlines, bool raster, ReusedCanvas* canvas)
+void paintText(QPainter& painter, const TextBlock& block, bool outlines, bool raster)
 {
     if (block.isEmpty())
         return;
     const QTransform base = painter.worldTransform();
     if (outlines)
-        paintOutlines(painter, block, base, raster, canvas);
+        paintOutlines(painter, block, base, raster);
     else
         paintGlyphs(painter, block, base);
-    painter.setWorldTransform(block.transform * base);
-    for (const LaidRule& rule : block.rules) {
-        painter.fillRect(rule.rect, rule.colour);
-        if (canvas)
-            canvas->painted(devicePixels(block.transform * base, rule.rect));
-    }
-    painter.setWorldTransform(base);
+    paintRules(painter, block, base);
 }
 
 // The picture brought to a device size with proper averaging (drawing alone would only sample
@@ -229,15 +210,64 @@ bool onWholePixels(const QRectF& r)
 // picture's own, up to this resolution on the paper.
 constexpr double VectorDotsPerInch = 600;
 
+// The background of a canvas reused row after row (ReusedCanvas): the device's pixels as the
+// background picture leaves them, when it covers every pixel opaquely; null otherwise.
+QImage backgroundOfCanvas(const QPainter& painter, const PageLayout& layout, const QRectF& page)
+{
+    const auto* target = dynamic_cast<const QImage*>(painter.device());
+    const QTransform t = painter.worldTransform();
+    if (!target || !worldIsDevice(painter) || t.type() > QTransform::TxScale || layout.background.isNull())
+        return {};
+    const QRectF device = t.mapRect(page);
+    if (!onWholePixels(device) || device.toRect() != target->rect())
+        return {};
+    const QImage image = layout.background.image(target->size());
+    if (image.isNull() || image.hasAlphaChannel())
+        return {};
+    return scaledPicture(image, target->size(), target->format());
+}
+
+} // namespace
+
+namespace CertificateParts {
+
+// The device pixels a shape within bounds covers under t, with the pixel its antialiased
+// edge may reach around it.
+QRect devicePixels(const QTransform& t, const QRectF& bounds)
+{
+    return t.mapRect(bounds).toAlignedRect().adjusted(-1, -1, 1, 1);
+}
+
+// The transform of a character's outline to the device.
+QTransform charToDevice(const LaidChar& ch, const TextBlock& block, const QTransform& base)
+{
+    return glyphTransform(ch, ch.origin) * turnedAbout(ch.box.center(), ch.rotation) * block.transform * base;
+}
+
+// A character's outline filled in its colour under the painter's transform. A copy of our own
+// is filled: the outline's data is shared with the other rows of a batch, which may be drawn
+// on other threads, and filling a path caches into its data.
+void fillOutline(QPainter& painter, const LaidChar& ch)
+{
+    QPainterPath path;
+    path.addPath(ch.outline);
+    painter.fillPath(path, ch.colour);
+}
+
+void paintRules(QPainter& painter, const TextBlock& block, const QTransform& base)
+{
+    painter.setWorldTransform(block.transform * base);
+    for (const LaidRule& rule : block.rules)
+        painter.fillRect(rule.rect, rule.colour);
+    painter.setWorldTransform(base);
+}
+
 // On a raster device a picture is first brought to the pixel size it covers, then drawn into
 // its exact rectangle; one that covers whole pixels, such as a background filling an exported
 // picture, is copied as it stands. A large picture is decoded at about the size it covers.
-void paintPicture(
-    QPainter& painter, const QRectF& rect, const Picture& picture, bool raster, ReusedCanvas* canvas, bool everyRow)
+void paintPicture(QPainter& painter, const QRectF& rect, const Picture& picture, bool raster, bool everyRow)
 {
     const QTransform t = painter.worldTransform();
-    if (canvas)
-        canvas->painted(devicePixels(t, rect));
     if (!raster || t.type() > QTransform::TxScale) {
         const QSizeF inches = rect.size() / Units::MmPerInch;
         const QImage image = picture.image(QSize(
@@ -273,10 +303,8 @@ void paintPicture(
     painter.drawImage(rect, sized);
 }
 
-void paintQr(QPainter& painter, const QrBox& qr, bool raster, ReusedCanvas* canvas)
+void paintQr(QPainter& painter, const QrBox& qr, bool raster)
 {
-    if (canvas)
-        canvas->painted(devicePixels(painter.worldTransform(), qr.rect));
     // Module edges stay sharp: no smoothing, whole device pixels.
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
@@ -314,24 +342,7 @@ void paintQr(QPainter& painter, const QrBox& qr, bool raster, ReusedCanvas* canv
     painter.restore();
 }
 
-// The background of a canvas reused row after row (ReusedCanvas): the device's pixels as the
-// background picture leaves them, when it covers every pixel opaquely; null otherwise.
-QImage backgroundOfCanvas(const QPainter& painter, const PageLayout& layout, const QRectF& page)
-{
-    const auto* target = dynamic_cast<const QImage*>(painter.device());
-    const QTransform t = painter.worldTransform();
-    if (!target || !worldIsDevice(painter) || t.type() > QTransform::TxScale || layout.background.isNull())
-        return {};
-    const QRectF device = t.mapRect(page);
-    if (!onWholePixels(device) || device.toRect() != target->rect())
-        return {};
-    const QImage image = layout.background.image(target->size());
-    if (image.isNull() || image.hasAlphaChannel())
-        return {};
-    return scaledPicture(image, target->size(), target->format());
-}
-
-} // namespace
+} // namespace CertificateParts
 
 QTransform CertificatePainter::millimetresTo(double dotsPerInch)
 {
@@ -371,18 +382,20 @@ void CertificatePainter::paint(QPainter& painter, const PageLayout& layout, cons
             painter.drawImage(QPoint(0, 0), canvasBackground);
             painter.setWorldTransform(t);
         }
-    } else {
-        if (options.fill)
-            painter.fillRect(page, *options.fill);
-        if (options.drawBackground && !layout.background.isNull())
-            paintPicture(painter, page, layout.background, raster, nullptr, false);
+        paintPieces(painter, layout, *canvas, canvasBackground);
+        painter.restore();
+        return;
     }
+    if (options.fill)
+        painter.fillRect(page, *options.fill);
+    if (options.drawBackground && !layout.background.isNull())
+        paintPicture(painter, page, layout.background, raster, false);
     for (const PictureBox& picture : layout.pictures)
-        paintPicture(painter, picture.drawn(), picture.picture, raster, canvas, !picture.keepProportions);
-    paintText(painter, layout.mainText, outlines, raster, canvas);
+        paintPicture(painter, picture.drawn(), picture.picture, raster, !picture.keepProportions);
+    paintText(painter, layout.mainText, outlines, raster);
     for (const TextBlock& block : layout.positionedTexts)
-        paintText(painter, block, outlines, raster, canvas);
+        paintText(painter, block, outlines, raster);
     for (const QrBox& qr : layout.qrCodes)
-        paintQr(painter, qr, raster, canvas);
+        paintQr(painter, qr, raster);
     painter.restore();
 }
