@@ -54,9 +54,9 @@ std::string_view CellTexts::utf8(const RawCell& cell, std::string_view value, bo
     case RawCell::Type::Inline:
     case RawCell::Type::FormulaText:
     case RawCell::Type::Error:
-        // The parser's text is UTF-8 already; only "_xHHHH_" escapes need decoding.
-        if ((cell.type == RawCell::Type::Error || value.find("_x") == std::string_view::npos)
-            && QByteArrayView(value.data(), qsizetype(value.size())).isValidUtf8())
+        // The parser's text is UTF-8 already (expat refuses a part whose bytes are not, and
+        // hands on UTF-8 whatever the part's encoding); only "_xHHHH_" escapes need decoding.
+        if (cell.type == RawCell::Type::Error || value.find("_x") == std::string_view::npos)
             return value;
         break;
     case RawCell::Type::Number:
@@ -112,6 +112,10 @@ std::string_view CellTexts::number(const RawCell& cell, std::string_view value)
         m_scratch.resize(size_t(written.ptr - m_scratch.data()));
         return m_scratch;
     }
+    // A fraction as the file writes it ("2500.25") is as General shows it: every one is new to
+    // the remembered values, and formatting it through Qt would cost most of the cell.
+    if (general && CellFormat::generalWritesAsIs(value, number))
+        return value;
     const int styleIndex = general ? -1 : cell.style;
     const std::uint64_t bits = std::bit_cast<std::uint64_t>(number);
     Remembered& r = slot(bits, styleIndex);
