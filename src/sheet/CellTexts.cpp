@@ -35,12 +35,40 @@ const CellFormat* CellTexts::style(const RawCell& cell) const
     return cell.style >= 0 && size_t(cell.style) < m_styles.size() ? &m_styles[size_t(cell.style)] : nullptr;
 }
 
+// Two places per hash: a column of dates and a column of names seldom fit one place each.
+// The one found, or the one to fill (whose key differs), comes first; the other keeps the
+// value used most recently.
 CellTexts::Remembered& CellTexts::slot(std::uint64_t key, int style)
 {
     const std::uint64_t hash
         = (key ^ (key >> 29) ^ (std::uint64_t(std::uint32_t(style)) * 0x9E3779B97F4A7C15ULL)) * 0xBF58476D1CE4E5B9ULL;
-    return m_remembered[size_t(hash >> 52) % m_remembered.size()];
+    Remembered* pair = &m_remembered[2 * (size_t(hash >> 40) % (m_remembered.size() / 2))];
+    if (pair[0].style != style || pair[0].key != key)
+        std::swap(pair[0], pair[1]);
+    return pair[0];
 }
+
+namespace {
+// A whole number of up to 15 digits, as most numbers in a sheet are, read without the
+// floating-point parser (exactly: such numbers are exact doubles). plain: the text is as
+// General writes the number (no leading zeros, no "-0").
+bool readWhole(std::string_view text, double& number, bool& plain)
+{
+    const bool negative = text.starts_with('-');
+    const size_t first = negative ? 1 : 0;
+    if (text.size() == first || text.size() - first > 15)
+        return false;
+    long long whole = 0;
+    for (size_t i = first; i < text.size(); ++i) {
+        if (text[i] < '0' || text[i] > '9')
+            return false;
+        whole = whole * 10 + (text[i] - '0');
+    }
+    number = negative ? -double(whole) : double(whole);
+    plain = text[first] != '0' || text.size() == 1;
+    return true;
+}
+} // namespace
 
 std::string_view CellTexts::keep(const QString& text)
 {
@@ -93,9 +121,13 @@ std::string_view CellTexts::number(const RawCell& cell, std::string_view value)
     // from_chars reads the usual forms exactly as Qt does, at a fraction of the cost; Qt still
     // decides whatever it will not read whole.
     double number = 0;
-    const char* const end = value.data() + value.size();
-    const std::from_chars_result read = std::from_chars(value.data(), end, number);
-    bool ok = read.ec == std::errc() && read.ptr == end;
+    bool plain = false;
+    bool ok = readWhole(value, number, plain);
+    if (!ok) {
+        const char* const end = value.data() + value.size();
+        const std::from_chars_result read = std::from_chars(value.data(), end, number);
+        ok = read.ec == std::errc() && read.ptr == end;
+    }
     if (!ok)
         number = QByteArray::fromRawData(value.data(), qsizetype(value.size())).toDouble(&ok);
     if (!ok)
@@ -106,6 +138,8 @@ std::string_view CellTexts::number(const RawCell& cell, std::string_view value)
     const bool general = !f || f->kind() == CellFormat::Kind::General;
     if (general && number == std::trunc(number) && std::fabs(number) < 1e15) {
         // A whole number in General shows its digits, as CellFormat::general writes them.
+        if (plain)
+            return value;
         m_scratch.resize(24);
         const std::to_chars_result written
             = std::to_chars(m_scratch.data(), m_scratch.data() + m_scratch.size(), static_cast<long long>(number));

@@ -47,5 +47,5 @@ private:
     int m_from;
     std::string m_scratch; // a whole number's digits
     QByteArray m_kept; // any other text made here
-    std::array<Remembered, 4096> m_remembered;
+    std::array<Remembered, 16384> m_remembered; // in pairs, see slot()
 };

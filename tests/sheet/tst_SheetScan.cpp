@@ -123,11 +123,19 @@ private Q_SLOTS:
             (QStringList { QStringLiteral("-12.5"), QStringLiteral("46004"), QStringLiteral("007") }));
     }
 
-    // Fractions in General show as General writes them, whether the reader may pass the file's
-    // own digits on (a plain decimal of up to 15 digits) or has to round the number.
-    void fractionsInGeneralShowTheirFifteenDigits()
+    // Numbers in General show as General writes them, whether the reader may pass the file's
+    // own digits on (a plain number of up to 15 digits) or has to round the number.
+    void numbersInGeneralShowAsGeneralWritesThem()
     {
         const QList<QPair<QByteArray, QString>> cases {
+            { "100001", QStringLiteral("100001") },
+            { "-42", QStringLiteral("-42") },
+            { "007", QStringLiteral("7") },
+            { "-0", QStringLiteral("0") },
+            { "0", QStringLiteral("0") },
+            { "123456789012345", QStringLiteral("123456789012345") },
+            { "1234567890123456", QStringLiteral("1.23456789012346E+15") },
+            { "2E3", QStringLiteral("2000") },
             { "25000.25", QStringLiteral("25000.25") },
             { "-0.000001", QStringLiteral("-0.000001") },
             { "123456789012.345", QStringLiteral("123456789012.345") },
