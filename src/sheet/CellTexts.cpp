@@ -14,6 +14,7 @@ CellTexts::CellTexts(const XlsxParts::SharedStrings& strings, const XlsxParts::S
     , m_styles(styles.cellFormats)
     , m_date1904(date1904)
     , m_from(from)
+    , m_shared(size_t(std::min<qsizetype>(m_strings.size(), kOwnPlaces)))
 {
 }
 
@@ -36,16 +37,22 @@ const CellFormat* CellTexts::style(const RawCell& cell) const
 }
 
 // Two places per hash: a column of dates and a column of names seldom fit one place each.
-// The one found, or the one to fill (whose key differs), comes first; the other keeps the
-// value used most recently.
+// The place that holds the value, or else the one used less recently, to be filled.
 CellTexts::Remembered& CellTexts::slot(std::uint64_t key, int style)
 {
     const std::uint64_t hash
         = (key ^ (key >> 29) ^ (std::uint64_t(std::uint32_t(style)) * 0x9E3779B97F4A7C15ULL)) * 0xBF58476D1CE4E5B9ULL;
-    Remembered* pair = &m_remembered[2 * (size_t(hash >> 40) % (m_remembered.size() / 2))];
-    if (pair[0].style != style || pair[0].key != key)
-        std::swap(pair[0], pair[1]);
-    return pair[0];
+    const size_t pair = size_t(hash >> 40) % m_lastUsed.size();
+    Remembered* places = &m_remembered[2 * pair];
+    int which = 0;
+    if (places[0].style == style && places[0].key == key)
+        which = 0;
+    else if (places[1].style == style && places[1].key == key)
+        which = 1;
+    else
+        which = m_lastUsed[pair] ^ 1;
+    m_lastUsed[pair] = std::uint8_t(which);
+    return places[which];
 }
 
 namespace {
@@ -96,7 +103,10 @@ std::string_view CellTexts::utf8(const RawCell& cell, std::string_view value, bo
         const long index = SheetScanner::leadingNumber(value.data(), value.data() + value.size());
         if (index < 0 || index >= m_strings.size())
             break; // text() says it is unknown
-        Remembered& r = slot(std::uint64_t(index), kSharedString);
+        // The first strings of the table have places of their own: a small table stays in the
+        // processor's cache, where a place shared with the numbers would be fetched from memory.
+        const bool own = size_t(index) < m_shared.size();
+        Remembered& r = own ? m_shared[size_t(index)] : slot(std::uint64_t(index), kSharedString);
         if (r.style != kSharedString || r.key != std::uint64_t(index)) {
             const QByteArray bytes = m_strings.at(index).toUtf8();
             if (bytes.size() > kLongestRemembered) // a long text is not worth a second copy
