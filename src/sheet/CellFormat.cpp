@@ -275,6 +275,38 @@ bool CellFormat::dateOf(double serial, bool date1904, int* year, int* month, int
     return true;
 }
 
+bool CellFormat::generalWritesAsIs(std::string_view text, double value)
+{
+    const double magnitude = std::fabs(value);
+    if (!std::isfinite(value) || value == std::trunc(value) || magnitude >= 1e15 || magnitude < 1e-10)
+        return false;
+    auto digits = [&text](size_t at) {
+        while (at < text.size() && text[at] >= '0' && text[at] <= '9')
+            ++at;
+        return at;
+    };
+    const size_t whole = text.starts_with('-') ? 1 : 0;
+    const size_t point = digits(whole);
+    // As general() writes it: no sign but "-", no leading zeros, a digit before the point, no
+    // trailing zeros, no exponent.
+    if (point == whole || (point - whole > 1 && text[whole] == '0') || point == text.size() || text[point] != '.')
+        return false;
+    const size_t end = digits(point + 1);
+    if (end != text.size() || end == point + 1 || text.back() == '0')
+        return false;
+    size_t first = whole; // the first significant digit
+    if (text[whole] == '0')
+        for (first = point + 1; text[first] == '0'; ++first) { }
+    const size_t significant = end - first - (first < point ? 1 : 0);
+    const size_t decimals = end - point - 1;
+    // general() writes 15 significant digits of the number, counting its whole digits as
+    // below. When that count is the decimal's own, the decimal (15 digits or fewer) lies within
+    // half a unit of the last digit written from the number nearest it, so it is what is written.
+    const int wholeDigits = int(std::floor(std::log10(magnitude))) + 1;
+    const int ownWholeDigits = first < point ? int(point - whole) : -int(first - point - 1);
+    return significant <= 15 && wholeDigits == ownWholeDigits && int(decimals) <= std::clamp(15 - wholeDigits, 0, 25);
+}
+
 QString CellFormat::general(double value)
 {
     if (!std::isfinite(value))

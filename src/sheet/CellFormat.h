@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <memory>
+#include <string_view>
 
 // How a cell shows in the spreadsheet, from its number format: the format code applied to
 // the value as the spreadsheet program applies it (dates and times in any pattern, Chinese
@@ -29,6 +30,10 @@ public:
     // General: up to 11 characters as the spreadsheet shows it in a cell ("1.23457E+17"
     // beyond), whole numbers without ".0".
     static QString general(double value);
+    // True when general(value) writes `text` itself, value being the number the text reads as:
+    // a plain decimal fraction ("-1234.5") of at most 15 significant digits, the form in which
+    // files hold most fractions. Rounded to General's digits such a number gives back its own.
+    static bool generalWritesAsIs(std::string_view text, double value);
     // The calendar day of a serial number; false outside the days the spreadsheet shows.
     static bool dateOf(double serial, bool date1904, int* year, int* month, int* day, int* secondOfDay);
 

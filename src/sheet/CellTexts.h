@@ -7,6 +7,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Turns the raw cells the scanner hands over into the texts the spreadsheet shows and gives them
 // to the sink as UTF-8, on the calling thread. Texts the worksheet holds as they are shown (inline
@@ -47,5 +48,8 @@ private:
     int m_from;
     std::string m_scratch; // a whole number's digits
     QByteArray m_kept; // any other text made here
-    std::array<Remembered, 4096> m_remembered;
+    std::array<Remembered, 8192> m_remembered; // in pairs, see slot()
+    static constexpr qsizetype kOwnPlaces = 16384;
+    std::vector<Remembered> m_shared; // the first shared strings, by index
+    std::array<std::uint8_t, 4096> m_lastUsed {}; // of each pair
 };

@@ -44,10 +44,9 @@ bool DataSheetBuilder::cellUtf8(int row, int column, std::string_view utf8)
         flush();
         m_pendingRow = row;
     }
-    if (m_pendingValues.size() <= size_t(column))
-        m_pendingValues.resize(size_t(column) + 1);
     // A second value for the same cell replaces the first; its bytes stay unused in the scratch.
     m_pendingValues[size_t(column)] = { std::uint32_t(m_pendingText.size()), std::uint32_t(utf8.size()) };
+    m_pendingColumns = std::max(m_pendingColumns, column + 1);
     m_pendingText.append(utf8);
     return true;
 }
@@ -78,13 +77,16 @@ void DataSheetBuilder::flush()
         return;
     if (!m_rows->isEmpty() && m_rows->sheetRow(m_rows->size() - 1) >= m_pendingRow)
         m_outOfOrder = true;
-    m_values.clear();
-    for (const auto& [offset, size] : m_pendingValues)
-        m_values.push_back(std::string_view(m_pendingText).substr(offset, size));
+    m_values.resize(size_t(m_pendingColumns));
+    for (int c = 0; c < m_pendingColumns; ++c) {
+        const auto [offset, size] = m_pendingValues[size_t(c)];
+        m_values[size_t(c)] = std::string_view(m_pendingText).substr(offset, size);
+        m_pendingValues[size_t(c)] = {};
+    }
     m_rows->append(m_pendingRow, m_values);
     m_pendingRow = 0;
+    m_pendingColumns = 0;
     m_pendingText.clear();
-    m_pendingValues.clear();
 }
 
 // Files normally list rows in order; one that does not still shows each value in its row, the

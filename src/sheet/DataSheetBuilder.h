@@ -46,7 +46,10 @@ private:
     // (a scratch that keeps its capacity from row to row).
     int m_pendingRow = 0;
     std::string m_pendingText;
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> m_pendingValues;
+    // Every column a row may keep has its place, so that a cell never grows the list.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> m_pendingValues
+        = std::vector<std::pair<std::uint32_t, std::uint32_t>>(kMaxColumns);
+    int m_pendingColumns = 0; // places in use: up to the last column given a value
     std::vector<std::string_view> m_values;
     bool m_outOfOrder = false;
     Progress m_progress;

@@ -31,7 +31,7 @@ void PartInflater::run()
 {
     qint64 inflated = 0;
     for (;;) {
-        std::vector<char> piece;
+        Piece piece;
         {
             std::unique_lock lock(m_mutex);
             m_changed.wait(lock, [this] { return m_stopping || !m_free.empty(); });
@@ -62,19 +62,19 @@ void PartInflater::run()
     }
 }
 
-Result<std::vector<char>> PartInflater::next()
+Result<PartInflater::Piece> PartInflater::next()
 {
     std::unique_lock lock(m_mutex);
     m_changed.wait(lock, [this] { return !m_full.empty() || m_finished; });
     if (!m_full.empty()) {
-        std::vector<char> piece = std::move(m_full.front());
+        Piece piece = std::move(m_full.front());
         m_full.pop_front();
         return piece;
     }
-    return Result<std::vector<char>>::failure(m_failure);
+    return Result<Piece>::failure(m_failure);
 }
 
-void PartInflater::recycle(std::vector<char> piece)
+void PartInflater::recycle(Piece piece)
 {
     {
         std::lock_guard lock(m_mutex);

@@ -22,8 +22,11 @@ std::mutex settingsMutex;
 QString programOverride;
 SheetReaderProcess::Limits currentLimits;
 
-// The only variable a child is given: a test's request for a fault, honoured by the reader alone.
+// A test's request for a fault, honoured by the reader alone.
 constexpr char kFaultVariable[] = "MOJIAN_SHEET_READER_FAULT";
+// The reader's heap in huge pages where the kernel allows it: its batches and runs grow the heap
+// by tens of MiB, which would otherwise take a page fault for every 4 KiB.
+constexpr char kHeapInHugePages[] = "GLIBC_TUNABLES=glibc.malloc.hugetlb=1";
 
 struct Pipe {
     int read = -1, write = -1;
@@ -124,7 +127,9 @@ Status SheetReaderProcess::read(int fd, CellSink& sink, const std::function<bool
     QByteArray text("--text=");
     text.append(textDelimiter);
     char* argv[] = { name.data(), textDelimiter ? text.data() : nullptr, nullptr };
-    char* envp[] = { fault.isEmpty() ? nullptr : fault.data(), nullptr };
+    // The child's whole environment: nothing of the program's own reaches it.
+    QByteArray heap(kHeapInHugePages);
+    char* envp[] = { heap.data(), fault.isEmpty() ? nullptr : fault.data(), nullptr };
 
     Pipe pipe;
     int ends[2];
@@ -150,14 +155,15 @@ Status SheetReaderProcess::read(int fd, CellSink& sink, const std::function<bool
     lastTold.start();
     int told = -1;
     bool cancelled = false, killedForTime = false, ended = false;
-    std::vector<char> buffer(256 * 1024);
+    constexpr qsizetype kReadSize = 256 * 1024;
     while (wire.state() == SheetWire::Reader::State::Reading) {
         pollfd p { pipe.read, POLLIN, 0 };
         const int ready = ::poll(&p, 1, 100);
         if (ready < 0 && errno != EINTR)
             break;
         if (ready > 0) {
-            const ssize_t n = ::read(pipe.read, buffer.data(), buffer.size());
+            // Read straight into the wire's buffer: the frames are taken where they land.
+            const ssize_t n = ::read(pipe.read, wire.space(kReadSize), size_t(kReadSize));
             if (n < 0 && (errno == EINTR || errno == EAGAIN))
                 continue;
             if (n <= 0) {
@@ -165,7 +171,7 @@ Status SheetReaderProcess::read(int fd, CellSink& sink, const std::function<bool
                 break;
             }
             silence.restart();
-            wire.feed(buffer.data(), n, sink);
+            wire.received(n, sink);
         } else if (silence.elapsed() > qint64(limits.silentSeconds) * 1000) {
             killedForTime = true;
             break;

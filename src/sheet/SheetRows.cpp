@@ -1,27 +1,54 @@
 #include "sheet/SheetRows.h"
 
+#include <algorithm>
 #include <cstring>
 
-int SheetRows::valueCount(int row) const
+void SheetRows::BlockFree::operator()(char* p) const
 {
-    const size_t next = size_t(row) + 1 < m_rows.size() ? m_rows[size_t(row) + 1].firstEnd : m_ends.size();
-    return int(next - m_rows[size_t(row)].firstEnd);
+    if (hugeSize > 0)
+        HugePages::release(p, hugeSize);
+    else
+        delete[] p;
 }
 
 std::string_view SheetRows::bytes(int row, int column) const
 {
-    if (row < 0 || size_t(row) >= m_rows.size() || column < 0 || column >= valueCount(row))
+    if (row < 0 || size_t(row) >= m_rows.size() || column < 0 || std::uint32_t(column) >= m_rows[size_t(row)].count)
         return {};
     const Row& r = m_rows[size_t(row)];
-    const std::uint32_t begin = column == 0 ? 0 : m_ends[r.firstEnd + size_t(column) - 1];
-    const std::uint32_t end = m_ends[r.firstEnd + size_t(column)];
-    return std::string_view(m_blocks[r.block].get() + r.offset + begin, end - begin);
+    const char* ends = m_blocks[r.block].get() + r.offset;
+    std::uint32_t begin = 0, end = 0;
+    if (column > 0)
+        std::memcpy(&begin, ends + 4 * size_t(column - 1), 4);
+    std::memcpy(&end, ends + 4 * size_t(column), 4);
+    return std::string_view(ends + 4 * size_t(r.count) + begin, end - begin);
 }
 
 QString SheetRows::value(int row, int column) const
 {
     const std::string_view text = bytes(row, column);
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+// Room for `bytes` more at `at` in the last block, a new block when it has none. Blocks grow
+// from 64 KiB (a small sheet stays small) to a huge page; a row larger than that gets a block of
+// its own size.
+char* SheetRows::room(size_t bytes, size_t& at)
+{
+    at = (m_used + 3) & ~size_t(3); // value ends are read as 32-bit numbers
+    if (m_blocks.empty() || at + bytes > m_lastSize) {
+        size_t size = std::max(bytes, std::clamp(m_lastSize * 2, kFirstBlock, kBlockSize));
+        if (size >= kBlockSize) {
+            size = (size + kBlockSize - 1) & ~(kBlockSize - 1);
+            m_blocks.push_back(Block(static_cast<char*>(HugePages::allocate(size)), BlockFree { size }));
+        } else {
+            m_blocks.push_back(Block(new char[size]));
+        }
+        m_lastSize = size;
+        at = 0;
+    }
+    m_used = at + bytes;
+    return m_blocks.back().get() + at;
 }
 
 void SheetRows::append(int sheetRow, const std::vector<std::string_view>& values)
@@ -32,21 +59,15 @@ void SheetRows::append(int sheetRow, const std::vector<std::string_view>& values
     size_t total = 0;
     for (size_t i = 0; i < count; ++i)
         total += values[i].size();
-    // A row's bytes stay in one block; a row larger than a block gets one of its own size.
-    if (m_used + total > m_lastSize) {
-        m_lastSize = std::max(kBlockSize, total);
-        m_blocks.push_back(std::make_unique_for_overwrite<char[]>(m_lastSize));
-        m_used = 0;
-    }
-    m_rows.push_back(
-        Row { sheetRow, std::uint32_t(m_blocks.size() - 1), std::uint32_t(m_used), std::uint32_t(m_ends.size()) });
-    char* out = m_blocks.back().get() + m_used;
+    size_t at = 0;
+    char* out = room(4 * count + total, at);
+    m_rows.push_back(Row { sheetRow, std::uint32_t(m_blocks.size() - 1), std::uint32_t(at), std::uint32_t(count) });
+    char* text = out + 4 * count;
     std::uint32_t end = 0;
     for (size_t i = 0; i < count; ++i) {
         if (!values[i].empty())
-            std::memcpy(out + end, values[i].data(), values[i].size());
+            std::memcpy(text + end, values[i].data(), values[i].size());
         end += std::uint32_t(values[i].size());
-        m_ends.push_back(end);
+        std::memcpy(out + 4 * i, &end, 4);
     }
-    m_used += total;
 }

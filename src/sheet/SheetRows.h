@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/HugePages.h"
+
 #include <QByteArrayView>
 #include <QString>
 #include <cstdint>
@@ -7,17 +9,18 @@
 #include <string_view>
 #include <vector>
 
-// The data rows of an imported sheet, held compactly: the values' UTF-8 bytes one after another
-// in large blocks, and for each row its sheet row number and where its values lie. A hundred
-// thousand rows of ten values cost a few hundred allocations instead of a million strings, and
-// about half the memory; a value becomes a QString only when it is asked for.
+// The data rows of an imported sheet, held compactly: each row's value ends and then its values'
+// UTF-8 bytes, one row after another in large blocks, and for each row its sheet row number and
+// where it lies. A hundred thousand rows of ten values cost a few dozen allocations instead of a
+// million strings, and about half the memory; a value becomes a QString only when it is asked
+// for. Large blocks lie in huge pages (see HugePages), so filling them costs few page faults.
 class SheetRows {
 public:
     int size() const { return int(m_rows.size()); }
     bool isEmpty() const { return m_rows.empty(); }
     int sheetRow(int row) const { return m_rows[size_t(row)].sheetRow; }
     // Values the row holds, up to its last non-empty one.
-    int valueCount(int row) const;
+    int valueCount(int row) const { return int(m_rows[size_t(row)].count); }
     std::string_view bytes(int row, int column) const; // empty when out of range
     QString value(int row, int column) const;
 
@@ -31,14 +34,22 @@ private:
     struct Row {
         int sheetRow;
         std::uint32_t block;
-        std::uint32_t offset; // of the row's first byte in its block
-        std::uint32_t firstEnd; // the row's values end at m_ends[firstEnd …) relative to offset
+        std::uint32_t offset; // of the row's value ends in its block; its bytes follow them
+        std::uint32_t count;
     };
-    static constexpr size_t kBlockSize = size_t(1) << 20;
+    // A block from the heap (hugeSize 0) or from HugePages.
+    struct BlockFree {
+        size_t hugeSize = 0;
+        void operator()(char* p) const;
+    };
+    using Block = std::unique_ptr<char[], BlockFree>;
+    static constexpr size_t kFirstBlock = size_t(64) << 10;
+    static constexpr size_t kBlockSize = HugePages::kSize;
 
-    std::vector<Row> m_rows;
-    std::vector<std::uint32_t> m_ends;
-    std::vector<std::unique_ptr<char[]>> m_blocks;
-    size_t m_used = kBlockSize; // bytes used of the last block (full: none yet)
-    size_t m_lastSize = kBlockSize; // the last block's size
+    char* room(size_t bytes, size_t& at);
+
+    std::vector<Row, HugePages::Allocator<Row>> m_rows;
+    std::vector<Block> m_blocks;
+    size_t m_used = 0; // bytes used of the last block
+    size_t m_lastSize = 0; // the last block's size
 };

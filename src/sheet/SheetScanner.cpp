@@ -26,10 +26,6 @@ RawCell::Type typeOf(std::string_view t)
     return RawCell::Type::Number;
 }
 
-const char* endOf(const char* s)
-{
-    return s + std::strlen(s);
-}
 } // namespace
 
 SheetScanner::SheetScanner(CellBatchQueue& queue)
@@ -37,6 +33,7 @@ SheetScanner::SheetScanner(CellBatchQueue& queue)
 {
 }
 
+// A null end reads up to the NUL, which none of the tests below takes for a blank, sign or digit.
 long SheetScanner::leadingNumber(const char* s, const char* end)
 {
     while (s != end && (*s == ' ' || (*s >= '\t' && *s <= '\r')))
@@ -51,32 +48,34 @@ long SheetScanner::leadingNumber(const char* s, const char* end)
     return negative ? -value : value;
 }
 
+// The names are told by their length and first letter before they are compared: every element
+// of the sheet comes through here and through end().
 void SheetScanner::start(std::string_view name, const char** attributes)
 {
-    if (name == "row") {
+    if (name.size() == 1 && name[0] == 'c') {
+        startCell(attributes);
+    } else if (name.size() == 3 && name == "row") {
         const char* r = attribute(attributes, "r");
         m_nextColumn = 0;
         if (!r && !m_rowKnown) {
             --m_row; // numbered by the receiver, who knows the rows before this run
             return;
         }
-        const long number = r ? leadingNumber(r, endOf(r)) : m_row + 1;
+        const long number = r ? leadingNumber(r) : m_row + 1;
         if (number < 1 || number > WorkbookReader::kMaxRows) {
             failure = SheetMessages::beyondLimits();
             return;
         }
         m_row = int(number);
         m_rowKnown = true;
-    } else if (name == "c") {
-        startCell(attributes);
     } else if (m_inCell) {
         // Only the text that the cell's type takes is kept: the value, or an inline string
         // without its phonetic reading.
-        if (name == "v")
+        if (name.size() == 1 && name[0] == 'v')
             m_inValue = m_cell.type != RawCell::Type::Inline;
-        else if (name == "rPh")
+        else if (name.size() == 3 && name == "rPh")
             ++m_phonetic;
-        else if (name == "t" && m_phonetic == 0)
+        else if (name.size() == 1 && name[0] == 't' && m_phonetic == 0)
             m_inInlineText = m_cell.type == RawCell::Type::Inline;
     }
 }
@@ -110,7 +109,7 @@ void SheetScanner::startCell(const char** attributes)
     if (found[0])
         parseReference(found[0]);
     if (found[1])
-        m_cell.style = int(std::clamp(leadingNumber(found[1], endOf(found[1])), -1L, long(INT_MAX)));
+        m_cell.style = int(std::clamp(leadingNumber(found[1]), -1L, long(INT_MAX)));
     if (found[2])
         m_cell.type = typeOf(found[2]);
 }
@@ -133,7 +132,7 @@ void SheetScanner::parseReference(const char* r)
     }
     m_cell.column = int(column - 1);
     if (*p) {
-        const long row = leadingNumber(p, endOf(p));
+        const long row = leadingNumber(p);
         if (row < 1 || row > WorkbookReader::kMaxRows) {
             failure = SheetMessages::beyondLimits();
             return;
@@ -144,7 +143,7 @@ void SheetScanner::parseReference(const char* r)
 
 void SheetScanner::end(std::string_view name)
 {
-    if (name == "c") {
+    if (name.size() == 1 && name[0] == 'c') {
         m_inCell = false;
         m_inValue = m_inInlineText = false;
         m_nextColumn = m_cell.column + 1;
@@ -154,11 +153,11 @@ void SheetScanner::end(std::string_view name)
         m_batch.cells.push_back(m_cell);
         if ((m_batch.cells.size() >= kBatchCells || m_batch.text.size() >= kBatchText) && !handOver(-1))
             failure = SheetMessages::cancelled(); // the receiver has its own reason and stops us
-    } else if (name == "v") {
+    } else if (name.size() == 1 && name[0] == 'v') {
         m_inValue = false;
-    } else if (name == "t") {
+    } else if (name.size() == 1 && name[0] == 't') {
         m_inInlineText = false;
-    } else if (name == "rPh") {
+    } else if (name.size() == 3 && name == "rPh") {
         --m_phonetic;
     }
 }

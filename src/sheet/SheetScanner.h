@@ -35,6 +35,8 @@ public:
     // strtol's reading of a decimal number (leading blanks and a sign allowed, 0 when there is
     // none) without its locale machinery. Large values saturate: every caller checks a range.
     static long leadingNumber(const char* s, const char* end);
+    // The same for a text ended by a NUL, as expat gives attribute values, without measuring it.
+    static long leadingNumber(const char* s) { return leadingNumber(s, nullptr); }
 
 private:
     void startCell(const char** attributes);

@@ -116,11 +116,27 @@ Reader::State Reader::feed(const char* data, qsizetype size, CellSink& sink)
 {
     if (m_state != State::Reading)
         return m_state;
-    m_pending.append(data, size);
+    std::copy_n(data, size, space(size));
+    return received(size, sink);
+}
+
+char* Reader::space(qsizetype size)
+{
+    if (qsizetype(m_pending.size()) < m_end + size)
+        m_pending.resize(size_t(std::max(m_end + size, qsizetype(m_pending.size()) * 2)));
+    return m_pending.data() + m_end;
+}
+
+Reader::State Reader::received(qsizetype size, CellSink& sink)
+{
+    if (m_state != State::Reading)
+        return m_state;
+    m_end += size;
     while (m_state == State::Reading && frame(sink)) { }
-    // Keep only the unconsumed tail, without moving bytes at every frame.
+    // Keep only the unconsumed tail (a frame cut short), without moving bytes at every frame.
     if (m_at > 0) {
-        m_pending.remove(0, m_at);
+        std::copy(m_pending.data() + m_at, m_pending.data() + m_end, m_pending.data());
+        m_end -= m_at;
         m_at = 0;
     }
     return m_state;
@@ -130,9 +146,9 @@ bool Reader::number(quint64& value)
 {
     value = 0;
     for (int shift = 0; shift < 64; shift += 7) {
-        if (m_at >= m_pending.size())
+        if (m_at >= m_end)
             return false;
-        const quint8 byte = quint8(m_pending.at(m_at++));
+        const quint8 byte = quint8(m_pending[size_t(m_at++)]);
         value |= quint64(byte & 0x7F) << shift;
         if (!(byte & 0x80))
             return true;
@@ -150,9 +166,9 @@ bool Reader::utf8(std::string_view& out)
         m_state = State::Garbled;
         return false;
     }
-    if (quint64(m_pending.size() - m_at) < length)
+    if (quint64(m_end - m_at) < length)
         return false;
-    const QByteArrayView bytes(m_pending.constData() + m_at, qsizetype(length));
+    const QByteArrayView bytes(m_pending.data() + m_at, qsizetype(length));
     if (!bytes.isValidUtf8()) {
         m_state = State::Garbled;
         return false;
@@ -174,9 +190,9 @@ bool Reader::text(QString& out)
 bool Reader::frame(CellSink& sink)
 {
     const qsizetype start = m_at;
-    if (m_at >= m_pending.size())
+    if (m_at >= m_end)
         return false;
-    const char kind = m_pending.at(m_at++);
+    const char kind = m_pending[size_t(m_at++)];
     bool complete = false;
     switch (kind) {
     case 'C': {

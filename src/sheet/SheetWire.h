@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <string>
+#include <vector>
 
 // What the reader process sends back over its pipe: a stream of frames, each a kind byte and
 // its fields, numbers as LEB128 varints, texts as UTF-8 with their byte length in front.
@@ -48,6 +49,10 @@ public:
     // Consumes what it can of the bytes given so far; the rest waits for more. Cells go to the
     // sink; a sink that stops makes the state Failed with its reason.
     State feed(const char* data, qsizetype size, CellSink& sink);
+    // The same without a copy: room for `size` more bytes in the reader's own buffer, to read
+    // into, and then how many were put there.
+    char* space(qsizetype size);
+    State received(qsizetype size, CellSink& sink);
     State state() const { return m_state; }
     int percent() const { return m_percent; }
     // The reason of a failure ('F' frame or a stopped sink).
@@ -62,8 +67,9 @@ private:
     // The bytes of a text, checked to be UTF-8, left in the pending bytes.
     bool utf8(std::string_view& out);
 
-    QByteArray m_pending;
+    std::vector<char> m_pending; // bytes [m_at, m_end) are not consumed yet
     qsizetype m_at = 0;
+    qsizetype m_end = 0;
     State m_state = State::Reading;
     int m_percent = 0;
     QString m_failure;

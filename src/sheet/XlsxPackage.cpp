@@ -122,7 +122,7 @@ Status XlsxPackage::stream(const QString& part, XmlFeed& feed, CellSink* progres
         PartInflater inflater(f, beyondLimits);
         qint64 inflated = 0;
         for (;;) {
-            Result<std::vector<char>> piece = inflater.next();
+            Result<PartInflater::Piece> piece = inflater.next();
             if (!piece) {
                 result = piece.status();
                 break;

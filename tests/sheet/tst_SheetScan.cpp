@@ -123,6 +123,47 @@ private Q_SLOTS:
             (QStringList { QStringLiteral("-12.5"), QStringLiteral("46004"), QStringLiteral("007") }));
     }
 
+    // Numbers in General show as General writes them, whether the reader may pass the file's
+    // own digits on (a plain number of up to 15 digits) or has to round the number.
+    void numbersInGeneralShowAsGeneralWritesThem()
+    {
+        const QList<QPair<QByteArray, QString>> cases {
+            { "100001", QStringLiteral("100001") },
+            { "-42", QStringLiteral("-42") },
+            { "007", QStringLiteral("7") },
+            { "-0", QStringLiteral("0") },
+            { "0", QStringLiteral("0") },
+            { "123456789012345", QStringLiteral("123456789012345") },
+            { "1234567890123456", QStringLiteral("1.23456789012346E+15") },
+            { "2E3", QStringLiteral("2000") },
+            { "25000.25", QStringLiteral("25000.25") },
+            { "-0.000001", QStringLiteral("-0.000001") },
+            { "123456789012.345", QStringLiteral("123456789012.345") },
+            // The logarithm that counts its whole digits rounds up to 14: General writes 15 of them.
+            { "99999999999999.9", QStringLiteral("100000000000000") },
+            { "0.000999999999999999", QStringLiteral("0.000999999999999999") },
+            { "0.30000000000000004", QStringLiteral("0.3") },
+            { "1234567890123.456", QStringLiteral("1234567890123.46") },
+            { "1.000030517578125", QStringLiteral("1.00003051757813") }, // exactly halfway: up
+            { "1.50", QStringLiteral("1.5") },
+            { "012.5", QStringLiteral("12.5") },
+            { ".5", QStringLiteral("0.5") },
+            { "+2.5", QStringLiteral("2.5") },
+            { "2.5E-3", QStringLiteral("0.0025") },
+        };
+        QByteArray rows = "<row r=\"1\"><c t=\"inlineStr\"><is><t>数</t></is></c></row>";
+        for (int i = 0; i < cases.size(); ++i)
+            rows += "<row r=\"" + QByteArray::number(i + 2) + "\"><c><v>" + cases[i].first + "</v></c></row>";
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("小数.xlsx"));
+        QVERIFY(writeWorkbook(file, sheet(rows)));
+        const Result<DataSheet> read = DataSheet::import(file, 1);
+        QVERIFY2(read.ok(), qPrintable(read.error()));
+        QCOMPARE(read->rowCount(), cases.size());
+        for (int i = 0; i < cases.size(); ++i)
+            QVERIFY2(read->value(i, 0) == cases[i].second, cases[i].first.constData());
+    }
+
     void largeSheetComesThroughWhole()
     {
         QByteArray rows = "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>编号</t></is></c>"
