@@ -2,8 +2,9 @@
 // five main text items and three positioned ones, a seal, a QR code linked to a column), laid
 // out by the certificate layout and painted by the certificate painter for every row. Prints
 // certificates per second and the process's peak memory.
-//   build/bench/bench_output [rows] [export|print|pdf]
-// The second argument runs one part alone, for profiling it (valgrind --tool=callgrind).
+//   build/bench/bench_output [rows] [export|print|pdf|workers]
+// The second argument runs one part alone, for profiling it (valgrind --tool=callgrind);
+// `workers` is the export on all workers alone, without the one-thread run and the encoder's.
 // Beside the export it measures the bare encoder, libjpeg-turbo, on the same painted certificate
 // at the same quality and subsampling, in the same run: the floor an export can reach.
 #include "TypicalCertificate.h"
@@ -160,6 +161,14 @@ int main(int argc, char** argv)
     };
     QElapsedTimer timer;
     BatchOutcome outcome;
+    if (only == QLatin1String("workers")) {
+        timer.start();
+        start();
+        outcome = ImageExport::exportBatch(dir.filePath(QStringLiteral("jpg1")), page, QSize(1150, 768), Qt::white,
+            painter(true), batch, nullptr, BatchRun::defaultWorkers());
+        report("export 1150x768 JPEG, all workers", outcome, timer.elapsed());
+        return outcome.complete() ? 0 : 1;
+    }
     if (wanted("export")) {
         timer.start();
         start();

@@ -1,8 +1,11 @@
 #include "render/CertificatePainter.h"
 
+#include "render/CertificateParts.h"
+
 #include "render/GlyphMasks.h"
 #include "render/GlyphSource.h"
 #include "render/PdfGlyphLog.h"
+#include "render/ReusedCanvas.h"
 #include "render/Units.h"
 
 #include <QGlyphRun>
@@ -11,6 +14,8 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+
+using namespace CertificateParts;
 
 namespace {
 
@@ -57,8 +62,7 @@ void paintOutlines(QPainter& painter, const TextBlock& block, const QTransform& 
     for (const LaidChar& ch : block.chars) {
         if (ch.glyphs.isEmpty())
             continue;
-        const QTransform toDevice
-            = glyphTransform(ch, ch.origin) * turnedAbout(ch.box.center(), ch.rotation) * block.transform * base;
+        const QTransform toDevice = charToDevice(ch, block, base);
         if (keptMasks) {
             const GlyphMasks::Mask mask = GlyphMasks::mask(ch, toDevice);
             if (!mask.image.isNull()) {
@@ -71,11 +75,7 @@ void paintOutlines(QPainter& painter, const TextBlock& block, const QTransform& 
         }
         atDevice = false;
         painter.setWorldTransform(toDevice);
-        // A copy of our own: the outline's data is shared with the other rows of a batch,
-        // which may be drawn on other threads, and filling a path caches into its data.
-        QPainterPath path;
-        path.addPath(ch.outline);
-        painter.fillPath(path, ch.colour);
+        fillOutline(painter, ch);
     }
 }
 
@@ -131,10 +131,7 @@ void paintText(QPainter& painter, const TextBlock& block, bool outlines, bool ra
         paintOutlines(painter, block, base, raster);
     else
         paintGlyphs(painter, block, base);
-    painter.setWorldTransform(block.transform * base);
-    for (const LaidRule& rule : block.rules)
-        painter.fillRect(rule.rect, rule.colour);
-    painter.setWorldTransform(base);
+    paintRules(painter, block, base);
 }
 
 // The picture brought to a device size with proper averaging (drawing alone would only sample
@@ -170,6 +167,39 @@ QImage scaledPicture(const QImage& image, QSize size, QImage::Format format = QI
     return scaled;
 }
 
+// A picture drawn between pixels, such as a seal at a fraction of a pixel, resampled once for
+// its place and kept: the next rows of a batch, drawn on this thread, only blend it on. The
+// resampling is the drawing's own, moved by whole pixels, so the pixels are the same. Pictures
+// up to a megapixel are kept, eight a thread.
+QImage placedPicture(const QImage& image, const QTransform& t, const QRectF& rect, const QRect& area)
+{
+    if (qint64(area.width()) * area.height() > 1024 * 1024)
+        return {};
+    struct Placed {
+        qint64 image;
+        QRectF device;
+        QImage placed;
+    };
+    thread_local QList<Placed> kept;
+    const QRectF device = t.mapRect(rect);
+    for (const Placed& p : std::as_const(kept))
+        if (p.image == image.cacheKey() && p.device == device)
+            return p.placed;
+    QImage placed(area.size(), QImage::Format_ARGB32_Premultiplied);
+    if (placed.isNull())
+        return {};
+    placed.fill(Qt::transparent);
+    QPainter painter(&placed);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    painter.setTransform(t * QTransform::fromTranslate(-area.x(), -area.y()));
+    painter.drawImage(rect, image);
+    painter.end();
+    if (kept.size() >= 8)
+        kept.removeFirst();
+    kept.append(Placed { image.cacheKey(), device, placed });
+    return placed;
+}
+
 bool onWholePixels(const QRectF& r)
 {
     const auto whole = [](double v) { return std::abs(v - std::round(v)) < 1e-3; };
@@ -180,10 +210,62 @@ bool onWholePixels(const QRectF& r)
 // picture's own, up to this resolution on the paper.
 constexpr double VectorDotsPerInch = 600;
 
+// The background of a canvas reused row after row (ReusedCanvas): the device's pixels as the
+// background picture leaves them, when it covers every pixel opaquely; null otherwise.
+QImage backgroundOfCanvas(const QPainter& painter, const PageLayout& layout, const QRectF& page)
+{
+    const auto* target = dynamic_cast<const QImage*>(painter.device());
+    const QTransform t = painter.worldTransform();
+    if (!target || !worldIsDevice(painter) || t.type() > QTransform::TxScale || layout.background.isNull())
+        return {};
+    const QRectF device = t.mapRect(page);
+    if (!onWholePixels(device) || device.toRect() != target->rect())
+        return {};
+    const QImage image = layout.background.image(target->size());
+    if (image.isNull() || image.hasAlphaChannel())
+        return {};
+    return scaledPicture(image, target->size(), target->format());
+}
+
+} // namespace
+
+namespace CertificateParts {
+
+// The device pixels a shape within bounds covers under t, with the pixel its antialiased
+// edge may reach around it.
+QRect devicePixels(const QTransform& t, const QRectF& bounds)
+{
+    return t.mapRect(bounds).toAlignedRect().adjusted(-1, -1, 1, 1);
+}
+
+// The transform of a character's outline to the device.
+QTransform charToDevice(const LaidChar& ch, const TextBlock& block, const QTransform& base)
+{
+    return glyphTransform(ch, ch.origin) * turnedAbout(ch.box.center(), ch.rotation) * block.transform * base;
+}
+
+// A character's outline filled in its colour under the painter's transform. A copy of our own
+// is filled: the outline's data is shared with the other rows of a batch, which may be drawn
+// on other threads, and filling a path caches into its data.
+void fillOutline(QPainter& painter, const LaidChar& ch)
+{
+    QPainterPath path;
+    path.addPath(ch.outline);
+    painter.fillPath(path, ch.colour);
+}
+
+void paintRules(QPainter& painter, const TextBlock& block, const QTransform& base)
+{
+    painter.setWorldTransform(block.transform * base);
+    for (const LaidRule& rule : block.rules)
+        painter.fillRect(rule.rect, rule.colour);
+    painter.setWorldTransform(base);
+}
+
 // On a raster device a picture is first brought to the pixel size it covers, then drawn into
 // its exact rectangle; one that covers whole pixels, such as a background filling an exported
 // picture, is copied as it stands. A large picture is decoded at about the size it covers.
-void paintPicture(QPainter& painter, const QRectF& rect, const Picture& picture, bool raster)
+void paintPicture(QPainter& painter, const QRectF& rect, const Picture& picture, bool raster, bool everyRow)
 {
     const QTransform t = painter.worldTransform();
     if (!raster || t.type() > QTransform::TxScale) {
@@ -205,10 +287,20 @@ void paintPicture(QPainter& painter, const QRectF& rect, const Picture& picture,
         painter.setWorldTransform(t);
         return;
     }
-    if (size.width() >= image.width() && size.height() >= image.height())
-        painter.drawImage(rect, image); // enlarged once, by the drawing itself
-    else
-        painter.drawImage(rect, scaledPicture(image, size));
+    const QImage sized = size.width() >= image.width() && size.height() >= image.height()
+        ? image // enlarged once, by the drawing itself
+        : scaledPicture(image, size);
+    if (everyRow && worldIsDevice(painter)) {
+        const QRect area = device.toAlignedRect();
+        const QImage placed = placedPicture(sized, t, rect, area);
+        if (!placed.isNull()) {
+            painter.setWorldTransform(QTransform());
+            painter.drawImage(area.topLeft(), placed);
+            painter.setWorldTransform(t);
+            return;
+        }
+    }
+    painter.drawImage(rect, sized);
 }
 
 void paintQr(QPainter& painter, const QrBox& qr, bool raster)
@@ -250,7 +342,7 @@ void paintQr(QPainter& painter, const QrBox& qr, bool raster)
     painter.restore();
 }
 
-} // namespace
+} // namespace CertificateParts
 
 QTransform CertificatePainter::millimetresTo(double dotsPerInch)
 {
@@ -269,12 +361,37 @@ void CertificatePainter::paint(QPainter& painter, const PageLayout& layout, cons
     const QRectF page(QPointF(0, 0), layout.page);
     // Whatever reaches beyond the page is cut off at its edge, on every device.
     painter.setClipRect(page, Qt::IntersectClip);
+    // On a canvas reused row after row an opaque background that covers the whole picture is
+    // put back where the last row painted, instead of painted anew (the fill beneath it never
+    // shows). A canvas holding a background this certificate does not start from is painted
+    // afresh by its owner: nothing is drawn on it here.
+    ReusedCanvas* canvas = raster && outlines ? ReusedCanvas::of(painter.device()) : nullptr;
+    const QImage canvasBackground
+        = canvas && options.drawBackground ? backgroundOfCanvas(painter, layout, page) : QImage();
+    if (canvas && canvasBackground.isNull()) {
+        if (canvas->holdsBackground()) {
+            painter.restore();
+            return;
+        }
+        canvas = nullptr;
+    }
+    if (canvas) {
+        if (!canvas->takeBackground(canvasBackground)) {
+            const QTransform t = painter.worldTransform();
+            painter.setWorldTransform(QTransform());
+            painter.drawImage(QPoint(0, 0), canvasBackground);
+            painter.setWorldTransform(t);
+        }
+        paintPieces(painter, layout, *canvas, canvasBackground);
+        painter.restore();
+        return;
+    }
     if (options.fill)
         painter.fillRect(page, *options.fill);
     if (options.drawBackground && !layout.background.isNull())
-        paintPicture(painter, page, layout.background, raster);
+        paintPicture(painter, page, layout.background, raster, false);
     for (const PictureBox& picture : layout.pictures)
-        paintPicture(painter, picture.drawn(), picture.picture, raster);
+        paintPicture(painter, picture.drawn(), picture.picture, raster, !picture.keepProportions);
     paintText(painter, layout.mainText, outlines, raster);
     for (const TextBlock& block : layout.positionedTexts)
         paintText(painter, block, outlines, raster);

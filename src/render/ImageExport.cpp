@@ -1,6 +1,7 @@
 #include "render/ImageExport.h"
 
 #include "render/JpegEncoder.h"
+#include "render/ReusedCanvas.h"
 
 #include "base/FileCommitter.h"
 
@@ -72,18 +73,36 @@ QImage ImageExport::render(
     return painted ? image : QImage();
 }
 
-Status ImageExport::paintInto(
-    QImage& image, const OutputPage& page, QSize pixels, const QColor& background, const DrawCertificate& draw)
+Status ImageExport::paintInto(QImage& image, const OutputPage& page, QSize pixels, const QColor& background,
+    const DrawCertificate& draw, ReusedCanvas* canvas)
 {
     if (!page.isValid() || pixels.isEmpty())
         return Status::failure(QStringLiteral("empty page or picture size"));
     // Painted in 32-bit pixels, the raster engine's own and its fastest, which the encoder
     // takes as they are. A picture of the right size is painted over again.
-    if (image.size() != pixels || image.format() != QImage::Format_RGB32 || !image.isDetached())
+    if (image.size() != pixels || image.format() != QImage::Format_RGB32 || !image.isDetached()) {
         image = QImage(pixels, QImage::Format_RGB32);
+        if (canvas)
+            canvas->clear();
+    }
     if (image.isNull())
         return Status::failure(QStringLiteral("picture too large for memory"));
+    // A canvas that holds the last row's background is painted over where this row differs;
+    // if this row's drawing does not start from that background, it is painted afresh.
+    if (canvas && canvas->ready(image)) {
+        Status painted = drawOn(image, page, pixels, draw, canvas);
+        if (canvas->claimed())
+            return painted;
+        canvas->clear();
+    }
     image.fill(background.isValid() ? background : QColor(Qt::white));
+    return drawOn(image, page, pixels, draw, canvas);
+}
+
+Status ImageExport::drawOn(
+    QImage& image, const OutputPage& page, QSize pixels, const DrawCertificate& draw, ReusedCanvas* canvas)
+{
+    const ReusedCanvas::Attach attached(canvas ? &image : nullptr, canvas);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
@@ -151,7 +170,8 @@ BatchOutcome ImageExport::exportBatch(const QString& folder, const OutputPage& p
                     [page, pixels, background, draw = std::move(draw).value(), file, &write]() -> Status {
                         // Each worker paints every row it takes into the same picture.
                         thread_local QImage canvas;
-                        const Status painted = paintInto(canvas, page, pixels, background, draw);
+                        thread_local ReusedCanvas reused;
+                        const Status painted = paintInto(canvas, page, pixels, background, draw, &reused);
                         return painted ? write(canvas, file) : painted;
                     });
             }

@@ -8,6 +8,8 @@
 #include <QSize>
 #include <QString>
 
+class ReusedCanvas;
+
 // Exported pictures. The certificate is painted straight at the export size: the page is
 // scaled to the picture's width and height independently, exactly as stretching the board's
 // picture would scale it, but drawn sharp instead of blown up from the board's few pixels.
@@ -45,7 +47,11 @@ public:
     static QString batchFileName(const QString& folder, int sheetRow);
 
 private:
-    // Paints into image, reusing its pixels when it already has the size and is not shared.
-    static Status paintInto(
-        QImage& image, const OutputPage& page, QSize pixels, const QColor& background, const DrawCertificate& draw);
+    // Paints into image, reusing its pixels when it already has the size and is not shared;
+    // with a canvas, only the areas the last certificate painted are painted anew when the
+    // drawing starts from the same background.
+    static Status paintInto(QImage& image, const OutputPage& page, QSize pixels, const QColor& background,
+        const DrawCertificate& draw, ReusedCanvas* canvas = nullptr);
+    static Status drawOn(
+        QImage& image, const OutputPage& page, QSize pixels, const DrawCertificate& draw, ReusedCanvas* canvas);
 };

@@ -1,8 +1,9 @@
 #include "render/PictureCache.h"
 
 #include <QCryptographicHash>
-#include <QDateTime>
-#include <QFileInfo>
+#include <QFile>
+
+#include <sys/stat.h>
 
 namespace {
 // Beyond this many decoded pixels in the cache, the oldest batch's pictures are dropped. A
@@ -54,11 +55,13 @@ Picture PictureCache::remember(const QByteArray& bytes, const Picture& picture)
 
 Picture PictureCache::fromFile(const QString& file)
 {
-    const QFileInfo info(file);
-    if (file.isEmpty() || !info.isFile())
+    // Asked once per row of a batch: one stat, and the modification time as the file system
+    // keeps it (to the nanosecond, and without a conversion to local time).
+    struct stat info {};
+    if (file.isEmpty() || ::stat(QFile::encodeName(file).constData(), &info) != 0 || !S_ISREG(info.st_mode))
         return Picture::fromFile(file); // missing: not kept, it may appear
-    const QString key = file + QLatin1Char('|') + QString::number(info.size()) + QLatin1Char('|')
-        + QString::number(info.lastModified().toMSecsSinceEpoch());
+    const QString key = file + QLatin1Char('|') + QString::number(qint64(info.st_size)) + QLatin1Char('|')
+        + QString::number(qint64(info.st_mtim.tv_sec)) + QLatin1Char('.') + QString::number(info.st_mtim.tv_nsec);
     auto it = m_files.constFind(key);
     if (it != m_files.constEnd())
         return *it;

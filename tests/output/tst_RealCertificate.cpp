@@ -329,19 +329,47 @@ private Q_SLOTS:
         const QList<BatchRow> rows = fx.source->dataRows();
         QCOMPARE(rows.size(), 25);
         const QString together = fx.scratch.filePath(QStringLiteral("together"));
+        exportMatchesRowsAlone(fx, paint, rows, together);
+        QCOMPARE(decodeQr(QImage(ImageExport::batchFileName(together, 26))), QStringLiteral("CERT-025"));
+    }
+
+    // Workers keep their picture from one batch to the next: a batch without the background
+    // after one with it, and one with it again, show nothing of the batch before.
+    void batchAfterBatchShowsOnlyItsOwnRows()
+    {
+        Fixture fx;
+        QVERIFY(fx.make(QStringLiteral("output_25_rows.xlsx")));
+        const QList<BatchRow> rows = fx.source->dataRows().mid(0, 6);
+        int batch = 0;
+        for (bool background : { true, false, true }) {
+            const QString folder = fx.scratch.filePath(QStringLiteral("batch %1").arg(++batch));
+            exportMatchesRowsAlone(fx, fx.source->painter(background).value(), rows, folder);
+            if (QTest::currentTestFailed())
+                return;
+            QVERIFY(
+                near(QImage(ImageExport::batchFileName(folder, rows[3].sheetRow)).pixelColor(10, 10), BackgroundColour)
+                == background);
+        }
+    }
+
+private:
+    // Exports rows into folder on two workers, each picture the same bytes as its row drawn alone.
+    static void exportMatchesRowsAlone(
+        Fixture& fx, const PaintCertificate& paint, const QList<BatchRow>& rows, const QString& folder)
+    {
+        const OutputPage page = fx.source->page().value();
         const BatchOutcome outcome
-            = ImageExport::exportBatch(together, page, QSize(800, 571), Qt::white, paint, rows, nullptr, 2);
+            = ImageExport::exportBatch(folder, page, QSize(800, 571), Qt::white, paint, rows, nullptr, 2);
         QVERIFY(outcome.complete());
-        QCOMPARE(outcome.done, 25);
+        QCOMPARE(outcome.done, int(rows.size()));
         for (const BatchRow& row : rows) {
             const QImage alone = ImageExport::render(page, QSize(800, 571), Qt::white, paint, row.row);
             const QString file = fx.scratch.filePath(QStringLiteral("alone/%1.jpg").arg(row.sheetRow));
             QVERIFY(ImageExport::writeJpeg(alone, file).ok());
-            QFile a(file), b(ImageExport::batchFileName(together, row.sheetRow));
+            QFile a(file), b(ImageExport::batchFileName(folder, row.sheetRow));
             QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
             QVERIFY2(a.readAll() == b.readAll(), qPrintable(b.fileName()));
         }
-        QCOMPARE(decodeQr(QImage(ImageExport::batchFileName(together, 26))), QStringLiteral("CERT-025"));
     }
 };
 

@@ -192,6 +192,57 @@ private Q_SLOTS:
         QVERIFY(measure(sheet, k, QRectF(0, 80.5, 150, 40)).isEmpty());
     }
 
+    // A seal between pixels comes out as Qt draws the picture into its exact rectangle, the
+    // first time and again when it is kept for the next rows; one reaching beyond the page too.
+    void aSealBetweenPixelsIsDrawnAsQtDrawsIt()
+    {
+        TempProgramFolder folder;
+        QImage seal(300, 300, QImage::Format_ARGB32);
+        seal.fill(Qt::transparent);
+        {
+            QPainter p(&seal);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(QPen(QColor(220, 20, 20), 18));
+            p.drawEllipse(QRectF(15, 15, 270, 270));
+        }
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        seal.save(&buffer, "PNG");
+        Certificate c;
+        c.page = page(120, 100);
+        const QList<QRectF> places { QRectF(10.3, 60.45, 20.2, 20.2), QRectF(110.13, 5.71, 17.9, 17.9) };
+        for (const QRectF& r : places)
+            c.pictures << picture(QStringLiteral("YZ001"), png, r.x(), r.y(), r.width(), r.height());
+        const PageLayout layout = CertificateLayout::build(c);
+        const QTransform toDevice = QTransform::fromScale(4.97, 4.93);
+        const auto canvas = [] {
+            QImage image(620, 500, QImage::Format_RGB32);
+            image.fill(QColor(240, 230, 200));
+            return image;
+        };
+        QImage expected = canvas();
+        {
+            QPainter p(&expected);
+            p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+            p.setTransform(toDevice);
+            p.setClipRect(QRectF(0, 0, 120, 100));
+            for (const QRectF& r : places) {
+                const QRectF device = toDevice.mapRect(r);
+                const QSize size(int(std::ceil(device.width())), int(std::ceil(device.height())));
+                p.drawImage(r, seal.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+            }
+        }
+        for (int time = 0; time < 2; ++time) {
+            QImage painted = canvas();
+            QPainter p(&painted);
+            p.setTransform(toDevice);
+            CertificatePainter::paint(p, layout, {});
+            p.end();
+            QCOMPARE(painted, expected);
+        }
+    }
+
     void qrOverTheBackground_data()
     {
         QTest::addColumn<bool>("transparent");
