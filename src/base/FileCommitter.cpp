@@ -68,20 +68,27 @@ FileCommitter::~FileCommitter()
     m_thread.join();
 }
 
-Status FileCommitter::write(const QString& file, QByteArrayView bytes)
+Status FileCommitter::write(const QString& file, QByteArrayView bytes, int order)
 {
+    // A file that is not written gives up its place: none after it takes its name.
+    const auto failed = [&](const Status& status) {
+        if (order >= 0)
+            abandon(order);
+        return status;
+    };
     {
         const std::lock_guard lock(m_lock);
         if (!m_status)
-            return m_status;
+            return failed(m_status);
     }
     // A file that may not be written is not replaced either, as with a single picture.
     const QByteArray target = QFile::encodeName(file);
     if (::access(target.constData(), W_OK) != 0 && errno != ENOENT)
-        return Status::failure(reason(QStringLiteral("cannot write"), file, errno));
+        return failed(Status::failure(reason(QStringLiteral("cannot write"), file, errno)));
     static const bool unnamed = unnamedFilesCanBeNamed();
     Written written;
     written.file = file;
+    written.order = order;
     if (unnamed) {
         // 0666 under the umask: the mode of an ordinary new file.
         written.fd = ::open(
@@ -91,7 +98,7 @@ Status FileCommitter::write(const QString& file, QByteArrayView bytes)
     if (written.fd < 0)
         written.fd = openScratch(file, &written.scratch);
     if (written.fd < 0)
-        return Status::failure(reason(QStringLiteral("cannot write"), file, errno));
+        return failed(Status::failure(reason(QStringLiteral("cannot write"), file, errno)));
     const char* data = bytes.data();
     qsizetype left = bytes.size();
     while (left > 0) {
@@ -101,7 +108,7 @@ Status FileCommitter::write(const QString& file, QByteArrayView bytes)
         if (n <= 0) {
             const int error = n < 0 ? errno : ENOSPC;
             discard(written);
-            return Status::failure(reason(QStringLiteral("cannot write"), file, error));
+            return failed(Status::failure(reason(QStringLiteral("cannot write"), file, error)));
         }
         data += n;
         left -= n;
@@ -109,10 +116,10 @@ Status FileCommitter::write(const QString& file, QByteArrayView bytes)
     std::unique_lock lock(m_lock);
     m_room.wait(lock, [&] { return int(m_queue.size()) < m_waiting || !m_status; });
     if (!m_status) {
+        const Status status = m_status;
         lock.unlock();
         discard(written);
-        const std::lock_guard again(m_lock);
-        return m_status;
+        return failed(status);
     }
     m_queue.push_back(std::move(written));
     // The first file starts the committer's moment of gathering; half a queue ends it.
@@ -121,6 +128,15 @@ Status FileCommitter::write(const QString& file, QByteArrayView bytes)
     if (wake)
         m_work.notify_one();
     return Status::success();
+}
+
+void FileCommitter::abandon(int order)
+{
+    {
+        const std::lock_guard lock(m_lock);
+        m_abandoned = std::min(m_abandoned, order);
+    }
+    m_work.notify_one();
 }
 
 Status FileCommitter::finish()
@@ -143,27 +159,42 @@ void FileCommitter::run()
 {
     std::unique_lock lock(m_lock);
     for (;;) {
-        m_work.wait(lock, [&] { return !m_queue.empty() || m_stopping; });
-        if (m_queue.empty())
+        // Held files wait for those before them, or for the end, when their turn cannot come.
+        m_work.wait(lock, [&] { return !m_queue.empty() || m_stopping || (m_finishing && m_busy > 0); });
+        if (m_queue.empty() && m_busy == 0)
             return;
         // Files are gathered for a moment, so that one sync serves many: until half a queue
         // waits, the writers are done, or the moment is over.
-        m_work.wait_for(
-            lock, Gathering, [&] { return int(m_queue.size()) >= gathered() || m_finishing || m_stopping; });
+        if (!m_queue.empty())
+            m_work.wait_for(
+                lock, Gathering, [&] { return int(m_queue.size()) >= gathered() || m_finishing || m_stopping; });
         // Everything written meanwhile is made durable at once: one sync of the file system
         // flushes the disk once for all of them, where a sync per file flushes it per file.
         std::vector<Written> group(std::make_move_iterator(m_queue.begin()), std::make_move_iterator(m_queue.end()));
         m_queue.clear();
-        m_busy = int(group.size());
+        m_busy += int(group.size()); // held files stay busy until they are named or dropped
         const bool failedBefore = !m_status;
+        const bool ending = m_finishing || m_stopping; // no file is written after these
+        const int abandoned = m_abandoned;
         lock.unlock();
         m_room.notify_all();
         const bool oneFolder = std::all_of(group.begin(), group.end(),
             [&](const Written& w) { return QFileInfo(w.file).path() == QFileInfo(group.front().file).path(); });
         const bool synced = !failedBefore && group.size() > 1 && oneFolder && ::syncfs(group.front().fd) == 0;
         int committed = 0;
+        int settled = 0;
         Status status = Status::success();
-        for (const Written& written : group) {
+        for (Written& written : group) {
+            if (written.order >= 0) {
+                written.synced = synced;
+                const int order = written.order;
+                if (!m_held.try_emplace(order, std::move(written)).second) {
+                    discard(written); // a place given twice: the second file never takes a name
+                    ++settled;
+                }
+                continue;
+            }
+            ++settled;
             // After a failure no further file takes its name: the run stops at the first one.
             if (failedBefore || !status) {
                 discard(written);
@@ -172,13 +203,35 @@ void FileCommitter::run()
             status = commit(written, synced);
             committed += status ? 1 : 0;
         }
+        settled += nameHeld(failedBefore || !status, abandoned, ending, &committed, &status);
         lock.lock();
-        m_busy = 0;
+        m_busy -= settled;
         m_committed += committed;
         if (!status && m_status)
             m_status = status;
         m_room.notify_all();
     }
+}
+
+int FileCommitter::nameHeld(bool failed, int abandoned, bool ending, int* committed, Status* status)
+{
+    int settled = 0;
+    for (auto it = m_held.begin(); it != m_held.end();) {
+        const int order = it->first;
+        // A file waits for the one before it, unless that one will never come.
+        if (order == m_nextOrder && order < abandoned && !failed && status->ok()) {
+            *status = commit(it->second, it->second.synced);
+            *committed += status->ok() ? 1 : 0;
+            ++m_nextOrder;
+        } else if (order < m_nextOrder || order >= abandoned || failed || !status->ok() || ending) {
+            discard(it->second);
+        } else {
+            break;
+        }
+        it = m_held.erase(it);
+        ++settled;
+    }
+    return settled;
 }
 
 Status FileCommitter::commit(const Written& written, bool synced)

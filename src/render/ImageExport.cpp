@@ -150,36 +150,48 @@ BatchOutcome ImageExport::exportBatch(const QString& folder, const OutputPage& p
     // Each picture is written whole and takes its name once the disk holds it, on the
     // committer's own thread: no worker waits for the disk while a sync is under way, unless
     // sixteen pictures a worker already wait for it.
+    // The pictures take their names in row order, and none after a row that failed: what the
+    // batch counts as done is exactly the rows before its first failure.
     FileCommitter committer(std::max(workers, 1) * 16);
-    const auto write = [&committer, folderMade, folder, quality](const QImage& image, const QString& file) -> Status {
-        if (!folderMade)
+    const auto write
+        = [&committer, folderMade, folder, quality](const QImage& image, const QString& file, int order) -> Status {
+        if (!folderMade) {
+            committer.abandon(order);
             return Status::failure(QStringLiteral("cannot create folder ") + folder);
+        }
         const Result<QByteArrayView> encoded = JpegEncoder::encodeHere(image, quality);
-        return encoded ? committer.write(file, *encoded) : encoded.status();
+        if (!encoded)
+            committer.abandon(order);
+        return encoded ? committer.write(file, *encoded, order) : encoded.status();
     };
+    int nextOrder = 0; // rows are laid out one after another, in row order
     BatchOutcome outcome = BatchRun::run(
         rows, progress,
         [&](const BatchRow& row) -> Result<BatchRun::Finish> {
             const QString file = batchFileName(folder, row.sheetRow);
+            const int order = nextOrder++;
             if (workers > 0 && paint.parallel()) {
                 // Laid out here; drawn, encoded and written on a worker.
                 Result<DrawCertificate> draw = paint.prepare(row.row);
                 if (!draw)
                     return draw.status();
-                return BatchRun::Finish(
-                    [page, pixels, background, draw = std::move(draw).value(), file, &write]() -> Status {
-                        // Each worker paints every row it takes into the same picture.
-                        thread_local QImage canvas;
-                        thread_local ReusedCanvas reused;
-                        const Status painted = paintInto(canvas, page, pixels, background, draw, &reused);
-                        return painted ? write(canvas, file) : painted;
-                    });
+                return BatchRun::Finish([page, pixels, background, draw = std::move(draw).value(), file, order, &write,
+                                            &committer]() -> Status {
+                    // Each worker paints every row it takes into the same picture.
+                    thread_local QImage canvas;
+                    thread_local ReusedCanvas reused;
+                    const Status painted = paintInto(canvas, page, pixels, background, draw, &reused);
+                    if (!painted)
+                        committer.abandon(order);
+                    return painted ? write(canvas, file, order) : painted;
+                });
             }
             Status painted = Status::success();
             QImage image = render(page, pixels, background, paint, row.row, &painted);
             if (!painted)
                 return painted;
-            return BatchRun::Finish([image = std::move(image), file, &write] { return write(image, file); });
+            return BatchRun::Finish(
+                [image = std::move(image), file, order, &write] { return write(image, file, order); });
         },
         workers);
     // The last pictures take their names; a failure there fails the batch too.

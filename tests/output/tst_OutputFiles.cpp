@@ -100,12 +100,21 @@ private slots:
     void exportOnAFullDiskKeepsOnlyWholePictures_data()
     {
         QTest::addColumn<int>("workers");
-        QTest::newRow("on this thread") << 0;
-        QTest::newRow("two workers") << 2;
+        QTest::addColumn<bool>("drawnOnWorkers");
+        QTest::newRow("on this thread") << 0 << false;
+        QTest::newRow("two workers") << 2 << false;
+        // Either worker may find the disk full first: a later row's picture must not keep its
+        // name beside an earlier row that failed.
+        QTest::newRow("two workers drawing") << 2 << true;
     }
     void exportOnAFullDiskKeepsOnlyWholePictures()
     {
         QFETCH(int, workers);
+        QFETCH(bool, drawnOnWorkers);
+        const PaintCertificate noise = noisyPages();
+        const PaintCertificate paint = !drawnOnWorkers ? noise : PaintCertificate::inParallel([noise](int row) {
+            return Result<DrawCertificate>([noise, row](QPainter& p) { return noise(p, row); });
+        });
         QTemporaryDir dir;
         const SmallDisk disk(dir);
         if (!disk.mounted)
@@ -113,10 +122,14 @@ private slots:
         const QString& mountPoint = disk.path;
         // Noise at 600 × 600: about 200 KB a picture, so the third or fourth does not fit.
         const BatchOutcome outcome = ImageExport::exportBatch(mountPoint, OutputPage { 100, 100, false },
-            QSize(600, 600), Qt::white, noisyPages(), rows(8), nullptr, workers);
+            QSize(600, 600), Qt::white, paint, rows(8), nullptr, workers);
         QVERIFY(!outcome.complete());
         QVERIFY(!outcome.status.ok());
-        QVERIFY(outcome.done > 0);
+        // Two or three pictures fit; with workers, a later row may take the room an earlier row
+        // needed, and the batch then stops at that earlier row.
+        QVERIFY(outcome.done < 4);
+        if (workers == 0)
+            QVERIFY(outcome.done > 0);
         // Only the pictures counted as made are there, each whole, and no scratch file is left.
         QStringList expected;
         for (int i = 0; i < outcome.done; ++i)
