@@ -1,7 +1,5 @@
 #include "render/CertificatePainter.h"
 
-#include "render/CertificateParts.h"
-
 #include "render/GlyphMasks.h"
 #include "render/GlyphSource.h"
 #include "render/PdfGlyphLog.h"
@@ -14,8 +12,6 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
-
-using namespace CertificateParts;
 
 namespace {
 
@@ -53,16 +49,25 @@ QTransform glyphTransform(const LaidChar& ch, const QPointF& origin)
     return QTransform(k, 0, ch.slant ? -0.2 * k : 0, k, origin.x(), origin.y());
 }
 
+// The device pixels a shape within bounds covers under t, with the pixel its antialiased
+// edge may reach around it.
+QRect devicePixels(const QTransform& t, const QRectF& bounds)
+{
+    return t.mapRect(bounds).toAlignedRect().adjusted(-1, -1, 1, 1);
+}
+
 // On a raster picture at device pixels each character is copied from a mask filled once per
-// placement within a pixel (GlyphMasks); otherwise its outline is filled.
-void paintOutlines(QPainter& painter, const TextBlock& block, const QTransform& base, bool raster)
+// placement within a pixel (GlyphMasks); otherwise its outline is filled. A reused canvas is
+// told the pixels each character covers.
+void paintOutlines(QPainter& painter, const TextBlock& block, const QTransform& base, bool raster, ReusedCanvas* canvas)
 {
     const bool keptMasks = raster && worldIsDevice(painter);
     bool atDevice = false; // the world transform is the identity
     for (const LaidChar& ch : block.chars) {
         if (ch.glyphs.isEmpty())
             continue;
-        const QTransform toDevice = charToDevice(ch, block, base);
+        const QTransform toDevice
+            = glyphTransform(ch, ch.origin) * turnedAbout(ch.box.center(), ch.rotation) * block.transform * base;
         if (keptMasks) {
             const GlyphMasks::Mask mask = GlyphMasks::mask(ch, toDevice);
             if (!mask.image.isNull()) {
@@ -70,12 +75,20 @@ void paintOutlines(QPainter& painter, const TextBlock& block, const QTransform& 
                     painter.setWorldTransform(QTransform());
                 atDevice = true;
                 painter.drawImage(mask.topLeft, mask.image);
+                if (canvas)
+                    canvas->painted(QRect(mask.topLeft, mask.image.size()));
                 continue;
             }
         }
         atDevice = false;
         painter.setWorldTransform(toDevice);
-        fillOutline(painter, ch);
+        // A copy of our own: the outline's data is shared with the other rows of a batch,
+        // which may be drawn on other threads, and filling a path caches into its data.
+        QPainterPath path;
+        path.addPath(ch.outline);
+        painter.fillPath(path, ch.colour);
+        if (canvas)
+            canvas->painted(devicePixels(toDevice, path.controlPointRect()));
     }
 }
 
@@ -122,16 +135,22 @@ void paintGlyphs(QPainter& painter, const TextBlock& block, const QTransform& ba
     }
 }
 
-void paintText(QPainter& painter, const TextBlock& block, bool outlines, bool raster)
+void paintText(QPainter& painter, const TextBlock& block, bool outlines, bool raster, ReusedCanvas* canvas)
 {
     if (block.isEmpty())
         return;
     const QTransform base = painter.worldTransform();
     if (outlines)
-        paintOutlines(painter, block, base, raster);
+        paintOutlines(painter, block, base, raster, canvas);
     else
         paintGlyphs(painter, block, base);
-    paintRules(painter, block, base);
+    painter.setWorldTransform(block.transform * base);
+    for (const LaidRule& rule : block.rules) {
+        painter.fillRect(rule.rect, rule.colour);
+        if (canvas)
+            canvas->painted(devicePixels(block.transform * base, rule.rect));
+    }
+    painter.setWorldTransform(base);
 }
 
 // The picture brought to a device size with proper averaging (drawing alone would only sample
@@ -210,64 +229,15 @@ bool onWholePixels(const QRectF& r)
 // picture's own, up to this resolution on the paper.
 constexpr double VectorDotsPerInch = 600;
 
-// The background of a canvas reused row after row (ReusedCanvas): the device's pixels as the
-// background picture leaves them, when it covers every pixel opaquely; null otherwise.
-QImage backgroundOfCanvas(const QPainter& painter, const PageLayout& layout, const QRectF& page)
-{
-    const auto* target = dynamic_cast<const QImage*>(painter.device());
-    const QTransform t = painter.worldTransform();
-    if (!target || !worldIsDevice(painter) || t.type() > QTransform::TxScale || layout.background.isNull())
-        return {};
-    const QRectF device = t.mapRect(page);
-    if (!onWholePixels(device) || device.toRect() != target->rect())
-        return {};
-    const QImage image = layout.background.image(target->size());
-    if (image.isNull() || image.hasAlphaChannel())
-        return {};
-    return scaledPicture(image, target->size(), target->format());
-}
-
-} // namespace
-
-namespace CertificateParts {
-
-// The device pixels a shape within bounds covers under t, with the pixel its antialiased
-// edge may reach around it.
-QRect devicePixels(const QTransform& t, const QRectF& bounds)
-{
-    return t.mapRect(bounds).toAlignedRect().adjusted(-1, -1, 1, 1);
-}
-
-// The transform of a character's outline to the device.
-QTransform charToDevice(const LaidChar& ch, const TextBlock& block, const QTransform& base)
-{
-    return glyphTransform(ch, ch.origin) * turnedAbout(ch.box.center(), ch.rotation) * block.transform * base;
-}
-
-// A character's outline filled in its colour under the painter's transform. A copy of our own
-// is filled: the outline's data is shared with the other rows of a batch, which may be drawn
-// on other threads, and filling a path caches into its data.
-void fillOutline(QPainter& painter, const LaidChar& ch)
-{
-    QPainterPath path;
-    path.addPath(ch.outline);
-    painter.fillPath(path, ch.colour);
-}
-
-void paintRules(QPainter& painter, const TextBlock& block, const QTransform& base)
-{
-    painter.setWorldTransform(block.transform * base);
-    for (const LaidRule& rule : block.rules)
-        painter.fillRect(rule.rect, rule.colour);
-    painter.setWorldTransform(base);
-}
-
 // On a raster device a picture is first brought to the pixel size it covers, then drawn into
 // its exact rectangle; one that covers whole pixels, such as a background filling an exported
 // picture, is copied as it stands. A large picture is decoded at about the size it covers.
-void paintPicture(QPainter& painter, const QRectF& rect, const Picture& picture, bool raster, bool everyRow)
+void paintPicture(
+    QPainter& painter, const QRectF& rect, const Picture& picture, bool raster, ReusedCanvas* canvas, bool everyRow)
 {
     const QTransform t = painter.worldTransform();
+    if (canvas)
+        canvas->painted(devicePixels(t, rect));
     if (!raster || t.type() > QTransform::TxScale) {
         const QSizeF inches = rect.size() / Units::MmPerInch;
         const QImage image = picture.image(QSize(
@@ -303,8 +273,10 @@ void paintPicture(QPainter& painter, const QRectF& rect, const Picture& picture,
     painter.drawImage(rect, sized);
 }
 
-void paintQr(QPainter& painter, const QrBox& qr, bool raster)
+void paintQr(QPainter& painter, const QrBox& qr, bool raster, ReusedCanvas* canvas)
 {
+    if (canvas)
+        canvas->painted(devicePixels(painter.worldTransform(), qr.rect));
     // Module edges stay sharp: no smoothing, whole device pixels.
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
@@ -342,7 +314,24 @@ void paintQr(QPainter& painter, const QrBox& qr, bool raster)
     painter.restore();
 }
 
-} // namespace CertificateParts
+// The background of a canvas reused row after row (ReusedCanvas): the device's pixels as the
+// background picture leaves them, when it covers every pixel opaquely; null otherwise.
+QImage backgroundOfCanvas(const QPainter& painter, const PageLayout& layout, const QRectF& page)
+{
+    const auto* target = dynamic_cast<const QImage*>(painter.device());
+    const QTransform t = painter.worldTransform();
+    if (!target || !worldIsDevice(painter) || t.type() > QTransform::TxScale || layout.background.isNull())
+        return {};
+    const QRectF device = t.mapRect(page);
+    if (!onWholePixels(device) || device.toRect() != target->rect())
+        return {};
+    const QImage image = layout.background.image(target->size());
+    if (image.isNull() || image.hasAlphaChannel())
+        return {};
+    return scaledPicture(image, target->size(), target->format());
+}
+
+} // namespace
 
 QTransform CertificatePainter::millimetresTo(double dotsPerInch)
 {
@@ -382,20 +371,18 @@ void CertificatePainter::paint(QPainter& painter, const PageLayout& layout, cons
             painter.drawImage(QPoint(0, 0), canvasBackground);
             painter.setWorldTransform(t);
         }
-        paintPieces(painter, layout, *canvas, canvasBackground);
-        painter.restore();
-        return;
+    } else {
+        if (options.fill)
+            painter.fillRect(page, *options.fill);
+        if (options.drawBackground && !layout.background.isNull())
+            paintPicture(painter, page, layout.background, raster, nullptr, false);
     }
-    if (options.fill)
-        painter.fillRect(page, *options.fill);
-    if (options.drawBackground && !layout.background.isNull())
-        paintPicture(painter, page, layout.background, raster, false);
     for (const PictureBox& picture : layout.pictures)
-        paintPicture(painter, picture.drawn(), picture.picture, raster, !picture.keepProportions);
-    paintText(painter, layout.mainText, outlines, raster);
+        paintPicture(painter, picture.drawn(), picture.picture, raster, canvas, !picture.keepProportions);
+    paintText(painter, layout.mainText, outlines, raster, canvas);
     for (const TextBlock& block : layout.positionedTexts)
-        paintText(painter, block, outlines, raster);
+        paintText(painter, block, outlines, raster, canvas);
     for (const QrBox& qr : layout.qrCodes)
-        paintQr(painter, qr, raster);
+        paintQr(painter, qr, raster, canvas);
     painter.restore();
 }

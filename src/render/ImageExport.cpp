@@ -87,9 +87,9 @@ Status ImageExport::paintInto(QImage& image, const OutputPage& page, QSize pixel
     }
     if (image.isNull())
         return Status::failure(QStringLiteral("picture too large for memory"));
-    // A canvas that holds the last row's background is painted over where this row differs;
-    // if this row's drawing does not start from that background, it is painted afresh.
-    if (canvas && canvas->ready(image)) {
+    // A canvas that holds the last row's background gets back only what that row painted over
+    // it; if this row's drawing does not start from that background, it is painted afresh.
+    if (canvas && canvas->restore(image)) {
         Status painted = drawOn(image, page, pixels, draw, canvas);
         if (canvas->claimed())
             return painted;

@@ -1,7 +1,6 @@
 #include "render/ReusedCanvas.h"
 
-#include <QHash>
-#include <algorithm>
+#include <cstring>
 
 namespace {
 // One canvas at a time per thread: the drawing runs on the thread that attached it.
@@ -9,20 +8,30 @@ thread_local const QPaintDevice* attachedDevice = nullptr;
 thread_local ReusedCanvas* attachedCanvas = nullptr;
 } // namespace
 
-bool ReusedCanvas::ready(const QImage& image)
+bool ReusedCanvas::restore(QImage& image)
 {
     m_claimed = false;
     if (m_background.isNull() || image.size() != m_background.size() || image.format() != m_background.format()) {
         clear();
         return false;
     }
+    const int bytesPerPixel = image.depth() / 8;
+    const QRect whole = image.rect();
+    for (const QRect& area : std::as_const(m_areas)) {
+        const QRect r = area & whole;
+        const size_t bytes = size_t(r.width()) * size_t(bytesPerPixel);
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            std::memcpy(image.scanLine(y) + r.left() * bytesPerPixel,
+                m_background.constScanLine(y) + r.left() * bytesPerPixel, bytes);
+    }
+    m_areas.clear();
     return true;
 }
 
 void ReusedCanvas::clear()
 {
     m_background = QImage();
-    m_last.clear();
+    m_areas.clear();
     m_claimed = false;
 }
 
@@ -32,57 +41,26 @@ bool ReusedCanvas::takeBackground(const QImage& background)
     if (!m_background.isNull() && background.cacheKey() == m_background.cacheKey())
         return true;
     m_background = background;
-    m_last.clear();
+    m_areas.clear();
     return false;
 }
 
-ReusedCanvas::Plan ReusedCanvas::plan(const QList<Piece>& pieces)
+void ReusedCanvas::painted(const QRect& area)
 {
-    QHash<QByteArray, qsizetype> last;
-    for (qsizetype i = 0; i < m_last.size(); ++i)
-        last.insert(m_last[i].key, i);
-    Plan plan;
-    plan.draw.resize(pieces.size(), true);
-    QList<bool> lastKept(m_last.size(), false);
-    for (qsizetype i = 0; i < pieces.size(); ++i) {
-        const Piece& piece = pieces[i];
-        const auto found = last.constFind(piece.key);
-        if (found == last.constEnd() || piece.sign.isEmpty())
-            continue;
-        const Piece& before = m_last[*found];
-        if (before.sign == piece.sign && before.area == piece.area) {
-            plan.draw[i] = false;
-            lastKept[*found] = true;
+    const QRect r = area & m_background.rect();
+    if (r.isEmpty())
+        return;
+    // Neighbouring characters of a line become one area: fewer, longer copies.
+    if (!m_areas.isEmpty()) {
+        QRect& last = m_areas.last();
+        const QRect both = last | r;
+        const qint64 apart = qint64(last.width()) * last.height() + qint64(r.width()) * r.height();
+        if (qint64(both.width()) * both.height() <= apart + apart / 4) {
+            last = both;
+            return;
         }
     }
-    // What changes: the last row's pieces not drawn the same again, and this row's new ones.
-    const auto change = [&](const QRect& area) {
-        if (!plan.restore.contains(area))
-            plan.restore.append(area);
-    };
-    for (qsizetype j = 0; j < m_last.size(); ++j)
-        if (!lastKept[j])
-            change(m_last[j].area);
-    for (qsizetype i = 0; i < pieces.size(); ++i)
-        if (plan.draw[i])
-            change(pieces[i].area);
-    // A kept piece that a change reaches is put back and drawn again, and is a change itself.
-    for (bool again = true; again;) {
-        again = false;
-        for (qsizetype i = 0; i < pieces.size(); ++i) {
-            if (plan.draw[i])
-                continue;
-            const QRect& area = pieces[i].area;
-            if (std::any_of(
-                    plan.restore.cbegin(), plan.restore.cend(), [&](const QRect& r) { return r.intersects(area); })) {
-                plan.draw[i] = true;
-                change(area);
-                again = true;
-            }
-        }
-    }
-    m_last = pieces;
-    return plan;
+    m_areas.append(r);
 }
 
 ReusedCanvas* ReusedCanvas::of(const QPaintDevice* device)

@@ -63,7 +63,7 @@ class TestPhotoExport : public QObject {
     // box of 30 × 60 mm at (20, 30); its stored picture is black. The workbook lists 50 rows in
     // "2025 名单/名单.csv": most photos relative to it, every fifth by its full path; rows 7,
     // 23 and 41 name a file that is not there, a text file and a folder.
-    bool make(Fixture& fx) const
+    bool make(Fixture& fx, bool background = false) const
     {
         if (!StoreSchema::createDatabase(AppPaths::database(), TemplateStore::defaultPassword())
             || !fx.store.openDefault())
@@ -78,6 +78,14 @@ class TestPhotoExport : public QObject {
         t.layout = QStringLiteral("横排");
         t.alignment = QStringLiteral("左对齐");
         t.contentWidth = 80;
+        if (background) {
+            // White paper as a picture: the export then reuses each worker's picture row after row.
+            QImage paper(400, 480, QImage::Format_RGB32);
+            paper.fill(Qt::white);
+            t.background = fx.scratch.filePath(QStringLiteral("paper.png"));
+            if (!paper.save(t.background))
+                return false;
+        }
         if (!fx.store.addTemplate(t))
             return false;
         fx.templateId = t.id;
@@ -133,11 +141,18 @@ class TestPhotoExport : public QObject {
     }
 
 private Q_SLOTS:
+    void eachCertificateShowsItsOwnPhoto_data()
+    {
+        QTest::addColumn<bool>("background");
+        QTest::newRow("plain paper") << false;
+        QTest::newRow("a background picture") << true;
+    }
     void eachCertificateShowsItsOwnPhoto()
     {
+        QFETCH(bool, background);
         ScriptedPrompter prompter;
         Fixture fx;
-        QVERIFY(make(fx));
+        QVERIFY(make(fx, background));
         const QString folder = fx.scratch.filePath(QStringLiteral("导出"));
         OutputActions actions(&fx.window, *fx.source);
         prompter.answers.enqueue(true); // the batch question
