@@ -1,8 +1,9 @@
 // Imports a generated 100,000-row × 10-column .xlsx and prints rows per second and peak memory.
-// Usage: bench_import [rows] [--in-process] [--keep FILE]
+// Usage: bench_import [rows] [--in-process] [--keep FILE] [--reader FILE]
 // --in-process runs the same reader inside this process instead of the reader process, to
 // measure what handing the cells over a pipe costs. --keep FILE generates the workbook into
 // FILE once and reads it from there on later runs, so that a profile sees the import alone.
+// --reader FILE reads with another build of the reader executable, to set two side by side.
 #include "base/HeapSettings.h"
 #include "sheet/DataSheet.h"
 #include "sheet/DataSheetBuilder.h"
@@ -168,6 +169,8 @@ int main(int argc, char** argv)
             inProcess = true;
         else if (std::strcmp(argv[i], "--keep") == 0 && i + 1 < argc)
             workbook = QString::fromLocal8Bit(argv[++i]);
+        else if (std::strcmp(argv[i], "--reader") == 0 && i + 1 < argc)
+            SheetReaderProcess::setProgram(QString::fromLocal8Bit(argv[++i]));
     }
     const bool kept = QFile::exists(workbook);
     if (!dir.isValid() || (!kept && (!writeSheet(sheetXml, rows) || !writeWorkbook(workbook, sheetXml)))) {

@@ -65,11 +65,18 @@ private:
 
     std::string m_target; // the marker's target, random for every reading
     std::function<int()> m_percentNow;
-    CellBatchQueue m_firstQueue, m_secondQueue;
-    SheetScanner m_firstScanner, m_secondScanner;
-    ExpatParser m_firstParser, m_secondParser;
+    // Each parser's scanner and parser are written or read at every element on its own thread:
+    // kept on cache lines of their own, so that the two threads do not take lines from each
+    // other at every element.
+    static constexpr size_t kApart = 128;
+    alignas(kApart) CellBatchQueue m_firstQueue;
+    alignas(kApart) CellBatchQueue m_secondQueue;
+    alignas(kApart) SheetScanner m_firstScanner;
+    alignas(kApart) SheetScanner m_secondScanner;
+    alignas(kApart) ExpatParser m_firstParser;
+    alignas(kApart) ExpatParser m_secondParser;
 
-    std::string m_buffer; // bytes after the last cut, not yet given to a parser
+    alignas(kApart) std::string m_buffer; // bytes after the last cut, not yet given to a parser
     std::atomic<bool> m_cutting { true }; // read by the thread that takes the runs
     bool m_declarationRead = false;
     size_t m_declarationEnd = 0; // where the search for "<?" starts in the first piece
