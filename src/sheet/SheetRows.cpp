@@ -5,10 +5,7 @@
 
 void SheetRows::BlockFree::operator()(char* p) const
 {
-    if (hugeSize > 0)
-        HugePages::release(p, hugeSize);
-    else
-        delete[] p;
+    HugePages::release(p, size);
 }
 
 std::string_view SheetRows::bytes(int row, int column) const
@@ -30,20 +27,15 @@ QString SheetRows::value(int row, int column) const
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
-// Room for `bytes` more at `at` in the last block, a new block when it has none. Blocks grow
-// from 64 KiB (a small sheet stays small) to a huge page; a row larger than that gets a block of
-// its own size.
+// Room for `bytes` more at `at` in the last block, a new block when it has none. Every block is
+// a huge page (a row larger than that gets a block of its own, in whole huge pages): a sheet's
+// first 2 MiB filled in small pages cost ~500 page faults, a few milliseconds on every import.
 char* SheetRows::room(size_t bytes, size_t& at)
 {
     at = (m_used + 3) & ~size_t(3); // value ends are read as 32-bit numbers
     if (m_blocks.empty() || at + bytes > m_lastSize) {
-        size_t size = std::max(bytes, std::clamp(m_lastSize * 2, kFirstBlock, kBlockSize));
-        if (size >= kBlockSize) {
-            size = (size + kBlockSize - 1) & ~(kBlockSize - 1);
-            m_blocks.push_back(Block(static_cast<char*>(HugePages::allocate(size)), BlockFree { size }));
-        } else {
-            m_blocks.push_back(Block(new char[size]));
-        }
+        const size_t size = (std::max(bytes, kBlockSize) + kBlockSize - 1) & ~(kBlockSize - 1);
+        m_blocks.push_back(Block(static_cast<char*>(HugePages::allocate(size)), BlockFree { size }));
         m_lastSize = size;
         at = 0;
     }

@@ -37,13 +37,12 @@ private:
         std::uint32_t offset; // of the row's value ends in its block; its bytes follow them
         std::uint32_t count;
     };
-    // A block from the heap (hugeSize 0) or from HugePages.
+    // A block from HugePages, of this many bytes.
     struct BlockFree {
-        size_t hugeSize = 0;
+        size_t size = 0;
         void operator()(char* p) const;
     };
     using Block = std::unique_ptr<char[], BlockFree>;
-    static constexpr size_t kFirstBlock = size_t(64) << 10;
     static constexpr size_t kBlockSize = HugePages::kSize;
 
     char* room(size_t bytes, size_t& at);
