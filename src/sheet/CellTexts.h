@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/HugePages.h"
 #include "sheet/CellBatchQueue.h"
 #include "sheet/WorkbookReader.h"
 #include "sheet/XlsxParts.h"
@@ -17,6 +18,11 @@ class CellTexts {
 public:
     // Progress of the worksheet's part counts from..to of the whole reading.
     CellTexts(const XlsxParts::SharedStrings& strings, const XlsxParts::Styles& styles, bool date1904, int from);
+
+    // Its tables of remembered values (half a megabyte) lie in a huge page: made on the heap,
+    // they cost a page fault every 4 KiB before the first cell can be read.
+    static void* operator new(size_t size) { return HugePages::allocate(size); }
+    static void operator delete(void* p, size_t size) { HugePages::release(p, size); }
 
     // Fails as damaged when a cell names a shared string that is not there.
     Status fill(const CellBatch& batch, CellSink& sink);

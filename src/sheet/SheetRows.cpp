@@ -53,6 +53,10 @@ void SheetRows::append(int sheetRow, const std::vector<std::string_view>& values
         total += values[i].size();
     size_t at = 0;
     char* out = room(4 * count + total, at);
+    // The table of rows starts in a huge page too (grown from the heap, its first megabyte
+    // would cost a page fault every 256 rows).
+    if (m_rows.capacity() == 0)
+        m_rows.reserve(HugePages::kSize / sizeof(Row));
     m_rows.push_back(Row { sheetRow, std::uint32_t(m_blocks.size() - 1), std::uint32_t(at), std::uint32_t(count) });
     char* text = out + 4 * count;
     std::uint32_t end = 0;

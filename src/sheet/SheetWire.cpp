@@ -122,8 +122,9 @@ Reader::State Reader::feed(const char* data, qsizetype size, CellSink& sink)
 
 char* Reader::space(qsizetype size)
 {
+    // At least a huge page: the reads of a large sheet fill it at once, with one page fault.
     if (qsizetype(m_pending.size()) < m_end + size)
-        m_pending.resize(size_t(std::max(m_end + size, qsizetype(m_pending.size()) * 2)));
+        m_pending.resize(std::max({ size_t(m_end + size), m_pending.size() * 2, HugePages::kSize }));
     return m_pending.data() + m_end;
 }
 

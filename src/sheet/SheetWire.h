@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/HugePages.h"
 #include "sheet/WorkbookReader.h"
 
 #include <QByteArray>
@@ -67,7 +68,7 @@ private:
     // The bytes of a text, checked to be UTF-8, left in the pending bytes.
     bool utf8(std::string_view& out);
 
-    std::vector<char> m_pending; // bytes [m_at, m_end) are not consumed yet
+    std::vector<char, HugePages::Allocator<char>> m_pending; // bytes [m_at, m_end) are not consumed yet
     qsizetype m_at = 0;
     qsizetype m_end = 0;
     State m_state = State::Reading;
