@@ -11,18 +11,6 @@
 #include <vector>
 #include <zip.h>
 
-std::string_view XmlHandler::localName(const char* name)
-{
-    // One pass instead of strrchr and strlen: called for every element start and end, and the
-    // names of a sheet are a few letters long.
-    const char* local = name;
-    const char* p = name;
-    for (; *p; ++p)
-        if (*p == ':')
-            local = p + 1;
-    return std::string_view(local, size_t(p - local));
-}
-
 const char* XmlHandler::attribute(const char** attributes, std::string_view name)
 {
     // Called for every cell: the local name is matched at the end of the full one, no copies.

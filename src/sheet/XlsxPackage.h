@@ -19,7 +19,17 @@ public:
     // Set by a handler to stop the parse with this message for the user.
     QString failure;
 
-    static std::string_view localName(const char* name);
+    // One pass instead of strrchr and strlen, here where the parser's callbacks can inline it:
+    // called for every element start and end, and a sheet's names are a few letters long.
+    static std::string_view localName(const char* name)
+    {
+        const char* local = name;
+        const char* p = name;
+        for (; *p; ++p)
+            if (*p == ':')
+                local = p + 1;
+        return std::string_view(local, size_t(p - local));
+    }
     // The value of the attribute with this local name, or nullptr.
     static const char* attribute(const char** attributes, std::string_view localName);
 };
