@@ -5,16 +5,62 @@
 
 #include <QFile>
 #include <QHash>
+#include <QLibrary>
 #include <algorithm>
 #include <cstring>
 #include <gsf/gsf-infile-msole.h>
 #include <gsf/gsf-infile.h>
 #include <gsf/gsf-input-stdio.h>
 #include <gsf/gsf-utils.h>
-#include <mutex>
 #include <vector>
 
 namespace {
+
+// libgsf, and the libraries it brings (GIO, libxml2 and more), are loaded the first time an .xls
+// workbook needs them: linked, they cost every start of the program, of mojian-batch and of each
+// workbook's reader a few milliseconds, and most workbooks are .xlsx.
+struct Gsf {
+    decltype(&gsf_init) init = nullptr;
+    decltype(&gsf_input_stdio_new) inputStdioNew = nullptr;
+    decltype(&gsf_infile_msole_new) infileMsoleNew = nullptr;
+    decltype(&gsf_infile_child_by_name) childByName = nullptr;
+    decltype(&gsf_input_read) read = nullptr;
+    decltype(&gsf_input_seek) seek = nullptr;
+    decltype(&gsf_input_size) size = nullptr;
+    decltype(&gsf_input_tell) tell = nullptr;
+    decltype(&g_object_unref) unref = nullptr;
+    decltype(&g_error_free) errorFree = nullptr;
+    bool loaded = false;
+};
+
+template <class F> bool resolve(QLibrary& library, F& function, const char* name)
+{
+    function = reinterpret_cast<F>(library.resolve(name));
+    return function != nullptr;
+}
+
+// Loaded once per process and never unloaded (GLib's types cannot be); not loaded, when the
+// library is missing or incomplete.
+const Gsf& gsf()
+{
+    static const Gsf loaded = [] {
+        Gsf g;
+        QLibrary library(QStringLiteral("gsf-1"), 114);
+        if (!library.load())
+            return g;
+        // GLib's functions are found through libgsf, which depends on their libraries.
+        g.loaded = resolve(library, g.init, "gsf_init") && resolve(library, g.inputStdioNew, "gsf_input_stdio_new")
+            && resolve(library, g.infileMsoleNew, "gsf_infile_msole_new")
+            && resolve(library, g.childByName, "gsf_infile_child_by_name") && resolve(library, g.read, "gsf_input_read")
+            && resolve(library, g.seek, "gsf_input_seek") && resolve(library, g.size, "gsf_input_size")
+            && resolve(library, g.tell, "gsf_input_tell") && resolve(library, g.unref, "g_object_unref")
+            && resolve(library, g.errorFree, "g_error_free");
+        if (g.loaded)
+            g.init();
+        return g;
+    }();
+    return loaded;
+}
 
 enum : quint16 {
     kBof = 0x0809,
@@ -47,7 +93,7 @@ template <class T> struct Owned {
     ~Owned()
     {
         if (p)
-            g_object_unref(p);
+            gsf().unref(p);
     }
 };
 
@@ -60,14 +106,14 @@ public:
     bool next(quint16& type, QByteArray& data)
     {
         guint8 head[4];
-        if (!gsf_input_read(m_in, 4, head))
+        if (!gsf().read(m_in, 4, head))
             return false;
         type = quint16(head[0] | head[1] << 8);
         const int length = head[2] | head[3] << 8;
         data.resize(length);
-        return length == 0 || gsf_input_read(m_in, length, reinterpret_cast<guint8*>(data.data()));
+        return length == 0 || gsf().read(m_in, length, reinterpret_cast<guint8*>(data.data()));
     }
-    bool seek(quint32 at) { return gsf_input_seek(m_in, gsf_off_t(at), G_SEEK_SET) == FALSE; }
+    bool seek(quint32 at) { return gsf().seek(m_in, gsf_off_t(at), G_SEEK_SET) == FALSE; }
 
 private:
     GsfInput* m_in;
@@ -142,22 +188,22 @@ struct Container {
     Owned<GsfInput> input;
     Owned<GsfInfile> ole;
     Owned<GsfInput> stream;
+    // Call only once gsf().loaded is known.
     bool open(const QString& file, const char* streamName)
     {
-        static std::once_flag initialised;
-        std::call_once(initialised, [] { gsf_init(); });
+        const Gsf& g = gsf();
         GError* error = nullptr;
-        input.p = gsf_input_stdio_new(QFile::encodeName(file).constData(), &error);
+        input.p = g.inputStdioNew(QFile::encodeName(file).constData(), &error);
         if (error)
-            g_error_free(error), error = nullptr;
+            g.errorFree(error), error = nullptr;
         if (!input.p)
             return false;
-        ole.p = gsf_infile_msole_new(input.p, &error);
+        ole.p = g.infileMsoleNew(input.p, &error);
         if (error)
-            g_error_free(error);
+            g.errorFree(error);
         if (!ole.p)
             return false;
-        stream.p = gsf_infile_child_by_name(ole.p, streamName);
+        stream.p = g.childByName(ole.p, streamName);
         return true;
     }
 };
@@ -166,6 +212,8 @@ struct Container {
 
 bool XlsCellRecords::isEncrypted(const QString& file)
 {
+    if (!gsf().loaded)
+        return false;
     for (const char* name : { "Workbook", "Book" }) {
         Container container;
         if (!container.open(file, name))
@@ -187,6 +235,9 @@ bool XlsCellRecords::isEncrypted(const QString& file)
 
 Status XlsCellRecords::read(const QString& file, CellSink& sink)
 {
+    // Without it the formula results and number formats would be missing: no half a sheet.
+    if (!gsf().loaded)
+        return Status::failure(SheetMessages::readerUnavailable());
     Container container;
     if (!container.open(file, "Workbook"))
         return Status::failure(container.input.p ? SheetMessages::damaged() : SheetMessages::notFound(file));
@@ -231,9 +282,9 @@ Status XlsCellRecords::read(const QString& file, CellSink& sink)
     auto deliver = [&](int row, int column, const QString& text) {
         return sink.cell(row + 1, column, text) ? Status::success() : Status::failure(sink.stopReason());
     };
-    const gsf_off_t size = std::max<gsf_off_t>(1, gsf_input_size(stream));
+    const gsf_off_t size = std::max<gsf_off_t>(1, gsf().size(stream));
     for (int count = 0; depth > 0 && records.next(type, data); ++count) {
-        if (count % 1024 == 0 && !sink.progress(int(50 + gsf_input_tell(stream) * 50 / size)))
+        if (count % 1024 == 0 && !sink.progress(int(50 + gsf().tell(stream) * 50 / size)))
             return Status::failure(sink.stopReason());
         if (type == kBof) {
             ++depth;
