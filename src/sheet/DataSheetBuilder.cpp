@@ -51,6 +51,32 @@ bool DataSheetBuilder::cellUtf8(int row, int column, std::string_view utf8)
     return true;
 }
 
+// A data row that comes whole, its values all in columns the sheet keeps, goes straight into the
+// rows; any other row is taken cell by cell.
+bool DataSheetBuilder::rowUtf8(int row, std::span<const int> columns, std::span<const std::string_view> values)
+{
+    if (columns.empty())
+        return true;
+    const int last = columns.back();
+    if (row <= m_sheet.m_headerRow || row == m_pendingRow || last >= kMaxColumns || row > WorkbookReader::kMaxRows)
+        return CellSink::rowUtf8(row, columns, values);
+    qint64 cost = 0;
+    for (const std::string_view value : values)
+        cost += valueCost(qint64(value.size()));
+    if (!reserve(cost))
+        return false;
+    m_sheet.m_usedRows = std::max(m_sheet.m_usedRows, row);
+    m_sheet.m_usedColumns = std::max(m_sheet.m_usedColumns, last + 1);
+    flush();
+    if (!m_rows->isEmpty() && m_rows->sheetRow(m_rows->size() - 1) >= row)
+        m_outOfOrder = true;
+    m_values.assign(size_t(last + 1), std::string_view());
+    for (size_t i = 0; i < columns.size(); ++i)
+        m_values[size_t(columns[i])] = values[i];
+    m_rows->append(row, m_values);
+    return true;
+}
+
 bool DataSheetBuilder::progress(int percent)
 {
     if (!m_progress || percent == m_percent)

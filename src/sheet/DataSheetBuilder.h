@@ -21,6 +21,7 @@ public:
 
     bool cell(int row, int column, const QString& text) override;
     bool cellUtf8(int row, int column, std::string_view utf8) override;
+    bool rowUtf8(int row, std::span<const int> columns, std::span<const std::string_view> values) override;
     QString stopReason() const override { return m_stopReason; }
     bool progress(int percent) override;
     bool reserve(qint64 bytes) override;

@@ -22,13 +22,13 @@ Writer::Writer(int fd)
     m_buffer.reserve(kFlushAt + 4096);
 }
 
-void Writer::number(quint64 value)
+void Writer::number(std::string& out, quint64 value)
 {
     while (value >= 0x80) {
-        m_buffer.push_back(char(value | 0x80));
+        out.push_back(char(value | 0x80));
         value >>= 7;
     }
-    m_buffer.push_back(char(value));
+    out.push_back(char(value));
 }
 
 bool Writer::cell(int row, int column, const QString& text)
@@ -46,17 +46,38 @@ bool Writer::cellUtf8(int row, int column, std::string_view utf8)
     // Counted as the receiving sheet counts a value.
     if (!reserve(DataSheetBuilder::valueCost(qint64(utf8.size()))))
         return false;
-    // The frame's head is made on the stack and appended at once: every cell comes through here.
-    char head[1 + 3 * 10];
+    // A cell of another row, or one that does not come after the row's last, begins a frame.
+    if (m_rowCells > 0 && (row != m_row || column <= m_lastColumn) && !endRow())
+        return false;
+    m_row = row;
+    m_lastColumn = column;
+    ++m_rowCells;
+    // The cell's head is made on the stack and appended at once: every cell comes through here.
+    char head[2 * 10];
     char* p = head;
-    *p++ = 'C';
-    for (quint64 value : { quint64(row), quint64(column), quint64(utf8.size()) }) {
+    for (quint64 value : { quint64(column), quint64(utf8.size()) }) {
         for (; value >= 0x80; value >>= 7)
             *p++ = char(value | 0x80);
         *p++ = char(value);
     }
-    m_buffer.append(head, size_t(p - head));
-    m_buffer.append(utf8);
+    m_rowHeads.append(head, size_t(p - head));
+    m_rowBytes.append(utf8);
+    return m_rowBytes.size() + m_rowHeads.size() < kFlushAt || endRow();
+}
+
+bool Writer::endRow()
+{
+    if (m_rowCells == 0)
+        return true;
+    m_buffer.push_back('R');
+    number(m_buffer, quint64(m_row));
+    number(m_buffer, quint64(m_rowCells));
+    m_buffer.append(m_rowHeads);
+    m_buffer.append(m_rowBytes);
+    m_rowCells = 0;
+    m_lastColumn = -1;
+    m_rowHeads.clear();
+    m_rowBytes.clear();
     return m_buffer.size() < kFlushAt || flush();
 }
 
@@ -77,19 +98,23 @@ bool Writer::reserve(qint64 bytes)
 
 bool Writer::progress(int percent)
 {
+    if (!endRow())
+        return false;
     m_buffer.push_back('P');
-    number(quint64(std::clamp(percent, 0, 100)));
+    number(m_buffer, quint64(std::clamp(percent, 0, 100)));
     return flush();
 }
 
 bool Writer::finish(const Status& result)
 {
+    if (!endRow())
+        return false;
     if (result) {
         m_buffer.push_back('E');
     } else {
         const QByteArray reason = result.error().toUtf8();
         m_buffer.push_back('F');
-        number(quint64(reason.size()));
+        number(m_buffer, quint64(reason.size()));
         m_buffer.append(reason.constData(), size_t(reason.size()));
     }
     return flush();
@@ -188,6 +213,64 @@ bool Reader::text(QString& out)
     return true;
 }
 
+bool Reader::row(CellSink& sink)
+{
+    quint64 row = 0, count = 0;
+    if (!number(row) || !number(count))
+        return false;
+    if (row < 1 || row > quint64(WorkbookReader::kMaxRows) || count < 1
+        || count > quint64(WorkbookReader::kMaxColumns)) {
+        m_state = State::Garbled;
+        return false;
+    }
+    m_columns.clear();
+    m_lengths.clear();
+    quint64 total = 0;
+    for (quint64 i = 0; i < count; ++i) {
+        quint64 column = 0, length = 0;
+        if (!number(column) || !number(length))
+            return false;
+        // Columns rise within a row, and no value is empty.
+        if (column >= quint64(WorkbookReader::kMaxColumns) || (i > 0 && column <= quint64(m_columns.back()))
+            || length == 0 || length > kMaxText) {
+            m_state = State::Garbled;
+            return false;
+        }
+        m_columns.push_back(int(column));
+        m_lengths.push_back(size_t(length));
+        total += length;
+    }
+    if (total > kMaxText) {
+        m_state = State::Garbled;
+        return false;
+    }
+    if (quint64(m_end - m_at) < total)
+        return false;
+    // The bytes are checked at once: valid UTF-8 as a whole, and each value beginning a
+    // character, so that none holds the end of its neighbour's last one.
+    const char* bytes = m_pending.data() + m_at;
+    if (!QByteArrayView(bytes, qsizetype(total)).isValidUtf8()) {
+        m_state = State::Garbled;
+        return false;
+    }
+    m_values.clear();
+    for (const size_t length : m_lengths) {
+        if ((quint8(*bytes) & 0xC0) == 0x80) {
+            m_state = State::Garbled;
+            return false;
+        }
+        m_values.emplace_back(bytes, length);
+        bytes += length;
+    }
+    m_at += qsizetype(total);
+    if (!sink.rowUtf8(int(row), m_columns, m_values)) {
+        m_failure = sink.stopReason();
+        m_state = State::Failed;
+        return false;
+    }
+    return true;
+}
+
 bool Reader::frame(CellSink& sink)
 {
     const qsizetype start = m_at;
@@ -196,24 +279,11 @@ bool Reader::frame(CellSink& sink)
     const char kind = m_pending[size_t(m_at++)];
     bool complete = false;
     switch (kind) {
-    case 'C': {
-        quint64 row = 0, column = 0;
-        std::string_view value;
-        complete = number(row) && number(column) && utf8(value);
-        if (!complete)
-            break;
-        if (row < 1 || row > quint64(WorkbookReader::kMaxRows) || column >= quint64(WorkbookReader::kMaxColumns)
-            || value.empty()) {
-            m_state = State::Garbled;
+    case 'R':
+        complete = row(sink);
+        if (m_state != State::Reading)
             return false;
-        }
-        if (!sink.cellUtf8(int(row), int(column), value)) {
-            m_failure = sink.stopReason();
-            m_state = State::Failed;
-            return false;
-        }
         break;
-    }
     case 'P': {
         quint64 percent = 0;
         complete = number(percent);

@@ -8,13 +8,16 @@
 #include <vector>
 
 // What the reader process sends back over its pipe: a stream of frames, each a kind byte and
-// its fields, numbers as LEB128 varints, texts as UTF-8 with their byte length in front.
-//   'C' row column length bytes   a cell (row 1-based, column 0-based)
+// its fields, numbers as LEB128 varints, texts as UTF-8.
+//   'R' row count (column length)×count bytes
+//                                 cells of one row (row 1-based, columns 0-based and rising,
+//                                 none empty), their texts' bytes one after another
 //   'P' percent                   how far the reading has come
 //   'F' length bytes              the reading failed; the reason, fit for the user
 //   'E'                           the reading finished
 // The receiving side trusts nothing in it: every number is checked against a sheet's limits,
-// every text must be valid UTF-8, and anything else is refused as garbled.
+// every text must be valid UTF-8, and anything else is refused as garbled. A row's cells go in
+// one frame so that the receiver takes a row, not a cell, at a time.
 namespace SheetWire {
 
 // Writes frames to a file descriptor (the reader process's standard output).
@@ -33,10 +36,18 @@ public:
 
 private:
     bool flush();
-    void number(quint64 value);
+    // The open row's frame goes into the buffer; false if a flush fails.
+    bool endRow();
+    static void number(std::string& out, quint64 value);
 
     int m_fd;
     std::string m_buffer;
+    // The row being gathered: its number, its cells' columns and lengths, their bytes.
+    int m_row = 0;
+    int m_rowCells = 0;
+    int m_lastColumn = -1;
+    std::string m_rowHeads;
+    std::string m_rowBytes;
     bool m_broken = false;
     qint64 m_spent = 0;
     bool m_overBudget = false;
@@ -65,6 +76,8 @@ private:
     bool frame(CellSink& sink);
     bool number(quint64& value);
     bool text(QString& out);
+    // An 'R' frame after its kind byte: true when taken, false when incomplete or refused.
+    bool row(CellSink& sink);
     // The bytes of a text, checked to be UTF-8, left in the pending bytes.
     bool utf8(std::string_view& out);
 
@@ -74,6 +87,10 @@ private:
     State m_state = State::Reading;
     int m_percent = 0;
     QString m_failure;
+    // The row being taken (kept from row to row): its columns, its values' lengths, its values.
+    std::vector<int> m_columns;
+    std::vector<size_t> m_lengths;
+    std::vector<std::string_view> m_values;
 };
 
 } // namespace SheetWire

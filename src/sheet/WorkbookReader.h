@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <memory>
+#include <span>
 #include <string_view>
 
 // Receives the non-empty cells of a worksheet as the reader meets them.
@@ -18,6 +19,15 @@ public:
     virtual bool cellUtf8(int row, int column, std::string_view utf8)
     {
         return cell(row, column, QString::fromUtf8(utf8.data(), qsizetype(utf8.size())));
+    }
+    // Values of one row at once, in columns that rise (valid UTF-8, none empty): sinks that keep
+    // whole rows take them together, the others one by one.
+    virtual bool rowUtf8(int row, std::span<const int> columns, std::span<const std::string_view> values)
+    {
+        for (size_t i = 0; i < columns.size(); ++i)
+            if (!cellUtf8(row, columns[i], values[i]))
+                return false;
+        return true;
     }
     virtual QString stopReason() const = 0;
     // How far the reading has come, 0 … 100; returning false stops it (the user cancelled).

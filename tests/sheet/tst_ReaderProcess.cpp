@@ -141,20 +141,32 @@ private Q_SLOTS:
     void wireRefusesGarbage_data()
     {
         QTest::addColumn<QByteArray>("bytes");
+        // A row frame: 'R' row count, then column and length for each cell, then the bytes.
         QTest::newRow("unknown frame") << QByteArray("X");
-        QTest::newRow("row 0") << QByteArray("C\x00\x00\x01x", 5);
-        QTest::newRow("row past a sheet") << QByteArray("C\x81\x80\x40\x00\x01x", 7);
-        QTest::newRow("column past a sheet") << QByteArray("C\x01\x80\x80\x01\x01x", 7);
-        QTest::newRow("empty cell") << QByteArray("C\x01\x00\x00", 4);
-        QTest::newRow("invalid UTF-8") << QByteArray("C\x01\x00\x02\xc3\x28", 6);
-        QTest::newRow("invalid UTF-8 after ASCII") << QByteArray("C\x01\x00\x0b"
+        QTest::newRow("cell frame") << QByteArray("C\x01\x00\x01x", 5);
+        QTest::newRow("row 0") << QByteArray("R\x00\x01\x00\x01x", 6);
+        QTest::newRow("row past a sheet") << QByteArray("R\x81\x80\x40\x01\x00\x01x", 8);
+        QTest::newRow("no cells") << QByteArray("R\x01\x00", 3);
+        QTest::newRow("more cells than a row has columns") << QByteArray("R\x01\x81\x80\x01", 5);
+        QTest::newRow("column past a sheet") << QByteArray("R\x01\x01\x80\x80\x01\x01x", 8);
+        QTest::newRow("columns not rising") << QByteArray("R\x01\x02\x03\x01\x03\x01xy", 10);
+        QTest::newRow("columns falling") << QByteArray("R\x01\x02\x03\x01\x02\x01xy", 10);
+        QTest::newRow("empty cell") << QByteArray("R\x01\x01\x00\x00", 5);
+        QTest::newRow("empty cell after one") << QByteArray("R\x01\x02\x00\x01\x01\x00x", 8);
+        QTest::newRow("invalid UTF-8") << QByteArray("R\x01\x01\x00\x02\xc3\x28", 7);
+        QTest::newRow("invalid UTF-8 after ASCII") << QByteArray("R\x01\x01\x00\x0b"
                                                                  "abcdefghi\xc3\x28",
-            15);
-        QTest::newRow("lone continuation byte after ASCII") << QByteArray("C\x01\x00\x11"
+            16);
+        QTest::newRow("lone continuation byte after ASCII") << QByteArray("R\x01\x01\x00\x11"
                                                                           "0123456789abcdef\x80",
-            21);
-        QTest::newRow("endless number") << QByteArray("C\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\x01");
-        QTest::newRow("huge length") << QByteArray("C\x01\x00\xff\xff\xff\xff\x0f", 8);
+            22);
+        // 墨 is E5 A2 A8: valid as the row's bytes, but cut between two cells.
+        QTest::newRow("a character split between cells") << QByteArray("R\x01\x02\x00\x01\x01\x02\xe5\xa2\xa8", 10);
+        QTest::newRow("a character split after ASCII") << QByteArray("R\x01\x02\x00\x02\x01\x02" "a\xe5\xa2\xa8", 11);
+        QTest::newRow("endless number") << QByteArray("R\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\x01");
+        QTest::newRow("huge length") << QByteArray("R\x01\x01\x00\xff\xff\xff\xff\x0f", 9);
+        QTest::newRow("lengths past a text's limit together")
+            << QByteArray("R\x01\x02\x00\x81\x80\x80\x80\x02\x01\x81\x80\x80\x80\x02", 15);
         QTest::newRow("percent past 100") << QByteArray("P\x65");
         QTest::newRow("empty reason") << QByteArray("F\x00", 2);
     }
