@@ -68,13 +68,18 @@ bool DataSheetBuilder::rowUtf8(int row, std::span<const int> columns, std::span<
     m_sheet.m_usedRows = std::max(m_sheet.m_usedRows, row);
     m_sheet.m_usedColumns = std::max(m_sheet.m_usedColumns, last + 1);
     flush();
-    if (!m_rows->isEmpty() && m_rows->sheetRow(m_rows->size() - 1) >= row)
-        m_outOfOrder = true;
     m_values.assign(size_t(last + 1), std::string_view());
     for (size_t i = 0; i < columns.size(); ++i)
         m_values[size_t(columns[i])] = values[i];
-    m_rows->append(row, m_values);
+    keep(row);
     return true;
+}
+
+void DataSheetBuilder::keep(int row)
+{
+    if (!m_rows->isEmpty() && m_rows->sheetRow(m_rows->size() - 1) >= row)
+        m_outOfOrder = true;
+    m_rows->append(row, m_values);
 }
 
 bool DataSheetBuilder::progress(int percent)
@@ -101,15 +106,13 @@ void DataSheetBuilder::flush()
 {
     if (m_pendingRow == 0)
         return;
-    if (!m_rows->isEmpty() && m_rows->sheetRow(m_rows->size() - 1) >= m_pendingRow)
-        m_outOfOrder = true;
     m_values.resize(size_t(m_pendingColumns));
     for (int c = 0; c < m_pendingColumns; ++c) {
         const auto [offset, size] = m_pendingValues[size_t(c)];
         m_values[size_t(c)] = std::string_view(m_pendingText).substr(offset, size);
         m_pendingValues[size_t(c)] = {};
     }
-    m_rows->append(m_pendingRow, m_values);
+    keep(m_pendingRow);
     m_pendingRow = 0;
     m_pendingColumns = 0;
     m_pendingText.clear();

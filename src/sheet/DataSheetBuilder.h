@@ -37,6 +37,8 @@ public:
 
 private:
     void flush();
+    // Appends m_values as this row, noting when the rows stop coming in order.
+    void keep(int row);
 
     // The rows in the order they came; a file that lists them out of order is sorted at the end.
     void sortRows();

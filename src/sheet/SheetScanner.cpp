@@ -36,19 +36,15 @@ SheetScanner::SheetScanner(CellBatchQueue& queue)
 // A null end reads up to the NUL, which none of the tests below takes for a blank, sign or digit.
 long SheetScanner::leadingNumber(const char* s, const char* end)
 {
-    // Most numbers here (a style, a reference's row) are digits alone: read without the rest.
-    if (s != end && *s >= '0' && *s <= '9') {
-        long value = 0;
-        for (; s != end && *s >= '0' && *s <= '9'; ++s)
-            if (value < 100000000000L)
-                value = value * 10 + (*s - '0');
-        return value;
+    // Most numbers here (a style, a reference's row) begin with a digit: no blanks or sign to read.
+    bool negative = false;
+    if (s == end || *s < '0' || *s > '9') {
+        while (s != end && (*s == ' ' || (*s >= '\t' && *s <= '\r')))
+            ++s;
+        negative = s != end && *s == '-';
+        if (s != end && (*s == '-' || *s == '+'))
+            ++s;
     }
-    while (s != end && (*s == ' ' || (*s >= '\t' && *s <= '\r')))
-        ++s;
-    const bool negative = s != end && *s == '-';
-    if (s != end && (*s == '-' || *s == '+'))
-        ++s;
     long value = 0;
     for (; s != end && *s >= '0' && *s <= '9'; ++s)
         if (value < 100000000000L)

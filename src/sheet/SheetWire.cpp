@@ -52,15 +52,8 @@ bool Writer::cellUtf8(int row, int column, std::string_view utf8)
     m_row = row;
     m_lastColumn = column;
     ++m_rowCells;
-    // The cell's head is made on the stack and appended at once: every cell comes through here.
-    char head[2 * 10];
-    char* p = head;
-    for (quint64 value : { quint64(column), quint64(utf8.size()) }) {
-        for (; value >= 0x80; value >>= 7)
-            *p++ = char(value | 0x80);
-        *p++ = char(value);
-    }
-    m_rowHeads.append(head, size_t(p - head));
+    number(m_rowHeads, quint64(column));
+    number(m_rowHeads, quint64(utf8.size()));
     m_rowBytes.append(utf8);
     return m_rowBytes.size() + m_rowHeads.size() < kFlushAt || endRow();
 }
