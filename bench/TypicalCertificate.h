@@ -3,7 +3,7 @@
 // The typical certificate of the benchmarks: the built-in background picture, five main text
 // items, three positioned texts, a seal and a QR code linked to the column 编号; the texts
 // take 姓名 and 编号 from the row.
-#include "render/Certificate.h"
+#include "layout/Certificate.h"
 
 #include <QBuffer>
 #include <QImage>

@@ -6,8 +6,8 @@
 #include "TypicalCertificate.h"
 #include "base/AppPaths.h"
 #include "base/ScreenResolution.h"
-#include "render/BuiltInPicture.h"
-#include "render/ui/DesignBoard.h"
+#include "layout/BuiltInPicture.h"
+#include "paint/ui/DesignBoard.h"
 
 #include <QApplication>
 #include <QDir>

@@ -10,11 +10,11 @@
 #include "TypicalCertificate.h"
 #include "base/AppPaths.h"
 #include "base/HeapSettings.h"
-#include "render/BuiltInPicture.h"
-#include "render/Certificate.h"
-#include "render/CertificateRows.h"
-#include "render/ImageExport.h"
-#include "render/PrintJob.h"
+#include "layout/BuiltInPicture.h"
+#include "layout/Certificate.h"
+#include "paint/CertificateRows.h"
+#include "output/ImageExport.h"
+#include "output/PrintJob.h"
 
 #include <QDir>
 #include <QElapsedTimer>

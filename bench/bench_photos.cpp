@@ -9,10 +9,10 @@
 //   build/bench/bench_photos [rows] [photos|plain|both]
 #include "TypicalCertificate.h"
 #include "base/AppPaths.h"
-#include "render/BuiltInPicture.h"
-#include "render/CertificateRows.h"
-#include "render/ImageExport.h"
-#include "render/OutputCheck.h"
+#include "layout/BuiltInPicture.h"
+#include "paint/CertificateRows.h"
+#include "output/ImageExport.h"
+#include "output/OutputCheck.h"
 
 #include <QDir>
 #include <QElapsedTimer>

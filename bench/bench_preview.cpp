@@ -4,9 +4,9 @@
 //   build/bench/bench_preview [renderings]
 #include "TypicalCertificate.h"
 #include "base/AppPaths.h"
-#include "render/BoardRendering.h"
-#include "render/BuiltInPicture.h"
-#include "render/CertificateLayout.h"
+#include "paint/BoardRendering.h"
+#include "layout/BuiltInPicture.h"
+#include "layout/CertificateLayout.h"
 
 #include <QDir>
 #include <QElapsedTimer>

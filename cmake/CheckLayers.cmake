@@ -2,13 +2,16 @@
 #
 #   0  base/                        paths, configuration, log, status types
 #   1  store/  sheet/               the template database; workbooks
-#   2  render/                      layout, painting, QR, print and export engines
-#   3  widgets/                     the widget kit every window uses
-#   4  store/ui/ sheet/ui/ render/ui/ editing/   the features' windows and panels
-#   5  app/                         the main window and start-up that compose them
+#   2  layout/                      what goes where, device-free: the certificate model, units, text
+#                                   layout, and what it measures: fonts, pictures, QR symbols
+#   3  paint/                       the one painter, glyph masks, the board's rendering, a row painted
+#   4  output/                      PDF files, JPEG export, print jobs, calibration, batch runs, checks
+#   5  widgets/                     the widget kit every window uses
+#   6  store/ui/ sheet/ui/ paint/ui/ output/ui/ editing/   the features' windows and panels
+#   7  app/                         the main window and start-up that compose them
 #
 # The command line (batch/), the workbook reader process (sheetreader/) and the build tools (tools/)
-# stand beside the window and may use the core only (layers 0-2).
+# stand beside the window and may use the core only (layers 0-4).
 #
 # Usage: cmake -DSOURCE_DIR=<src> -P CheckLayers.cmake   (fails with one line per wrong include)
 
@@ -21,24 +24,28 @@ function(layer_of folder out)
     set(rank 0)
   elseif(folder STREQUAL "store" OR folder STREQUAL "sheet")
     set(rank 1)
-  elseif(folder STREQUAL "render")
+  elseif(folder STREQUAL "layout")
     set(rank 2)
-  elseif(folder STREQUAL "widgets")
+  elseif(folder STREQUAL "paint")
     set(rank 3)
-  elseif(folder MATCHES "^(store|sheet|render)/ui$" OR folder STREQUAL "editing")
+  elseif(folder STREQUAL "output")
     set(rank 4)
-  elseif(folder STREQUAL "app")
+  elseif(folder STREQUAL "widgets")
     set(rank 5)
+  elseif(folder MATCHES "^(store|sheet|paint|output)/ui$" OR folder STREQUAL "editing")
+    set(rank 6)
+  elseif(folder STREQUAL "app")
+    set(rank 7)
   elseif(folder STREQUAL "batch" OR folder STREQUAL "sheetreader" OR folder MATCHES "^tools(/|$)")
-    # May use layers 0-2 only; nothing includes it.
-    set(rank 2)
+    # May use the core (layers 0-4) only; nothing includes it.
+    set(rank 4)
   else()
     set(rank "")
   endif()
   set(${out} "${rank}" PARENT_SCOPE)
 endfunction()
 
-# The folder a path (relative to src/) belongs to: "render/ui/X.h" -> render/ui, "render/X.h" -> render.
+# The folder a path (relative to src/) belongs to: "output/ui/X.h" -> output/ui, "output/X.h" -> output.
 function(folder_of path out)
   if(path MATCHES "^([^/]+)/ui/")
     set(${out} "${CMAKE_MATCH_1}/ui" PARENT_SCOPE)

@@ -8,7 +8,7 @@
 #include "base/ScreenResolution.h"
 #include "app/MainWindow.h"
 #include "widgets/Prompter.h"
-#include "render/Units.h"
+#include "layout/Units.h"
 #include "store/TemplateStore.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "app/TopBar.h"
 
 #include "base/IniFile.h"
-#include "render/Units.h"
+#include "layout/Units.h"
 #include "widgets/Artwork.h"
 #include "widgets/ColourPicker.h"
 #include "widgets/PictureButton.h"

@@ -4,12 +4,12 @@
 #include "batch/Console.h"
 #include "batch/ConsoleProgress.h"
 #include "batch/OutputFiles.h"
-#include "render/ImageExport.h"
-#include "render/PdfFile.h"
-#include "render/PrintCalibration.h"
-#include "render/RowSelection.h"
-#include "render/PrintJob.h"
-#include "render/Units.h"
+#include "output/ImageExport.h"
+#include "output/PdfFile.h"
+#include "output/PrintCalibration.h"
+#include "output/RowSelection.h"
+#include "output/PrintJob.h"
+#include "layout/Units.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "batch/BatchArguments.h"
-#include "render/StoreOutputSource.h"
+#include "output/StoreOutputSource.h"
 #include "sheet/DataSheet.h"
 #include "store/TemplateStore.h"
 

@@ -1,6 +1,6 @@
 #include "batch/BatchOptions.h"
 
-#include "render/RowSelection.h"
+#include "output/RowSelection.h"
 
 namespace BatchOptions {
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "render/BatchRun.h"
+#include "output/BatchRun.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "render/ui/DesignBoard.h"
+#include "paint/ui/DesignBoard.h"
 #include "store/ItemRecord.h"
 
 #include <QObject>

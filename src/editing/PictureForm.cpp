@@ -8,8 +8,8 @@
 #include "editing/FormBuilder.h"
 #include "editing/NumberInput.h"
 #include "editing/PhotoLinkButton.h"
-#include "render/Omission.h"
-#include "render/Picture.h"
+#include "layout/Omission.h"
+#include "layout/Picture.h"
 
 #include <QBuffer>
 #include <QCheckBox>

@@ -4,7 +4,7 @@
 #include "editing/FontCombo.h"
 #include "editing/FormBuilder.h"
 #include "editing/NumberInput.h"
-#include "render/Units.h"
+#include "layout/Units.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

@@ -3,8 +3,8 @@
 #include "widgets/Prompter.h"
 #include "editing/FormBuilder.h"
 #include "editing/NumberInput.h"
-#include "render/Picture.h"
-#include "render/QrEncoder.h"
+#include "layout/Picture.h"
+#include "layout/QrEncoder.h"
 #include "sheet/ContentLink.h"
 
 #include <QBuffer>

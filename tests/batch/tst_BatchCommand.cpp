@@ -3,8 +3,8 @@
 #include "TempProgramFolder.h"
 #include "TestRegistry.h"
 #include "base/AppPaths.h"
-#include "render/PrintCalibration.h"
-#include "render/PrintJob.h"
+#include "output/PrintCalibration.h"
+#include "output/PrintJob.h"
 #include "store/StoreSchema.h"
 #include "store/TemplateStore.h"
 

@@ -1,7 +1,7 @@
 #include "FuzzTargets.h"
 
-#include "render/Picture.h"
-#include "render/QrEncoder.h"
+#include "layout/Picture.h"
+#include "layout/QrEncoder.h"
 #include "sheet/ContentLink.h"
 #include "sheet/XlsCellRecords.h"
 #include "sheet/XlsxReader.h"

@@ -5,7 +5,7 @@ if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
 endif()
 # Only the code the harnesses reach, so that a fuzzing build does not compile the whole core.
 file(GLOB fuzz_core_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/base/*.cpp ${CMAKE_SOURCE_DIR}/src/sheet/*.cpp)
-list(APPEND fuzz_core_sources ${CMAKE_SOURCE_DIR}/src/render/Picture.cpp ${CMAKE_SOURCE_DIR}/src/render/QrEncoder.cpp)
+list(APPEND fuzz_core_sources ${CMAKE_SOURCE_DIR}/src/layout/Picture.cpp ${CMAKE_SOURCE_DIR}/src/layout/QrEncoder.cpp)
 add_library(mojian_fuzz_core STATIC ${fuzz_core_sources})
 target_include_directories(mojian_fuzz_core PUBLIC ${CMAKE_SOURCE_DIR}/src)
 target_link_libraries(mojian_fuzz_core PUBLIC Qt6::Core Qt6::Gui PkgConfig::QRENCODE PkgConfig::LIBZIP PkgConfig::EXPAT

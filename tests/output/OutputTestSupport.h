@@ -1,9 +1,9 @@
 #pragma once
 
 #define ZX_USE_UTF8
-#include "render/OutputPage.h"
-#include "render/OutputSource.h"
-#include "render/ui/PrinterChooser.h"
+#include "paint/OutputPage.h"
+#include "output/OutputSource.h"
+#include "output/ui/PrinterChooser.h"
 
 #include <QApplication>
 #include <QFile>

@@ -2,11 +2,11 @@
 #include "OutputTestSupport.h"
 #include "TempProgramFolder.h"
 #include "TestRegistry.h"
-#include "render/BoardRendering.h"
-#include "render/CertificateLayout.h"
-#include "render/CertificatePainter.h"
-#include "render/ImageExport.h"
-#include "render/PrintJob.h"
+#include "paint/BoardRendering.h"
+#include "layout/CertificateLayout.h"
+#include "paint/CertificatePainter.h"
+#include "output/ImageExport.h"
+#include "output/PrintJob.h"
 
 #include <QPrinter>
 #include <QStandardPaths>

@@ -3,9 +3,9 @@
 #include "ScriptedPrompter.h"
 #include "TestRegistry.h"
 #include "app/MainWindow.h"
-#include "render/RowSelection.h"
-#include "render/ui/ExportSizeDialog.h"
-#include "render/ui/OutputActions.h"
+#include "output/RowSelection.h"
+#include "output/ui/ExportSizeDialog.h"
+#include "output/ui/OutputActions.h"
 #include "widgets/RowsQuestionDialog.h"
 
 #include <QAction>

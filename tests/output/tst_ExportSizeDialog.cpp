@@ -1,6 +1,6 @@
 #include "ScriptedPrompter.h"
 #include "TestRegistry.h"
-#include "render/ui/ExportSizeDialog.h"
+#include "output/ui/ExportSizeDialog.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "OutputTestSupport.h"
 #include "TestRegistry.h"
-#include "render/ImageExport.h"
+#include "output/ImageExport.h"
 
 #include <QDir>
 #include <QFileInfo>

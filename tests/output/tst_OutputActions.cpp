@@ -4,8 +4,8 @@
 #include "TestRegistry.h"
 #include "app/MainWindow.h"
 #include "widgets/PictureButton.h"
-#include "render/ui/ExportSizeDialog.h"
-#include "render/ui/OutputActions.h"
+#include "output/ui/ExportSizeDialog.h"
+#include "output/ui/OutputActions.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -1,9 +1,9 @@
 #include "OutputTestSupport.h"
 #include "TestRegistry.h"
 #include "base/ScratchFiles.h"
-#include "render/ImageExport.h"
-#include "render/PdfFile.h"
-#include "render/PrintJob.h"
+#include "output/ImageExport.h"
+#include "output/PdfFile.h"
+#include "output/PrintJob.h"
 
 #include <QDir>
 #include <QFile>

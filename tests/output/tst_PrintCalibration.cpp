@@ -5,10 +5,10 @@
 #include "TestRegistry.h"
 #include "app/MainWindow.h"
 #include "base/IniFile.h"
-#include "render/PrintCalibration.h"
-#include "render/ui/CalibrationWindow.h"
-#include "render/ui/ExportSizeDialog.h"
-#include "render/ui/OutputActions.h"
+#include "output/PrintCalibration.h"
+#include "output/ui/CalibrationWindow.h"
+#include "output/ui/ExportSizeDialog.h"
+#include "output/ui/OutputActions.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #include "OutputTestSupport.h"
 #include "TestRegistry.h"
-#include "render/PdfFile.h"
-#include "render/PrintJob.h"
+#include "output/PdfFile.h"
+#include "output/PrintJob.h"
 
 #include <QDir>
 #include <algorithm>

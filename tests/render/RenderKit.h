@@ -1,6 +1,6 @@
 #pragma once
 
-#include "render/Certificate.h"
+#include "layout/Certificate.h"
 
 #include <QBuffer>
 #include <QColor>

@@ -2,11 +2,11 @@
 #include "TempProgramFolder.h"
 #include "TestRegistry.h"
 #include "base/Log.h"
-#include "render/BoardRendering.h"
-#include "render/CertificateLayout.h"
-#include "render/CertificatePainter.h"
-#include "render/OutputCheck.h"
-#include "render/CertificateRows.h"
+#include "paint/BoardRendering.h"
+#include "layout/CertificateLayout.h"
+#include "paint/CertificatePainter.h"
+#include "output/OutputCheck.h"
+#include "paint/CertificateRows.h"
 #include "sheet/DataSheet.h"
 
 #include <QBuffer>

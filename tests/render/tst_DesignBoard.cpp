@@ -3,14 +3,14 @@
 #include "TestRegistry.h"
 #include "base/IniFile.h"
 #include "base/ScreenResolution.h"
-#include "render/BuiltInPicture.h"
-#include "render/ui/BoardRuler.h"
-#include "render/ui/DesignBoard.h"
-#include "render/ui/PreviewArea.h"
+#include "layout/BuiltInPicture.h"
+#include "paint/ui/BoardRuler.h"
+#include "paint/ui/DesignBoard.h"
+#include "paint/ui/PreviewArea.h"
 #include "store/StoreSchema.h"
 #include "store/TemplateStore.h"
 
-#include "render/CertificateLayout.h"
+#include "layout/CertificateLayout.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,8 +1,8 @@
 #include "RenderKit.h"
 #include "TempProgramFolder.h"
 #include "TestRegistry.h"
-#include "render/CertificateLayout.h"
-#include "render/CertificatePainter.h"
+#include "layout/CertificateLayout.h"
+#include "paint/CertificatePainter.h"
 
 #include <QPageSize>
 #include <QPainter>

@@ -1,7 +1,7 @@
 #include "RenderKit.h"
 #include "TempProgramFolder.h"
 #include "TestRegistry.h"
-#include "render/QrEncoder.h"
+#include "layout/QrEncoder.h"
 
 #include <QFile>
 #include <QImageReader>

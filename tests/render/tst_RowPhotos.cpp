@@ -1,9 +1,9 @@
 #include "RenderKit.h"
 #include "TestRegistry.h"
-#include "render/BoardRendering.h"
-#include "render/CertificateLayout.h"
-#include "render/OutputCheck.h"
-#include "render/RowPhoto.h"
+#include "paint/BoardRendering.h"
+#include "layout/CertificateLayout.h"
+#include "output/OutputCheck.h"
+#include "layout/RowPhoto.h"
 
 #include <QDir>
 #include <QFile>

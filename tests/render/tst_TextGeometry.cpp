@@ -1,7 +1,7 @@
 #include "RenderKit.h"
 #include "TempProgramFolder.h"
 #include "TestRegistry.h"
-#include "render/BoardRendering.h"
+#include "paint/BoardRendering.h"
 
 #include <QTest>
 

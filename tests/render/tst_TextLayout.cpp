@@ -1,5 +1,5 @@
 #include "TestRegistry.h"
-#include "render/TextLayoutEngine.h"
+#include "layout/TextLayoutEngine.h"
 
 #include <QTest>
 

@@ -1,7 +1,7 @@
 #include "TempProgramFolder.h"
 #include "TestRegistry.h"
-#include "render/OutputPage.h"
-#include "render/StoreOutputSource.h"
+#include "paint/OutputPage.h"
+#include "output/StoreOutputSource.h"
 #include "store/StoreBackup.h"
 #include "store/TemplateStore.h"
 

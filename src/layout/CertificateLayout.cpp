@@ -1,0 +1,171 @@
+#include "layout/CertificateLayout.h"
+
+#include "layout/PictureCache.h"
+#include "layout/QrEncoder.h"
+#include "layout/RowPhoto.h"
+#include "layout/TextLayoutEngine.h"
+
+#include "base/AppPaths.h"
+
+TextRun CertificateLayout::run(const MainTextItem& item, const QString& content)
+{
+    return TextRun { content, item.font, item.fontSize, item.colour, item.bold, item.italic, item.underline,
+        item.strikeOut, item.angle };
+}
+
+TextRun CertificateLayout::run(const PositionedTextItem& item, const QString& content)
+{
+    return TextRun { content, item.font, item.fontSize, item.colour, item.bold, item.italic, item.underline,
+        item.strikeOut, item.angle };
+}
+
+namespace {
+QString resolved(const ContentResolver& resolve, const QString& stored)
+{
+    return resolve ? resolve(stored) : stored;
+}
+
+void omit(PageLayout& layout, const QString& id, const QString& item, OmitReason reason, const QRectF& area = {})
+{
+    layout.omissions.append(Omission { id, item, reason });
+    if (!area.isEmpty())
+        layout.omittedAreas.append({ id, area });
+}
+} // namespace
+
+TextBlock CertificateLayout::positionedBlock(const PositionedTextItem& item, const QString& content)
+{
+    TextFrame frame;
+    frame.origin = QPointF(item.x, item.y);
+    frame.measure = item.width;
+    frame.letterSpacing = item.letterSpacing;
+    frame.lineSpacing = item.lineSpacing;
+    frame.vertical = item.vertical;
+    frame.centred = item.centred;
+    frame.turnLatin = item.rotateLatin;
+    frame.blockAngle = item.rotateWhole && !item.vertical ? item.angle : 0;
+    TextBlock block = TextLayoutEngine::lay({ run(item, content) }, frame);
+    block.itemId = item.id;
+    return block;
+}
+
+QRectF CertificateLayout::modulesArea(const QrItem& item, const QrSymbol& symbol)
+{
+    const double mmPerPixel = item.displaySize / symbol.pixelSize;
+    const double side = symbol.modules * symbol.modulePixels * mmPerPixel;
+    return QRectF(item.x + symbol.margin * mmPerPixel, item.y + symbol.margin * mmPerPixel, side, side);
+}
+
+PageLayout CertificateLayout::build(const Certificate& certificate, const ContentResolver& resolve, QrPictures qr)
+{
+    return lay(certificate, resolve, qr, Pass::Whole);
+}
+
+QList<Omission> CertificateLayout::omissions(const Certificate& certificate, const ContentResolver& resolve)
+{
+    return lay(certificate, resolve, QrPictures::GridOnly, Pass::OmissionsOnly).omissions;
+}
+
+void CertificateLayout::placeBackground(PageLayout& layout, const TemplateRecord& page)
+{
+    layout.backgroundFile = page.background;
+    if (page.background.isEmpty())
+        return;
+    // Kept relative to the program folder when it lies inside it.
+    layout.background = PictureCache::instance().fromFile(AppPaths::fromStored(page.background));
+    if (layout.background.isNull())
+        omit(layout, QString(), QStringLiteral("参考背景图"), OmitReasons::forPicture(layout.background.fault()));
+}
+
+void CertificateLayout::placePictures(PageLayout& layout, const QList<PictureItem>& items, const ContentResolver& resolve)
+{
+    for (const PictureItem& item : items) {
+        if (!item.visible)
+            continue;
+        const QRectF rect(item.x, item.y, item.width, item.height);
+        if (rect.isEmpty())
+            continue; // nothing to draw, and nothing lost
+        // A row's own photo is never kept in the cache of shared pictures: each is drawn once.
+        if (std::optional<RowPhoto::Found> photo = RowPhoto::find(item, resolve)) {
+            if (photo->picture.isNull()) {
+                layout.omissions.append(Omission { item.id, Omission::label(QStringLiteral("印章图片"), item.name, item.id),
+                    photo->reason, photo->named, true });
+                layout.omittedAreas.append({ item.id, rect });
+                continue;
+            }
+            layout.pictures.append(PictureBox { item.id, rect, photo->picture, true });
+            continue;
+        }
+        PictureBox box { item.id, rect, PictureCache::instance().fromBytes(item.content) };
+        if (box.picture.isNull()) {
+            omit(layout, item.id, Omission::label(QStringLiteral("印章图片"), item.name, item.id),
+                OmitReasons::forPicture(box.picture.fault()), box.rect);
+            continue;
+        }
+        layout.pictures.append(box);
+    }
+}
+
+void CertificateLayout::placeQrCodes(
+    PageLayout& layout, const QList<QrItem>& items, const ContentResolver& resolve, QrPictures qr)
+{
+    for (const QrItem& item : items) {
+        if (!item.visible)
+            continue;
+        QrEncoder encoder;
+        encoder.setMessage(resolved(resolve, item.content));
+        encoder.setSize(item.pixelSize);
+        encoder.configure(item.version, item.level);
+        Result<QrSymbol> symbol = qr == QrPictures::ScratchFile ? encoder.generate() : encoder.encode();
+        const QRectF area(item.x, item.y, item.displaySize, item.displaySize);
+        if (!symbol) {
+            qWarning("QR item %s not drawn: %s", qUtf8Printable(item.id), qUtf8Printable(symbol.error()));
+            const OmitReason reason = QrEncoder::isOverCapacity(symbol.error()) ? OmitReasons::QrOverCapacity
+                : QrEncoder::isEmptyText(symbol.error())                        ? OmitReasons::QrEmpty
+                                                                                : OmitReasons::QrNotMade;
+            omit(layout, item.id, Omission::label(QStringLiteral("二维码"), item.name, item.id), reason, area);
+            continue;
+        }
+        QrBox box;
+        box.itemId = item.id;
+        box.rect = area;
+        box.transparent = item.transparent;
+        box.symbol = std::move(symbol).value();
+        box.modulesArea = modulesArea(item, box.symbol);
+        layout.qrCodes.append(box);
+    }
+}
+
+PageLayout CertificateLayout::lay(
+    const Certificate& certificate, const ContentResolver& resolve, QrPictures qr, Pass pass)
+{
+    const TemplateRecord& t = certificate.page;
+    PageLayout layout;
+    layout.page = QSizeF(t.printWidth, t.printHeight);
+    placeBackground(layout, t);
+    placePictures(layout, certificate.pictures, resolve);
+    placeQrCodes(layout, certificate.qrCodes, resolve, qr);
+    if (pass == Pass::OmissionsOnly)
+        return layout;
+
+    QList<TextRun> runs;
+    for (const MainTextItem& item : certificate.mainTexts)
+        if (item.visible)
+            runs.append(run(item, resolved(resolve, item.content)));
+    if (!runs.isEmpty()) {
+        TextFrame frame;
+        frame.origin = QPointF(t.x, t.y);
+        frame.measure = t.contentWidth;
+        frame.letterSpacing = t.letterSpacing;
+        frame.lineSpacing = t.lineSpacing;
+        frame.vertical = t.layout == QStringLiteral("竖排");
+        frame.centred = t.alignment == QStringLiteral("居中");
+        frame.turnLatin = t.rotateLatinInVertical;
+        layout.mainText = TextLayoutEngine::lay(runs, frame);
+    }
+
+    for (const PositionedTextItem& item : certificate.positionedTexts)
+        if (item.visible)
+            layout.positionedTexts.append(positionedBlock(item, resolved(resolve, item.content)));
+    return layout;
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "layout/Certificate.h"
+#include "layout/PageLayout.h"
+#include "layout/TextLayoutEngine.h"
+
+// Lays out one certificate: template, visible items and resolved contents become the page
+// description that every device draws. QR symbols are generated here by the encoder.
+class CertificateLayout {
+public:
+    // How the QR symbols are made. The board goes through the encoder's scratch picture, which
+    // is left for the user to look at; the rows of a batch only need the module grid, which
+    // is all that is drawn, and do without a file that rows drawn side by side would share.
+    enum class QrPictures { ScratchFile, GridOnly };
+
+    static PageLayout build(
+        const Certificate& certificate, const ContentResolver& resolve = {}, QrPictures qr = QrPictures::ScratchFile);
+
+    // What build() would leave out for these contents, found without laying out the texts (which
+    // cannot fail) and without writing a file: fast enough to check every row before a batch.
+    static QList<Omission> omissions(const Certificate& certificate, const ContentResolver& resolve = {});
+    // A positioned text item's block, with its content already resolved.
+    static TextBlock positionedBlock(const PositionedTextItem& item, const QString& content);
+    // Where a QR symbol's modules lie inside its square of 显示尺寸 at (横坐标, 纵坐标).
+    static QRectF modulesArea(const QrItem& item, const QrSymbol& symbol);
+
+    static TextRun run(const MainTextItem& item, const QString& content);
+    static TextRun run(const PositionedTextItem& item, const QString& content);
+
+private:
+    enum class Pass { Whole, OmissionsOnly };
+    static PageLayout lay(const Certificate& certificate, const ContentResolver& resolve, QrPictures qr, Pass pass);
+    // Each kind that can fail places its items here, noting those that cannot be drawn.
+    static void placeBackground(PageLayout& layout, const TemplateRecord& page);
+    static void placePictures(PageLayout& layout, const QList<PictureItem>& items, const ContentResolver& resolve);
+    static void placeQrCodes(
+        PageLayout& layout, const QList<QrItem>& items, const ContentResolver& resolve, QrPictures qr);
+};

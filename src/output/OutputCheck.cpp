@@ -1,0 +1,125 @@
+#include "output/OutputCheck.h"
+
+#include "layout/CertificateLayout.h"
+
+#include <QSet>
+#include <algorithm>
+#include <iterator>
+
+QList<IncompleteRow> OutputCheck::incomplete(
+    const Certificate& certificate, const QList<BatchRow>& rows, const RowContents& contents, bool background)
+{
+    QList<IncompleteRow> found;
+    for (const BatchRow& row : rows) {
+        QList<Omission> omissions = CertificateLayout::omissions(certificate, contents ? contents(row.row) : ContentResolver());
+        if (!background)
+            omissions.removeIf([](const Omission& o) { return o.isBackground(); });
+        if (!omissions.isEmpty())
+            found.append(IncompleteRow { row, std::move(omissions) });
+    }
+    return found;
+}
+
+bool IncompleteRow::leftOut() const
+{
+    return std::any_of(omissions.cbegin(), omissions.cend(), [](const Omission& o) { return !o.rowPhoto; });
+}
+
+QList<IncompleteRow> OutputCheck::leftOut(const QList<IncompleteRow>& incomplete)
+{
+    QList<IncompleteRow> out;
+    std::copy_if(incomplete.cbegin(), incomplete.cend(), std::back_inserter(out),
+        [](const IncompleteRow& r) { return r.leftOut(); });
+    return out;
+}
+
+QList<IncompleteRow> OutputCheck::withoutPhoto(const QList<IncompleteRow>& incomplete)
+{
+    QList<IncompleteRow> made;
+    std::copy_if(incomplete.cbegin(), incomplete.cend(), std::back_inserter(made),
+        [](const IncompleteRow& r) { return !r.leftOut(); });
+    return made;
+}
+
+QList<BatchRow> OutputCheck::without(const QList<BatchRow>& rows, const QList<IncompleteRow>& incomplete)
+{
+    QSet<int> left;
+    for (const IncompleteRow& r : incomplete)
+        if (r.leftOut())
+            left.insert(r.row.row);
+    QList<BatchRow> kept;
+    for (const BatchRow& row : rows)
+        if (!left.contains(row.row))
+            kept.append(row);
+    return kept;
+}
+
+namespace {
+QString rowName(const BatchRow& row)
+{
+    return row.row < 0 ? QStringLiteral("当前证书") : QStringLiteral("第 %1 行").arg(row.sheetRow);
+}
+
+// Every row lacks the same items (a damaged seal, a missing background): they are named once.
+bool sameEverywhere(const QList<IncompleteRow>& incomplete)
+{
+    for (const IncompleteRow& r : incomplete)
+        if (r.omissions != incomplete.first().omissions)
+            return false;
+    return true;
+}
+} // namespace
+
+QString OutputCheck::rowLines(const QList<IncompleteRow>& incomplete)
+{
+    QStringList lines;
+    for (int i = 0; i < incomplete.size() && i < NamedRows; ++i)
+        lines << rowName(incomplete[i].row) + QStringLiteral("：") + Omission::line(incomplete[i].omissions);
+    if (incomplete.size() > NamedRows)
+        lines << QStringLiteral("……以上为前 %1 行，共 %2 行。").arg(NamedRows).arg(incomplete.size());
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString OutputCheck::photoLines(const QList<IncompleteRow>& incomplete)
+{
+    const QList<IncompleteRow> photos = withoutPhoto(incomplete);
+    if (photos.isEmpty())
+        return QString();
+    if (photos.size() == 1 && photos.first().row.row < 0)
+        return QStringLiteral("当前证书的照片缺失或无法读取：\n") + Omission::line(photos.first().omissions);
+    return QStringLiteral("以下 %1 张证书的照片缺失或无法读取：\n").arg(photos.size()) + rowLines(photos);
+}
+
+QString OutputCheck::batchQuestion(const QList<IncompleteRow>& incomplete, int total)
+{
+    const QList<IncompleteRow> out = leftOut(incomplete);
+    const int count = int(out.size());
+    const int photos = int(incomplete.size()) - count;
+    QString text;
+    if (count > 0)
+        text = QStringLiteral("以下 %1 张证书有项目无法绘制，输出会缺少这些项目：\n").arg(count) + rowLines(out);
+    if (photos > 0)
+        text += (text.isEmpty() ? QString() : QStringLiteral("\n\n")) + photoLines(incomplete);
+    if (photos == 0)
+        return text
+            + QStringLiteral("\n\n点“确定”跳过这 %1 行，只输出其余 %2 张证书；点“取消”不输出。").arg(count).arg(total - count);
+    if (count == 0)
+        return text + QStringLiteral("\n\n点“确定”照常输出，这 %1 张证书不带照片；点“取消”不输出。").arg(photos);
+    return text
+        + QStringLiteral("\n\n点“确定”跳过无法绘制的 %1 行，输出其余 %2 张证书，其中 %3 张不带照片；点“取消”不输出。")
+              .arg(count)
+              .arg(total - count)
+              .arg(photos);
+}
+
+QString OutputCheck::nothingLeft(const QList<IncompleteRow>& incomplete, int total)
+{
+    QString text;
+    if (total == 1 && !incomplete.isEmpty() && incomplete.first().row.row < 0)
+        text = QStringLiteral("当前证书有项目无法绘制：\n") + Omission::line(incomplete.first().omissions);
+    else if (sameEverywhere(incomplete))
+        text = QStringLiteral("全部 %1 张证书都有项目无法绘制：\n").arg(total) + Omission::line(incomplete.first().omissions);
+    else
+        text = QStringLiteral("全部 %1 张证书都有项目无法绘制：\n").arg(total) + rowLines(incomplete);
+    return text + QStringLiteral("\n\n请修改或隐藏这些项目后再输出。");
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "layout/Certificate.h"
+#include "layout/PageLayout.h"
+
+#include <QColor>
+#include <QImage>
+#include <QSize>
+#include <QSizeF>
+
+// The design board's rendering: the page at its size in board pixels, drawn by the one painter,
+// with the rendering's diagnostic lines and the log file.
+class BoardRendering {
+public:
+    // Board pixels per millimetre: the screen's own, dpi / 25.4, so that the page shows at the
+    // size it prints; reduced by one factor for both directions when the page would not fit in
+    // the frame (an empty frame does not limit it).
+    static double pixelsPerMm(const QSizeF& pageMm, int dpi, const QSize& frame = QSize());
+    // The board's size for a page at that scale, in whole pixels.
+    static QSize boardSize(const QSizeF& pageMm, double pixelsPerMm);
+
+    struct Board {
+        QImage picture;
+        double pixelsPerMm = 0;
+        PageLayout layout;
+    };
+
+    // Lays out, logs the board size and the text sizes, paints and writes log.txt.
+    static Board render(const Certificate& certificate, const ContentResolver& resolve, double pixelsPerMm,
+        const QColor& background, int dpi);
+
+    // Paints an already laid-out page on a new picture of the board's size.
+    static QImage paint(const PageLayout& layout, double pixelsPerMm, const QColor& background);
+
+private:
+    static void log(const Certificate& certificate, const QSize& board, double pixelsPerMm, int dpi);
+};

@@ -1,0 +1,232 @@
+#include "paint/ui/PreviewArea.h"
+
+#include "paint/ui/BoardRuler.h"
+#include "paint/ui/DesignBoard.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
+#include <cmath>
+
+namespace {
+// One notch of the wheel: a quarter larger or smaller.
+constexpr double kZoomStep = 1.25;
+}
+
+PreviewArea::PreviewArea(QWidget* parent)
+    : QFrame(parent)
+{
+    setObjectName(QStringLiteral("图片框1"));
+    setFrameShape(QFrame::NoFrame);
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    setPalette(palette);
+
+    m_top = new BoardRuler(Qt::Horizontal, this);
+    m_left = new BoardRuler(Qt::Vertical, this);
+    auto* corner = new QWidget(this);
+    corner->setFixedSize(BoardRuler::Thickness, BoardRuler::Thickness);
+
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("滚动区_画板"));
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setAlignment(Qt::AlignCenter);
+    m_scroll->setWidgetResizable(false);
+    m_scroll->viewport()->setAutoFillBackground(true);
+    m_scroll->viewport()->setPalette(palette);
+    m_board = new DesignBoard;
+    m_scroll->setWidget(m_board);
+
+    // The status line keeps the window's own colours, whatever colour the preview's desk has,
+    // so that the red note stays readable.
+    auto* statusRow = new QWidget(this);
+    statusRow->setAutoFillBackground(true);
+    QPalette statusPalette = statusRow->palette();
+    statusPalette.setColor(QPalette::Window, QApplication::palette().color(QPalette::Window));
+    statusPalette.setColor(QPalette::WindowText, QApplication::palette().color(QPalette::WindowText));
+    statusRow->setPalette(statusPalette);
+    m_status = new QLabel(statusRow);
+    m_status->setObjectName(QStringLiteral("标签_指针位置"));
+    m_status->setContentsMargins(4, 1, 4, 1);
+    m_note = new QLabel(statusRow);
+    m_note->setObjectName(QStringLiteral("标签_绘制提示"));
+    m_note->setContentsMargins(4, 1, 4, 1);
+    QPalette notePalette = m_note->palette();
+    notePalette.setColor(QPalette::WindowText, QColor(200, 0, 0));
+    m_note->setPalette(notePalette);
+    m_note->setMinimumWidth(0);
+    m_note->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_note->hide();
+    auto* bottom = new QHBoxLayout(statusRow);
+    bottom->setContentsMargins(0, 0, 0, 0);
+    bottom->addWidget(m_note, 1);
+    bottom->addWidget(m_status);
+
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(0);
+    grid->addWidget(corner, 0, 0);
+    grid->addWidget(m_top, 0, 1);
+    grid->addWidget(m_left, 1, 0);
+    grid->addWidget(m_scroll, 1, 1);
+    grid->addWidget(statusRow, 2, 0, 1, 2);
+
+    connect(m_board, &DesignBoard::rendered, this, &PreviewArea::place);
+    connect(m_board, &DesignBoard::changed, this, &PreviewArea::showNote);
+    connect(m_board, &DesignBoard::scaled, this, [this] {
+        updateRulers();
+        followPointer();
+        showStatus();
+    });
+    for (QScrollBar* bar : { m_scroll->horizontalScrollBar(), m_scroll->verticalScrollBar() })
+        connect(bar, &QScrollBar::valueChanged, this, [this] {
+            updateRulers();
+            followPointer();
+        });
+    m_board->installEventFilter(this);
+    m_scroll->viewport()->installEventFilter(this);
+    m_scroll->installEventFilter(this);
+    showStatus();
+}
+
+void PreviewArea::resizeEvent(QResizeEvent* event)
+{
+    QFrame::resizeEvent(event);
+    place();
+}
+
+// A new size of the box changes what the next rendering must fit in; it does not draw the
+// board again.
+void PreviewArea::place()
+{
+    layout()->activate();
+    m_board->setFitArea(m_scroll->maximumViewportSize());
+    updateRulers();
+}
+
+void PreviewArea::updateRulers()
+{
+    // Without a page the rulers stay blank.
+    const double scale = m_board->layout().page.isEmpty() ? 0 : m_board->pixelsPerMm();
+    const QPoint origin = m_board->mapTo(this, QPoint(0, 0));
+    m_top->setScale(origin.x() - m_top->x(), scale);
+    m_left->setScale(origin.y() - m_left->y(), scale);
+}
+
+void PreviewArea::zoomAt(const QPoint& viewportPos, double factor)
+{
+    if (m_board->layout().page.isEmpty())
+        return;
+    const QPointF mm = m_board->toPage(m_board->mapFrom(m_scroll->viewport(), viewportPos));
+    m_board->setZoom(m_board->zoom() * factor);
+    // The point that was under the pointer is brought back under it.
+    const QPointF now = m_board->toBoard(mm);
+    m_scroll->horizontalScrollBar()->setValue(int(std::lround(now.x() - viewportPos.x())));
+    m_scroll->verticalScrollBar()->setValue(int(std::lround(now.y() - viewportPos.y())));
+    updateRulers();
+}
+
+bool PreviewArea::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::Wheel: {
+        auto* wheel = static_cast<QWheelEvent*>(event);
+        if (!(wheel->modifiers() & Qt::ControlModifier))
+            break; // the scroll area scrolls
+        const int delta = wheel->angleDelta().y();
+        if (delta != 0) {
+            const auto* source = static_cast<QWidget*>(watched);
+            const QPoint at = source->mapTo(m_scroll->viewport(), wheel->position().toPoint());
+            zoomAt(at, std::pow(kZoomStep, delta / 120.0));
+        }
+        return true;
+    }
+    case QEvent::KeyPress: {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_0 && (key->modifiers() & Qt::ControlModifier)) {
+            m_board->fitPage();
+            return true;
+        }
+        break;
+    }
+    case QEvent::MouseMove:
+        if (watched == m_board)
+            showPointer(static_cast<QMouseEvent*>(event)->position());
+        break;
+    case QEvent::Leave:
+        if (watched == m_board) {
+            m_top->setMark(std::nullopt);
+            m_left->setMark(std::nullopt);
+            m_pointer.clear();
+            m_pointerAt.reset();
+            showStatus();
+        }
+        break;
+    case QEvent::Move:
+    case QEvent::Resize:
+        if (watched == m_board)
+            updateRulers();
+        break;
+    default:
+        break;
+    }
+    return QFrame::eventFilter(watched, event);
+}
+
+void PreviewArea::showPointer(const QPointF& boardPos)
+{
+    if (m_board->layout().page.isEmpty())
+        return;
+    m_pointerAt = m_board->mapTo(m_scroll->viewport(), boardPos.toPoint());
+    const QPointF mm = m_board->toPage(boardPos);
+    m_top->setMark(mm.x());
+    m_left->setMark(mm.y());
+    m_pointer = QStringLiteral("横 %1 mm，纵 %2 mm").arg(mm.x(), 0, 'f', 1).arg(mm.y(), 0, 'f', 1);
+    showStatus();
+}
+
+// After a zoom (Ctrl+0 included) or a scroll the pointer has not moved but the page has: the
+// rulers' marks and the status line name the page point now under it.
+void PreviewArea::followPointer()
+{
+    if (!m_pointerAt)
+        return;
+    const QPoint at = m_board->mapFrom(m_scroll->viewport(), *m_pointerAt);
+    if (m_board->rect().contains(at)) {
+        showPointer(at);
+        return;
+    }
+    m_top->setMark(std::nullopt);
+    m_left->setMark(std::nullopt);
+    m_pointer.clear();
+    showStatus();
+}
+
+void PreviewArea::showStatus()
+{
+    QString text = QStringLiteral("缩放 %1%").arg(std::lround(m_board->zoom() * 100));
+    if (!m_pointer.isEmpty())
+        text = QStringLiteral("指针位置：") + m_pointer + QStringLiteral("　　") + text;
+    m_status->setText(text);
+}
+
+void PreviewArea::showNote()
+{
+    const QList<Omission>& omissions = m_board->layout().omissions;
+    if (omissions.isEmpty()) {
+        m_note->hide();
+        m_note->clear();
+        return;
+    }
+    // One line; the whole text in the tooltip when it does not fit.
+    const QString text = QStringLiteral("未能绘制：") + Omission::line(omissions);
+    m_note->setToolTip(text);
+    m_note->setText(text);
+    m_note->show();
+}
