@@ -208,7 +208,7 @@ int BatchCommand::exportPictures()
     QList<BatchRow> rows = m_sheet.has_value() ? m_rows : QList<BatchRow> { BatchRow { -1, 0 } };
     if (!keepComplete(*output, &rows, true))
         return 1;
-    QSize pixels = m_args.size.value_or(BatchArguments::defaultSize());
+    QSize pixels = m_args.size.value_or(BatchArguments::defaultSize(page.widthMm, page.heightMm));
     if (m_args.dpi) {
         pixels = QSize(int(std::lround(Units::mmToPixels(page.widthMm, *m_args.dpi))),
             int(std::lround(Units::mmToPixels(page.heightMm, *m_args.dpi))));

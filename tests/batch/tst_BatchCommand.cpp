@@ -209,7 +209,8 @@ private slots:
             QStringLiteral("NO-2024-003") };
         for (int i = 0; i < 3; ++i) {
             const QImage image(out + QStringLiteral("/%1.jpg").arg(i + 2));
-            QCOMPARE(image.size(), QSize(1150, 768));
+            // 1150 pixels wide and the page's 238 : 170 (1150 · 170 / 238 = 821.4).
+            QCOMPARE(image.size(), QSize(1150, 821));
             QCOMPARE(decodeQr(image), numbers[i]);
         }
 
