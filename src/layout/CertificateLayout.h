@@ -35,4 +35,8 @@ private:
     static void placePictures(PageLayout& layout, const QList<PictureItem>& items, const ContentResolver& resolve);
     static void placeQrCodes(
         PageLayout& layout, const QList<QrItem>& items, const ContentResolver& resolve, QrPictures qr);
+    // Every placeholder of a visible item that the sheet's columns do not answer, and then,
+    // once the texts are laid, where those items lie.
+    static void checkLinks(PageLayout& layout, const Certificate& certificate, const ContentResolver& resolve);
+    static void markLinks(PageLayout& layout, const Certificate& certificate);
 };
