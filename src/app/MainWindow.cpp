@@ -159,9 +159,10 @@ void MainWindow::hideEditorPanel(ItemKind kind)
     editorPanel(kind)->hide();
 }
 
-void MainWindow::guardPanelClose(ItemKind kind, std::function<bool()> settle)
+bool MainWindow::guardPanelClose(ItemKind kind, std::function<bool()> settle)
 {
     editorPanel(kind)->setCloseGuard(std::move(settle));
+    return true;
 }
 
 EditorPanel* MainWindow::frontPanel() const

@@ -40,7 +40,7 @@ public:
     void showEditorPanel(ItemKind kind) override;
     void hideEditorPanel(ItemKind kind) override;
     void revealGroup(ItemKind kind) override;
-    void guardPanelClose(ItemKind kind, std::function<bool()> settle) override;
+    bool guardPanelClose(ItemKind kind, std::function<bool()> settle) override;
     // Moves every open panel that hides the item selected on the board out of its way (after
     // the item moved, or another one was selected).
     void keepPanelsOffSelection();

@@ -16,6 +16,11 @@ public:
     // Shows the kind's group open, e.g. after an item was added to it.
     virtual void revealGroup(ItemKind) { }
     // The panel's close button asks `settle` first and stays open when it answers false (the
-    // user chose 取消, or saving was refused).
-    virtual void guardPanelClose(ItemKind, std::function<bool()> settle) { (void)settle; }
+    // user chose 取消, or saving was refused). False when the host leaves its close buttons
+    // to the editing.
+    virtual bool guardPanelClose(ItemKind, std::function<bool()> settle)
+    {
+        (void)settle;
+        return false;
+    }
 };

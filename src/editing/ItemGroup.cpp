@@ -67,14 +67,14 @@ ItemGroup::ItemGroup(QWidget* window, TemplateStore& store, EditingHost* host, s
             connect(b, &QAbstractButton::clicked, this, slot);
     // The panel's close button asks about unsaved edits as leaving the template does. A host
     // that floats the panel asks before it hides it; otherwise the group asks and hides it.
-    if (m_host)
-        m_host->guardPanelClose(
+    const bool hostAsks = m_host
+        && m_host->guardPanelClose(
             m_kind->kind(), [group = QPointer<ItemGroup>(this)] { return !group || group->settlePanelEdits(); });
     if (auto* b = button(window, c.panelClose))
-        connect(b, &QAbstractButton::clicked, this, [this] {
+        connect(b, &QAbstractButton::clicked, this, [this, hostAsks] {
             if (!m_panel->isVisible())
                 m_editingId.clear(); // the host closed it
-            else if (!m_host && settlePanelEdits())
+            else if (!hostAsks && settlePanelEdits())
                 closePanel();
         });
     if (auto* b = button(window, c.panelSave))

@@ -49,9 +49,11 @@ class TestBoardMenu : public QObject {
         QList<ItemRecord> rows(const QString& owner)
         {
             QList<ItemRecord> all;
-            for (ItemKind kind : { ItemKind::MainText, ItemKind::PositionedText, ItemKind::Picture, ItemKind::Qr })
-                for (const ItemListRow& row : store.listItems(kind, owner).value())
+            for (ItemKind kind : { ItemKind::MainText, ItemKind::PositionedText, ItemKind::Picture, ItemKind::Qr }) {
+                const QList<ItemListRow> listed = store.listItems(kind, owner).value();
+                for (const ItemListRow& row : listed)
                     all << controllers->editing()->group(kind)->item(row.id).value();
+            }
             return all;
         }
         QList<QrItem> qrCodes(const QString& owner)
