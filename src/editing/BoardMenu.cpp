@@ -50,8 +50,9 @@ std::unique_ptr<QMenu> BoardMenu::menuAt(const QPointF& mm)
 {
     if (m_board->layout().page.isEmpty())
         return nullptr;
+    // An open panel follows the selection here too.
     if (const std::optional<LaidItem> item = m_board->itemAt(mm))
-        m_interaction->choose(item->kind, item->id, false);
+        m_interaction->choose(item->kind, item->id, m_editing->isPanelOpen());
     else
         m_board->clearSelection();
     const bool item = selectedRecord().has_value();
