@@ -9,17 +9,17 @@
 
 class QPrinter;
 
-// Finishes a PDF made by Qt's PDF engine, in one pass through libqpdf's object model:
+// Finishes a PDF made by Qt's PDF engine, where it lies (libqpdf parses and writes the objects):
 // - the text layer: each embedded font's ToUnicode map is replaced by one built from the glyph
 //   log of the painting, so that every glyph extracts, is searched and is copied as the
 //   character the content held. A logged font whose map cannot be replaced (no map to check
 //   the engine's numbering against, a numbering that does not agree with the log, the font
 //   missing from the file) fails the file, named: a PDF whose text reads as look-alike
-//   characters is never left standing.
+//   characters is never left standing. So does a file not in the engine's form.
 // - the page size: the engine writes whole points; each page's MediaBox is set to the page's
-//   own size to the thousandth of a point, the drawing still anchored at the top-left corner.
-// Glyph positions and drawing are untouched. The file is written anew beside itself and takes
-// its name again once written.
+//   own size to the thousandth of a point, its top-left corner where the drawing has it.
+// Glyph positions and drawing are untouched. Memory does not grow with the file: the pages'
+// boxes are written over in place and the new maps appended as an update of the file.
 class PdfTextLayer {
 public:
     // pageMm: the page's size in millimetres as the reader holds it (turned for landscape); an
