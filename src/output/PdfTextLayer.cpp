@@ -71,6 +71,13 @@ public:
         return ::pwrite(m_fd, bytes.constData(), size_t(bytes.size()), at) == bytes.size();
     }
 
+    // Whether the file ends as a PDF ends.
+    bool whole() const
+    {
+        const qint64 size = ::lseek(m_fd, 0, SEEK_END);
+        return read(std::max<qint64>(0, size - 32), std::min<qint64>(32, size)).trimmed().endsWith("%%EOF");
+    }
+
     // The table and the trailer, from the end of the file.
     bool open(QPDF& context)
     {
@@ -174,16 +181,21 @@ public:
         , m_log(log)
     {
         if (!pageMm.isEmpty()) {
-            // To the thousandth of a point: 100 × 70 mm is 283.465 × 198.425 pt.
+            // To the ten-thousandth of a point, never above the exact size (100 × 70 mm is
+            // 283.4645 × 198.4251 pt): a reader that rounds the page up to whole pixels gets
+            // the pixels of the exact page, not one more.
             constexpr double pointsPerMm = 72.0 / 25.4;
-            m_width = std::round(pageMm.width() * pointsPerMm * 1000) / 1000;
-            m_height = std::round(pageMm.height() * pointsPerMm * 1000) / 1000;
+            m_width = std::floor(pageMm.width() * pointsPerMm * 1e4 + 1e-6) / 1e4;
+            m_height = std::floor(pageMm.height() * pointsPerMm * 1e4 + 1e-6) / 1e4;
         }
     }
 
     Status run()
     {
         renewContext();
+        // A file cut short (a full disk) is a file not written, said as such.
+        if (!m_file.whole())
+            return Status::failure(QStringLiteral("the PDF is cut short: the disk may be full"));
         if (!m_file.open(*m_context))
             return formFailure();
         // Every object's head, a piece of the table at a time: pages and Type0 fonts are what
@@ -242,9 +254,9 @@ private:
             return formFailure();
         const QPDFObjectHandle::Rectangle old = box.getArrayAsRectangle();
         const QByteArray exact = QByteArray::fromStdString(QPDFObjectHandle::newArray(
-            std::vector<QPDFObjectHandle> { QPDFObjectHandle::newReal(old.llx, 3),
-                QPDFObjectHandle::newReal(old.ury - m_height, 3), QPDFObjectHandle::newReal(old.llx + m_width, 3),
-                QPDFObjectHandle::newReal(old.ury, 3) })
+            std::vector<QPDFObjectHandle> { QPDFObjectHandle::newReal(old.llx, 4),
+                QPDFObjectHandle::newReal(old.ury - m_height, 4), QPDFObjectHandle::newReal(old.llx + m_width, 4),
+                QPDFObjectHandle::newReal(old.ury, 4) })
                                                                .unparse());
         const qsizetype key = raw.indexOf("/MediaBox");
         const qsizetype open = raw.indexOf('[', key);

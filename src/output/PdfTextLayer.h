@@ -17,7 +17,8 @@ class QPrinter;
 //   missing from the file) fails the file, named: a PDF whose text reads as look-alike
 //   characters is never left standing. So does a file not in the engine's form.
 // - the page size: the engine writes whole points; each page's MediaBox is set to the page's
-//   own size to the thousandth of a point, its top-left corner where the drawing has it.
+//   own size to the ten-thousandth of a point (never above it), its top-left corner where the
+//   drawing has it.
 // Glyph positions and drawing are untouched. Memory does not grow with the file: the pages'
 // boxes are written over in place and the new maps appended as an update of the file.
 class PdfTextLayer {
