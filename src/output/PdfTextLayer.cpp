@@ -79,8 +79,10 @@ public:
     }
 
     // The table and the trailer, from the end of the file.
-    bool open(QPDF& context)
+    bool open()
     {
+        m_context.emptyPDF();
+        QPDF& context = m_context;
         m_size = ::lseek(m_fd, 0, SEEK_END);
         const QByteArray tail = read(std::max<qint64>(0, m_size - 1024), std::min<qint64>(1024, m_size));
         const qsizetype start = tail.lastIndexOf("startxref");
@@ -159,6 +161,7 @@ private:
     qint64 m_xref = 0;
     qint64 m_entries = 0;
     int m_count = 0;
+    QPDF m_context; // the trailer's, for as long as the file is worked on
     QPDFObjectHandle m_trailer;
 };
 
@@ -196,7 +199,7 @@ public:
         // A file cut short (a full disk) is a file not written, said as such.
         if (!m_file.whole())
             return Status::failure(QStringLiteral("the PDF is cut short: the disk may be full"));
-        if (!m_file.open(*m_context))
+        if (!m_file.open())
             return formFailure();
         // Every object's head, a piece of the table at a time: pages and Type0 fonts are what
         // is worked on.

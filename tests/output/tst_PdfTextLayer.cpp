@@ -158,6 +158,39 @@ private Q_SLOTS:
         QCOMPARE(PdfTextLayer::message(written, QStringLiteral("其他")), expected);
     }
 
+    // Past a thousand pages the file is worked on in pieces: the last page keeps its size and text.
+    void longDocumentKeepsItsSizeAndText()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("长.pdf"));
+        const QRawFont cjk = font(QStringLiteral("Noto Sans CJK SC"));
+        {
+            QPdfWriter pdf(file);
+            pdf.setPageSize(QPageSize(QSizeF(100, 70), QPageSize::Millimeter));
+            pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
+            pdf.setResolution(1200);
+            QPainter painter(&pdf);
+            for (int i = 0; i < 1100; ++i) {
+                if (i > 0)
+                    pdf.newPage();
+                drawGlyphs(painter, cjk, QStringLiteral("日本"));
+            }
+        }
+        PdfGlyphLog log;
+        logChars(log, cjk, QStringLiteral("日本"));
+        const Status written = PdfTextLayer::write(file, log, QSizeF(100, 70));
+        QVERIFY2(written.ok(), qPrintable(written.error()));
+        const QStringList last { QStringLiteral("-f"), QStringLiteral("1100"), QStringLiteral("-l"),
+            QStringLiteral("1100"), file };
+        QCOMPARE(run(QStringLiteral("pdftotext"), last + QStringList { QStringLiteral("-") }).trimmed(),
+            QStringLiteral("日本"));
+        const auto size = QRegularExpression(QStringLiteral("Page\\s+1100 size:\\s+([0-9.]+) x ([0-9.]+) pts"))
+                              .match(run(QStringLiteral("pdfinfo"), last));
+        QVERIFY(size.hasMatch());
+        QVERIFY(
+            qAbs(size.captured(1).toDouble() - 283.465) < 0.01 && qAbs(size.captured(2).toDouble() - 198.425) < 0.01);
+    }
+
     // Through the printing road: the file never stands, and the reason reaches the caller.
     void unmappedFontLeavesNoFile()
     {
