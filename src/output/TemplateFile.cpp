@@ -2,10 +2,13 @@
 
 #include "base/AppPaths.h"
 #include "layout/Picture.h"
+#include "output/ImageExport.h"
+#include "output/StoreOutputSource.h"
 #include "store/TemplateFileMessages.h"
 #include "store/TemplateRows.h"
 #include "store/TemplateStore.h"
 
+#include <QBuffer>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -18,6 +21,26 @@
 namespace {
 
 const QString kDescription = QStringLiteral("template.json");
+const QString kPreview = QStringLiteral("preview.png");
+
+// The certificate as the board shows it (placeholders as typed), reference background included.
+QByteArray previewOf(TemplateStore& store, const QString& templateId)
+{
+    StoreOutputSource source(store, [templateId] { return templateId; }, [] { return nullptr; },
+        [] { return QColor(Qt::white); });
+    Result<OutputPage> page = source.page();
+    Result<PaintCertificate> paint = source.painter(true);
+    if (!page || !paint || page->widthMm <= 0 || page->heightMm <= 0)
+        return {};
+    const int width = TemplateFile::PreviewWidth;
+    const int height = qBound(1, qRound(width * page->heightMm / page->widthMm), 4 * width);
+    const QImage image = ImageExport::render(*page, QSize(width, height), Qt::white, *paint, -1);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (image.isNull() || !buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG"))
+        return {};
+    return bytes;
+}
 
 struct ZipCloser {
     void operator()(zip_t* z) const { zip_discard(z); }
@@ -231,6 +254,8 @@ Status TemplateFile::exportTo(TemplateStore& store, const QString& templateId, c
             == 0;
     };
     bool ok = add(kDescription, description, true);
+    if (const QByteArray preview = previewOf(store, templateId); ok && !preview.isEmpty())
+        ok = add(kPreview, preview, false);
     for (auto it = package.pictures.cbegin(); ok && it != package.pictures.cend(); ++it)
         ok = add(it.key(), it.value(), it.key().endsWith(QLatin1String(".bmp")));
     if (!ok || zip_close(z.get()) != 0)
@@ -289,4 +314,30 @@ Result<QString> TemplateFile::copy(TemplateStore& store, const QString& template
     if (!contents)
         return contents.status();
     return TemplateRows::addAsNew(store, *contents, copySuffix());
+}
+
+QImage TemplateFile::preview(const QString& file, int side)
+{
+    Archive archive;
+    if (!archive.open(file) || !archive.contains(kPreview))
+        return {};
+    Result<QByteArray> bytes = archive.read(kPreview);
+    if (!bytes)
+        return {};
+    return Picture::fromBytes(*bytes).image(QSize(side, side));
+}
+
+QStringList TemplateFile::gallery()
+{
+    QStringList files, names;
+    for (const QString& folder : { AppPaths::programFolder(), AppPaths::installFolder() }) {
+        const QDir dir(folder + QStringLiteral("/templates"));
+        for (const QFileInfo& f : dir.entryInfoList({ QStringLiteral("*.") + suffix() }, QDir::Files, QDir::Name)) {
+            if (names.contains(f.fileName()))
+                continue;
+            names << f.fileName();
+            files << f.absoluteFilePath();
+        }
+    }
+    return files;
 }

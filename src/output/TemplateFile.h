@@ -3,13 +3,16 @@
 #include "base/Status.h"
 #include "store/TemplateDescription.h"
 
+#include <QImage>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class TemplateStore;
 
 // A template as one file, "名称.mjt": a zip archive holding template.json (TemplateDescription)
-// and each stored picture as its own file under pictures/, the reference background included.
+// and each stored picture as its own file under pictures/, the reference background included,
+// and preview.png, a small picture of the certificate for the gallery (never read back as rows).
 //
 // A file to import is checked whole before anything is written: its archive, every entry's
 // name and size (a zip bomb stops at the limits below, on the declared and on the inflated
@@ -44,6 +47,16 @@ public:
 
     // Duplicates a template in the same database, named "（副本）"; returns the new identifier.
     static Result<QString> copy(TemplateStore& store, const QString& templateId);
+
+    // The small picture of the template a file carries (preview.png, drawn when it was
+    // exported), at most `side` pixels on each side; a null image when it has none.
+    static QImage preview(const QString& file, int side = 160);
+    static constexpr int PreviewWidth = 320;
+
+    // The template files a new template can start from: the *.mjt of the program folder's
+    // templates/ and then of the installation's (a name found in both is the program
+    // folder's), each folder in name order.
+    static QStringList gallery();
 
     static QString importSuffix() { return QStringLiteral("（导入）"); }
     static QString copySuffix() { return QStringLiteral("（副本）"); }

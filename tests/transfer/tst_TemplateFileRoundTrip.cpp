@@ -126,7 +126,11 @@ private Q_SLOTS:
         QVERIFY(file.endsWith(QStringLiteral("外部_模板.mjt")));
         QVERIFY(TemplateFile::exportTo(from.store, QStringLiteral("MB000001"), file).ok());
         const QMap<QString, QByteArray> entries = unzip(file);
-        QCOMPARE(entries.keys(), (QStringList { QStringLiteral("pictures/1.png"), QStringLiteral("template.json") }));
+        QCOMPARE(entries.keys(),
+            (QStringList { QStringLiteral("pictures/1.png"), QStringLiteral("preview.png"), QStringLiteral("template.json") }));
+        // The gallery's small picture: the B5 page, 320 pixels wide.
+        QCOMPARE(QImage::fromData(entries.value(QStringLiteral("preview.png"))).size(), QSize(320, 226));
+        QCOMPARE(TemplateFile::preview(file, 160).isNull(), false);
         QFile seal(QStringLiteral(MOJIAN_FIXTURES "/seal-60x30.png"));
         QVERIFY(seal.open(QIODevice::ReadOnly));
         QCOMPARE(entries.value(QStringLiteral("pictures/1.png")), seal.readAll());
