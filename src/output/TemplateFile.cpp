@@ -299,6 +299,11 @@ Result<QString> TemplateFile::importFrom(
     if (!package)
         return package.status();
     TemplateContents contents = package->contents;
+    // A reference background travels as the picture in the file. A path without its picture
+    // names a file of the machine the template came from, which is of no use here and could
+    // name anything on this one (a device, a share): it is not kept.
+    if (package->background.isEmpty())
+        contents.record.background.clear();
     if (!package->background.isEmpty()) {
         Result<QString> placed = placeBackground(contents.record.background, package->background);
         if (!placed)

@@ -99,7 +99,10 @@ private Q_SLOTS:
         QTemporaryDir files;
         ProgramFolder folder;
         const QString file = files.filePath(QStringLiteral("a.mjt"));
-        QVERIFY(zipUp(file, { { QStringLiteral("template.json"), description() }, { QStringLiteral("pictures/1.png"), smallPng() } }));
+        // A background named by a path whose picture the file does not carry is not kept.
+        const QByteArray json
+            = description(setValue(QStringLiteral("证书模板主表"), QStringLiteral("证书背景"), QStringLiteral("/dev/zero")));
+        QVERIFY(zipUp(file, { { QStringLiteral("template.json"), json }, { QStringLiteral("pictures/1.png"), smallPng() } }));
         Result<QString> id = TemplateFile::importFrom(folder.store, file);
         QVERIFY2(id.ok(), qPrintable(id.error()));
         QCOMPARE(*id, QStringLiteral("MB000001"));
@@ -108,6 +111,10 @@ private Q_SLOTS:
         QCOMPARE(seal.width, 30.5);
         QCOMPARE(seal.templateId, QStringLiteral("MB000001"));
         QCOMPARE(folder.store.loadQr(QStringLiteral("EW000001")).value().level, 2);
+        const TemplateRecord record = folder.store.loadTemplate(QStringLiteral("MB000001")).value();
+        QCOMPARE(record.name, QStringLiteral("外来模板"));
+        QCOMPARE(record.printWidth, 238);
+        QCOMPARE(record.background, QString());
     }
 
     void hostileFileIsRefused_data()

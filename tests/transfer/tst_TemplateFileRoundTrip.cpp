@@ -65,6 +65,9 @@ private Q_SLOTS:
         QFETCH(QString, workbook);
         QFETCH(int, templates);
         QTemporaryDir files;
+        // Each side writes its PDF under the same name, in a folder of its own.
+        QDir(files.path()).mkpath(QStringLiteral("from"));
+        QDir(files.path()).mkpath(QStringLiteral("to"));
         std::optional<DataSheet> sheet;
         if (!workbook.isEmpty()) {
             Result<DataSheet> imported = DataSheet::import(workbook, 1);
@@ -92,7 +95,7 @@ private Q_SLOTS:
                 QVERIFY2(written.ok(), qPrintable(written.error()));
                 packages << file;
                 sent << TemplateRows::load(from.store, t.id).value();
-                before << draw(from.store, t.id, rows, row, files.filePath(QStringLiteral("from.pdf")));
+                before << draw(from.store, t.id, rows, row, files.filePath(QStringLiteral("from/c.pdf")));
                 QCOMPARE(before.last().fault, QString());
                 QVERIFY(!before.last().board.isNull() && !before.last().exported.isNull());
                 QVERIFY(before.last().pdf.size() > 1000);
@@ -108,7 +111,7 @@ private Q_SLOTS:
             QCOMPARE(arrived.record.name, sent[i].record.name); // the name was free here
             if (!sent[i].record.background.isEmpty())
                 QVERIFY(arrived.record.background.startsWith(QStringLiteral("backgrounds/导入/")));
-            const Drawn after = draw(to.store, *id, rows, row, files.filePath(QStringLiteral("to.pdf")));
+            const Drawn after = draw(to.store, *id, rows, row, files.filePath(QStringLiteral("to/c.pdf")));
             QCOMPARE(after.fault, QString());
             QVERIFY(after.board == before[i].board);
             QVERIFY(after.exported == before[i].exported);
@@ -215,6 +218,8 @@ private Q_SLOTS:
     void copyDuplicatesInPlace()
     {
         QTemporaryDir files;
+        QDir(files.path()).mkpath(QStringLiteral("a"));
+        QDir(files.path()).mkpath(QStringLiteral("b"));
         ProgramFolder folder(QStringLiteral(MOJIAN_FIXTURES "/store-every-kind.mdb"));
         const QString id = TemplateFile::copy(folder.store, QStringLiteral("MB000001")).value();
         QCOMPARE(id, QStringLiteral("MB000002"));
@@ -223,8 +228,8 @@ private Q_SLOTS:
         const TemplateContents copy = TemplateRows::load(folder.store, id).value();
         QVERIFY(sameRows(original, copy));
         QCOMPARE(copy.items.size(), 4);
-        const Drawn a = draw(folder.store, QStringLiteral("MB000001"), nullptr, -1, files.filePath(QStringLiteral("a.pdf")));
-        const Drawn b = draw(folder.store, id, nullptr, -1, files.filePath(QStringLiteral("b.pdf")));
+        const Drawn a = draw(folder.store, QStringLiteral("MB000001"), nullptr, -1, files.filePath(QStringLiteral("a/c.pdf")));
+        const Drawn b = draw(folder.store, id, nullptr, -1, files.filePath(QStringLiteral("b/c.pdf")));
         QVERIFY(a.board == b.board);
         QVERIFY(a.pdf == b.pdf);
     }
