@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QImageReader>
 #include <QSaveFile>
 #include <memory>
 #include <zip.h>
@@ -165,6 +166,15 @@ private:
 // A stored picture must be one the program can draw: decodable, within the picture limits.
 Status checkPicture(const QString& name, const QByteArray& bytes)
 {
+    // The size a picture claims in its header counts before any decoding: a header that
+    // claims more pixels than any stored picture may have is refused as too large, even when
+    // the data behind it would not decode at all.
+    QBuffer header;
+    header.setData(bytes);
+    header.open(QIODevice::ReadOnly);
+    const QSize claimed = QImageReader(&header).size();
+    if (claimed.isValid() && qint64(claimed.width()) * claimed.height() > Picture::MaxPixels)
+        return Status::failure(TemplateFileMessages::tooLarge(name));
     const Picture picture = Picture::fromBytes(bytes);
     if (picture.fault() == PictureFault::TooLarge)
         return Status::failure(TemplateFileMessages::tooLarge(name));

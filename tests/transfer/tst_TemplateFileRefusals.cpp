@@ -262,6 +262,5 @@ private Q_SLOTS:
     }
 };
 
-Q_DECLARE_METATYPE(Entries)
 MOJIAN_TEST(TestTemplateFileRefusals)
 #include "tst_TemplateFileRefusals.moc"

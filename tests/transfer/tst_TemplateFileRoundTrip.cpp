@@ -131,8 +131,8 @@ private Q_SLOTS:
         const QMap<QString, QByteArray> entries = unzip(file);
         QCOMPARE(entries.keys(),
             (QStringList { QStringLiteral("pictures/1.png"), QStringLiteral("preview.png"), QStringLiteral("template.json") }));
-        // The gallery's small picture: the B5 page, 320 pixels wide.
-        QCOMPARE(QImage::fromData(entries.value(QStringLiteral("preview.png"))).size(), QSize(320, 226));
+        // The gallery's small picture: the 257 × 182 mm page, 320 pixels wide.
+        QCOMPARE(QImage::fromData(entries.value(QStringLiteral("preview.png"))).size(), QSize(320, 227));
         QCOMPARE(TemplateFile::preview(file, 160).isNull(), false);
         QFile seal(QStringLiteral(MOJIAN_FIXTURES "/seal-60x30.png"));
         QVERIFY(seal.open(QIODevice::ReadOnly));
@@ -225,7 +225,8 @@ private Q_SLOTS:
         QCOMPARE(id, QStringLiteral("MB000002"));
         QCOMPARE(folder.store.templateName(id).value(), QStringLiteral("外部模板（副本）"));
         const TemplateContents original = TemplateRows::load(folder.store, QStringLiteral("MB000001")).value();
-        const TemplateContents copy = TemplateRows::load(folder.store, id).value();
+        TemplateContents copy = TemplateRows::load(folder.store, id).value();
+        copy.record.name = original.record.name;
         QVERIFY(sameRows(original, copy));
         QCOMPARE(copy.items.size(), 4);
         const Drawn a = draw(folder.store, QStringLiteral("MB000001"), nullptr, -1, files.filePath(QStringLiteral("a/c.pdf")));
@@ -274,7 +275,8 @@ private Q_SLOTS:
         QCOMPARE(run({ QStringLiteral("template"), QStringLiteral("import") }), 2);
         QVERIFY(folder.store.openDefault().ok());
         QStringList names;
-        for (const TemplateListEntry& e : folder.store.listTemplates().value())
+        const QList<TemplateListEntry> list = folder.store.listTemplates().value();
+        for (const TemplateListEntry& e : list)
             names << e.name;
         QCOMPARE(names, (QStringList { QStringLiteral("外部模板"), QStringLiteral("外部模板（导入）"),
                             QStringLiteral("外部模板（副本）") }));

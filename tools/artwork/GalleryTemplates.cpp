@@ -39,7 +39,8 @@ QByteArray encoded(const QImage& image, const char* format)
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format, 92);
+    // A PNG is stored at Qt's default compression; a JPEG at a quality that keeps lines clean.
+    image.save(&buffer, format, qstrcmp(format, "PNG") == 0 ? -1 : 92);
     return bytes;
 }
 
