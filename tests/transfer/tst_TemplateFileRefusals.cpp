@@ -18,30 +18,25 @@ namespace {
 
 using Entries = QList<std::pair<QString, QByteArray>>;
 
-// A BMP that claims width × height at 24 bits in its header (width × height × 3 bytes) and holds
-// no pixels at all.
-QByteArray bmpClaiming(quint32 width, quint32 height)
+// A small real JPEG whose frame header is changed to claim width × height: 20000 × 20000 at
+// three bytes a pixel is 1.2 GB once decoded.
+QByteArray jpegClaiming(quint16 width, quint16 height)
 {
-    auto le = [](QByteArray& b, quint32 v, int bytes) {
-        for (int i = 0; i < bytes; ++i)
-            b.append(char((v >> (8 * i)) & 0xFF));
-    };
-    QByteArray b("BM");
-    le(b, 54, 4); // file size as written
-    le(b, 0, 4);
-    le(b, 54, 4); // pixels start
-    le(b, 40, 4); // header size
-    le(b, width, 4);
-    le(b, height, 4);
-    le(b, 1, 2); // planes
-    le(b, 24, 2); // bits per pixel
-    le(b, 0, 4); // no compression
-    le(b, width * height * 3, 4);
-    le(b, 2835, 4);
-    le(b, 2835, 4);
-    le(b, 0, 4);
-    le(b, 0, 4);
-    return b;
+    QImage image(16, 16, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG");
+    const qsizetype frame = bytes.indexOf(QByteArray("\xFF\xC0", 2));
+    if (frame < 0)
+        return {};
+    // FF C0, length (2), precision (1), height (2), width (2).
+    bytes[frame + 5] = char(height >> 8);
+    bytes[frame + 6] = char(height & 0xFF);
+    bytes[frame + 7] = char(width >> 8);
+    bytes[frame + 8] = char(width & 0xFF);
+    return bytes;
 }
 
 QByteArray smallPng()
@@ -133,7 +128,7 @@ private Q_SLOTS:
                                   << QStringLiteral("模板文件中的“pictures/1.png”过大，超出允许的大小，") + none;
         QTest::newRow("picture claiming 1 GB")
             << Entries { { QStringLiteral("template.json"), description() },
-                   { QStringLiteral("pictures/1.png"), bmpClaiming(18919, 18919) } }
+                   { QStringLiteral("pictures/1.png"), jpegClaiming(20000, 20000) } }
             << QStringLiteral("模板文件中的“pictures/1.png”过大，超出允许的大小，") + none;
         QTest::newRow("parent folder in an entry")
             << Entries { { QStringLiteral("template.json"), description({}, QStringLiteral("../1.png")) },
