@@ -7,6 +7,7 @@
 #include "editing/BoardMenu.h"
 #include "editing/PictureForm.h"
 #include "editing/TemplateEditing.h"
+#include "editing/TemplateFileActions.h"
 #include "editing/TemplateList.h"
 #include "editing/UndoStacks.h"
 #include "layout/SheetContents.h"
@@ -119,6 +120,7 @@ MainControllers::MainControllers(MainWindow& window, TemplateStore& store)
     // filled anew with nothing selected, which empties the panels and the board.
     auto* maintenance = new MaintenanceActions(&window, store);
     connect(maintenance, &MaintenanceActions::databaseReplaced, this, &MainControllers::reloadTemplates);
+    new TemplateFileActions(&window, store, m_editing);
 
     qApp->installEventFilter(this);
 }
