@@ -164,11 +164,15 @@ true'
   parallel --nonall --tag --sshloginfile "$sshloginfile" --quote sh -c "$check" sh "$batch" "$folder" "$sheet" "$outdir" \
     >"$scratch/check" || fail "a machine of $sshloginfile could not be reached or checked"
   store_sum=$(sum_of "$folder/data/mb.mdb"); sheet_sum=$(sum_of "$sheet")
-  hosts=$(cut -f1 "$scratch/check" | sort -u)
+  # The machines as parallel names them in its tags: each login without its "N/" of cores.
+  hosts=$(sed -e 's/^[[:space:]]*//' -e 's/[[:space:]]*$//' -e '/^#/d' -e '/^$/d' -e 's|^[0-9][0-9]*/||' "$sshloginfile" | sort -u)
   wrong=0
   has() { grep -qxF "$host"$'\t'"$1" "$scratch/check"; }
   while IFS= read -r host; do
     [ "$host" = : ] && shown="this machine" || shown=$host
+    if ! cut -f1 "$scratch/check" | grep -qxF -- "$host"; then
+      echo "$me: $shown: no answer to the check (can it run sh, sha256sum and mktemp?)" >&2; wrong=1; continue
+    fi
     probe=$(grep -F "$host"$'\t'"probe " "$scratch/check" | head -1 | cut -f2 | cut -d' ' -f2- || true)
     if [ -n "$probe" ] && [ -e "$probe" ]; then rm -f -- "$probe"
     else echo "$me: $shown: $outdir is not the output folder this machine sees (a shared folder is needed)" >&2; wrong=1

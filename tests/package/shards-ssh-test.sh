@@ -28,7 +28,7 @@ if [ "$(id -u)" -eq 0 ]; then
   cp "$shards" "$copy/tools/"; cp "$0" "$copy/tests/package/"; cp -r "$build/bin" "$copy/build/bin"
   chown -R "$user" "$copy"
   status=0
-  runuser -u "$user" -- env -i PATH=/usr/bin:/bin HOME="$(getent passwd "$user" | cut -d: -f6)" LANG=C.UTF-8 \
+  runuser -u "$user" -- env -i PATH=/usr/bin:/bin HOME="$(getent passwd "$user" | cut -d: -f6)" SHELL=/bin/sh LANG=C.UTF-8 \
     bash "$copy/tests/package/$(basename "$0")" "$copy/build" || status=$?
   rm -rf "$copy"
   exit "$status"
@@ -149,6 +149,7 @@ if unshare -rm true 2>/dev/null; then
 while [ $# -gt 0 ]; do case "$1" in -l|-p|-o|-F) shift 2 ;; -*) shift ;; *) break ;; esac; done
 shift
 [ "${1:-}" != -- ] || shift
+export SHELL=/bin/sh # as sshd sets it
 exec unshare -rm sh -c 'mount -t tmpfs none "$0" && exec sh -c "$1"' "$MOJIAN_HIDDEN" "$*"
 EOF
   chmod +x "$work/elsewhere"
