@@ -132,13 +132,15 @@ echo "   400 pictures where the caller looks"
 echo "== a PDF over ssh keeps the document information"
 (cd "$caller" && "$batch" --program-folder "$program" pdf --template MB000001 --sheet "$program/示例名单.xlsx" \
   --header-row 1 --out one.pdf >/dev/null 2>&1) || fail "the single PDF"
+# What a killed shard of an earlier run left: its part and the part's scratch file.
+touch "$caller/all.shard-1.pdf" "$caller/.all.shard-2.pdf.mojian-Ab12Cd"
 (cd "$caller" && bash "$shards" --shards 2 --sshloginfile "$work/hosts" --batch "$batch" --program-folder "$program" \
   pdf --template MB000001 --sheet "$program/示例名单.xlsx" --header-row 1 --out all.pdf) >/dev/null 2>"$work/shards.err" \
   || fail "the sharded PDF: $(tail -5 "$work/shards.err")"
 info() { pdfinfo "$1" | grep -E '^(Title|Creator|Producer|Pages):'; }
 [ "$(info "$caller/all.pdf")" = "$(info "$caller/one.pdf")" ] \
   || fail "the joined PDF differs: $(info "$caller/all.pdf") / $(info "$caller/one.pdf")"
-[ -z "$(find "$caller" -name '*shard*')" ] || fail "parts left: $(find "$caller" -name '*shard*')"
+[ -z "$(find "$caller" -name '*shard*' -o -name '*.mojian-*')" ] || fail "parts left: $(find "$caller" -name '*shard*')"
 
 echo "== a machine that sees other folders is named"
 if unshare -rm true 2>/dev/null; then
