@@ -29,7 +29,7 @@ foreach(program mojian mojian-batch)
   add_custom_command(OUTPUT ${page}.gz
     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/package/man
     COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8
-      ${MOJIAN_HELP2MAN} --no-info --include ${CMAKE_SOURCE_DIR}/resources/man/${program}.h2m
+      ${MOJIAN_HELP2MAN} --locale=C.UTF-8 --no-info --include ${CMAKE_SOURCE_DIR}/resources/man/${program}.h2m
       --output ${page} $<TARGET_FILE:${program}>
     COMMAND gzip -9nf ${page}
     DEPENDS ${program} ${CMAKE_SOURCE_DIR}/resources/man/${program}.h2m

@@ -505,7 +505,7 @@ private slots:
             QStringLiteral("--out"), out };
         const QStringList pdfMb01 { QStringLiteral("pdf"), QStringLiteral("--template"), QStringLiteral("MB01"),
             QStringLiteral("--out"), pdf };
-        const QString usage = QStringLiteral("usage: mojian-batch");
+        const QString usage = QStringLiteral("详见 mojian-batch --help");
 
         QTest::newRow("no command") << QStringList {} << 2 << usage;
         QTest::newRow("unknown command") << QStringList { QStringLiteral("draw") } << 2 << usage;
@@ -672,7 +672,7 @@ private slots:
         QTest::addColumn<QStringList>("notShown");
         QTest::newRow("all commands") << QStringList { QStringLiteral("--help") }
                                       << QStringList { QStringLiteral("  templates [--json]  "),
-                                             QStringLiteral("  sheet FILE --header-row N [--json]  "),
+                                             QStringLiteral("  sheet FILE --header-row N [--json]\n"),
                                              QStringLiteral("  export --template ID --out DIR [--sheet FILE "
                                                             "--header-row N] [--rows LIST] [--size WxH | --dpi D] "
                                                             "[--quality Q] [--allow-incomplete]\n"),
