@@ -48,12 +48,13 @@ set(CPACK_PACKAGE_CONTACT "${MOJIAN_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${MOJIAN_HOMEPAGE}")
 # The long description (the summary line is CPACK_PACKAGE_DESCRIPTION_SUMMARY).
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-  "墨笺 designs certificates and ID documents and prints them onto blank pre-printed\n"
-  "certificate stock. Templates live in a local password-protected database; texts,\n"
-  "seals, pictures, QR codes and barcodes are placed in millimetres, and the rows of\n"
-  "an Excel workbook (.xlsx, .xls) or a text sheet (.csv) are merged into them.\n"
-  "Each certificate becomes one print job, one JPG picture or a page of a PDF.\n"
+  "墨笺 designs certificates and ID documents and prints them onto blank\n"
+  "pre-printed certificate stock. Templates live in a local password-protected\n"
+  "database; texts, seals, pictures, QR codes and barcodes are placed in\n"
+  "millimetres, and the rows of an Excel workbook (.xlsx, .xls) or a text sheet\n"
+  "(.csv) are merged into them. Each certificate becomes one print job, one JPG\n"
+  "picture or a page of a PDF.\n"
   "\n"
-  "The window speaks Chinese. The command mojian-batch makes the same certificates\n"
-  "from scripts, without a display.")
+  "The window speaks Chinese. The command mojian-batch makes the same\n"
+  "certificates from scripts, without a display.")
 string(REPLACE ";" "" CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_DEBIAN_PACKAGE_DESCRIPTION}")
