@@ -6,6 +6,7 @@
 #include "batch/OutputFiles.h"
 #include "output/ImageExport.h"
 #include "output/PdfFile.h"
+#include "output/PdfTextLayer.h"
 #include "output/PrintCalibration.h"
 #include "output/RowSelection.h"
 #include "output/PrintJob.h"
@@ -338,7 +339,8 @@ int BatchCommand::pdf()
             written << target;
     }
     if (!outcome.complete())
-        return fail(kPdfWriteFailed + stoppedAfter(outcome.done, QStringLiteral("输出")));
+        return fail(PdfTextLayer::message(outcome.status, kPdfWriteFailed)
+            + stoppedAfter(outcome.done, QStringLiteral("输出")));
     if (toOutput)
         return StandardStreams::copyToOutput(target) ? 0 : fail(kPdfWriteFailed);
     Console::out(QDir::toNativeSeparators(written.join(QLatin1Char('\n'))) + QLatin1Char('\n'));
