@@ -6,6 +6,7 @@
 # beside itself exactly as a portable copy does; AppPaths moves only the writable parts to the user.
 set(MOJIAN_INSTALL_DIR /opt/mojian)
 set(MOJIAN_DESKTOP_DIR ${CMAKE_SOURCE_DIR}/resources/desktop)
+include(${CMAKE_SOURCE_DIR}/cmake/PackagingDebian.cmake)
 
 # The program folder (component "program"): relative to the prefix, which is /opt/mojian in the package
 # and the archive's top folder in the portable copy.
@@ -54,7 +55,6 @@ endforeach()
 
 set(CPACK_PACKAGE_NAME mojian)
 set(CPACK_PACKAGE_VENDOR "墨笺项目组")
-set(CPACK_PACKAGE_CONTACT "墨笺项目组 <mojian@localhost>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Certificate designer that prints onto pre-printed stock (墨笺)")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_GENERATOR DEB TGZ)
@@ -63,8 +63,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # What the libraries do not tell: Chinese fonts for the certificates, Qt's own Chinese texts,
-# and libgsf, which is loaded only when an .xls workbook is read.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-noto-cjk, qt6-translations-l10n, libgsf-1-114")
+# libgsf, which is loaded only when an .xls workbook is read, and Qt's TIFF and WebP plugins
+# (pictures and backgrounds may be either).
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-noto-cjk, qt6-translations-l10n, libgsf-1-114, qt6-image-formats-plugins")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${MOJIAN_DESKTOP_DIR}/postinst)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # Each generator's own prefix and components are set in PackagingPerGenerator.cmake.

@@ -11,7 +11,8 @@ packages=(
   fonts-noto-cjk
   libzxing-dev poppler-utils xvfb xauth time
   cups-daemon cups-client printer-driver-cups-pdf
-  parallel
+  parallel qpdf openssh-client openssh-server
+  help2man lintian
   desktop-file-utils appstream
 )
 

@@ -5,6 +5,7 @@
 #include "base/Version.h"
 #include "app/MainControllers.h"
 #include "app/MainWindow.h"
+#include "app/StartOptions.h"
 #include "app/StartUp.h"
 #include "store/TemplateStore.h"
 #include "widgets/ChineseTranslations.h"
@@ -26,10 +27,15 @@ QString option(const QStringList& args, const QString& name)
 
 int Application::run(int argc, char** argv)
 {
+    if (const std::optional<int> answered = StartOptions::answerWithoutWindow(argc, argv))
+        return *answered;
     HeapSettings::keepFreedMemory();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("墨笺"));
     QApplication::setApplicationVersion(QStringLiteral(MOJIAN_VERSION));
+    // Docks and task bars match the window to its menu entry by this name (Wayland's app id, the
+    // startup notification) and by the X11 class that the entry names in StartupWMClass.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.mojian.Mojian"));
     const QStringList args = QApplication::arguments();
     ChineseTranslations::install();
     app.installEventFilter(new WheelGuard(&app));

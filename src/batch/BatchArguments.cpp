@@ -26,6 +26,24 @@ const QCommandLineOption& helpOption()
     return help;
 }
 
+const QCommandLineOption& versionOption()
+{
+    static const QCommandLineOption version(QStringLiteral("version"), QStringLiteral("version"));
+    return version;
+}
+
+// A workbook from standard input works anywhere; a PDF to standard output only as one file.
+QString judgeStandardStreams(const BatchArguments& a)
+{
+    if (!BatchArguments::isStandardStream(a.out))
+        return {};
+    if (a.command == Command::Export)
+        return QStringLiteral("export writes one file per row: --out - is for pdf only");
+    if (a.perRow)
+        return QStringLiteral("--per-row and --out - exclude each other");
+    return {};
+}
+
 // "--name" of an option with a value, of any command.
 bool takesValue(const QString& word)
 {
@@ -121,15 +139,20 @@ std::optional<BatchArguments> BatchArguments::parse(const QStringList& arguments
 {
     BatchArguments a;
     const QCommandLineOption folder = qtOption(BatchOptions::programFolder());
+    const QCommandLineOption quiet = qtOption(BatchOptions::quiet());
 
     // Before the command's name only the program folder and help; what follows is the command's.
     QCommandLineParser program;
     program.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
-    program.addOptions({ helpOption(), folder });
+    program.addOptions({ helpOption(), versionOption(), folder, quiet });
     if (!parseWith(program, QStringList { QStringLiteral("mojian-batch") } + arguments, error))
         return std::nullopt;
     if (program.isSet(helpOption()))
         return a;
+    if (program.isSet(versionOption())) {
+        a.command = Command::Version;
+        return a;
+    }
     const QStringList rest = program.positionalArguments();
     if (rest.isEmpty()) {
         *error = QStringLiteral("no command given");
@@ -142,7 +165,7 @@ std::optional<BatchArguments> BatchArguments::parse(const QStringList& arguments
     }
 
     QCommandLineParser own;
-    own.addOptions({ helpOption(), folder });
+    own.addOptions({ helpOption(), folder, quiet });
     QList<const Option*> options;
     for (const Group& group : groups(command->command))
         options += group.options;
@@ -164,6 +187,7 @@ std::optional<BatchArguments> BatchArguments::parse(const QStringList& arguments
         }
     }
     a.programFolder = own.isSet(folder) ? own.value(folder) : program.value(folder);
+    a.quiet = own.isSet(quiet) || program.isSet(quiet);
     for (const Option* option : options) {
         if (!own.isSet(option->name))
             continue;
@@ -190,6 +214,10 @@ std::optional<BatchArguments> BatchArguments::parse(const QStringList& arguments
     }
     if (own.isSet(QStringLiteral("rows")) && !own.isSet(QStringLiteral("sheet"))) {
         *error = QStringLiteral("--rows needs --sheet and --header-row");
+        return std::nullopt;
+    }
+    if (const QString wrongStream = judgeStandardStreams(a); !wrongStream.isEmpty()) {
+        *error = wrongStream;
         return std::nullopt;
     }
     return a;

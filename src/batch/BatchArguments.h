@@ -9,7 +9,7 @@
 // without the program folder is judged here, so that a wrong call is refused before anything
 // is read or written. The commands and their options are listed in BatchOptions.
 struct BatchArguments {
-    enum class Command { Templates, Sheet, Export, Pdf, Print, Help };
+    enum class Command { Templates, Sheet, Export, Pdf, Print, Help, Version };
 
     Command command = Command::Help;
     std::optional<Command> helpOn; // with Help: the command whose options are asked for
@@ -27,6 +27,11 @@ struct BatchArguments {
     QString printer; // print: empty is the default printer; pdf: the printer whose calibration applies
     QString rows; // --rows LIST, sheet row numbers; empty: every data row
     bool noCalibration = false;
+    bool quiet = false; // no progress on stderr
+    bool json = false; // templates, sheet: JSON instead of tab-separated lines
+
+    // "-" as a file: the workbook comes from standard input, the PDF goes to standard output.
+    static bool isStandardStream(const QString& file) { return file == QLatin1String("-"); }
 
     // The default picture size of an export, as the window proposes it: 1150 pixels wide and
     // as high as the page's proportions make it, so that a seal stays round.
@@ -42,4 +47,9 @@ struct BatchArguments {
 
     // The usage of all commands, or the options of one.
     static QString usage(std::optional<Command> command = std::nullopt);
+    // What a refused call prints: the reason, the usage line of the command named among the
+    // arguments (when one is), and where the whole usage is.
+    static QString usageError(const QStringList& arguments, const QString& error);
+    // "mojian-batch 2.5.1" and the licence line, for --version.
+    static QString version();
 };

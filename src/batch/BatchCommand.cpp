@@ -14,6 +14,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <cmath>
@@ -79,6 +82,7 @@ int BatchCommand::run()
         return print();
     case C::Sheet:
     case C::Help:
+    case C::Version:
         break;
     }
     return 0;
@@ -89,6 +93,13 @@ int BatchCommand::templates()
     const Result<QList<TemplateListEntry>> list = m_store.listTemplates();
     if (!list)
         return fail(kNoDatabase);
+    if (m_args.json) {
+        QJsonArray entries;
+        for (const TemplateListEntry& entry : *list)
+            entries.append(QJsonObject { { QStringLiteral("id"), entry.id }, { QStringLiteral("name"), entry.name } });
+        Console::out(QString::fromUtf8(QJsonDocument(entries).toJson(QJsonDocument::Indented)));
+        return 0;
+    }
     QString text;
     for (const TemplateListEntry& entry : *list)
         text += Console::tsvField(entry.id) + QLatin1Char('\t') + Console::tsvField(entry.name) + QLatin1Char('\n');
@@ -98,7 +109,16 @@ int BatchCommand::templates()
 
 std::optional<DataSheet> BatchCommand::importSheet()
 {
-    Result<DataSheet> sheet = DataSheet::import(m_args.sheetFile, m_args.headerRow);
+    QString file = m_args.sheetFile;
+    if (BatchArguments::isStandardStream(file)) {
+        const Result<QString> saved = m_streams.saveInput();
+        if (!saved) {
+            fail(saved.error());
+            return std::nullopt;
+        }
+        file = *saved;
+    }
+    Result<DataSheet> sheet = DataSheet::import(file, m_args.headerRow);
     if (!sheet) {
         fail(sheet.error());
         return std::nullopt;
@@ -111,6 +131,17 @@ int BatchCommand::sheet()
     const std::optional<DataSheet> sheet = importSheet();
     if (!sheet)
         return 1;
+    if (m_args.json) {
+        QJsonArray rows;
+        for (int row = 0; row < sheet->rowCount(); ++row) {
+            rows.append(QJsonObject { { QStringLiteral("row"), sheet->sheetRowNumber(row) },
+                { QStringLiteral("values"), QJsonArray::fromStringList(sheet->rowValues(row)) } });
+        }
+        const QJsonObject whole { { QStringLiteral("columns"), QJsonArray::fromStringList(sheet->columnNames()) },
+            { QStringLiteral("rows"), rows } };
+        Console::out(QString::fromUtf8(QJsonDocument(whole).toJson(QJsonDocument::Indented)));
+        return 0;
+    }
     QString line = QStringLiteral("行号");
     for (const QString& name : sheet->columnNames())
         line += QLatin1Char('\t') + Console::tsvField(name);
@@ -242,7 +273,7 @@ int BatchCommand::exportPictures()
         Console::out(QDir::toNativeSeparators(file) + QLatin1Char('\n'));
         return 0;
     }
-    ConsoleProgress progress(QStringLiteral("导出"));
+    ConsoleProgress progress(QStringLiteral("导出"), m_args.quiet);
     const int workers = BatchRun::defaultWorkers();
     const BatchOutcome outcome
         = ImageExport::exportBatch(m_args.out, page, pixels, background, *paint, rows, &progress, workers, quality);
@@ -267,7 +298,15 @@ int BatchCommand::pdf()
         rows.append(BatchRow { -1, 0 });
     if (!keepComplete(*output, &rows, m_args.background))
         return 1;
-    const QString target = QFileInfo(m_args.out).absoluteFilePath();
+    // "-": the PDF is made whole in a private folder, then copied to standard output.
+    const bool toOutput = BatchArguments::isStandardStream(m_args.out);
+    QString target = QFileInfo(m_args.out).absoluteFilePath();
+    if (toOutput) {
+        const Result<QString> file = m_streams.outputFile();
+        if (!file)
+            return fail(file.error());
+        target = *file;
+    }
     if (QFileInfo(target).isDir() || !OutputFiles::writableFolder(QFileInfo(target).absolutePath()))
         return fail(kPdfWriteFailed);
     Result<PaintCertificate> paint = output->painter(m_args.background);
@@ -277,7 +316,7 @@ int BatchCommand::pdf()
     if (!m_args.printer.isEmpty())
         paint = calibrated(*paint, m_args.printer);
 
-    ConsoleProgress progress(QStringLiteral("PDF"));
+    ConsoleProgress progress(QStringLiteral("PDF"), m_args.quiet);
     QStringList written;
     BatchOutcome outcome;
     if (m_args.perRow && linked) {
@@ -302,6 +341,8 @@ int BatchCommand::pdf()
     if (!outcome.complete())
         return fail(PdfTextLayer::message(outcome.status, kPdfWriteFailed)
             + stoppedAfter(outcome.done, QStringLiteral("输出")));
+    if (toOutput)
+        return StandardStreams::copyToOutput(target) ? 0 : fail(kPdfWriteFailed);
     Console::out(QDir::toNativeSeparators(written.join(QLatin1Char('\n'))) + QLatin1Char('\n'));
     return 0;
 }
@@ -332,7 +373,7 @@ int BatchCommand::print()
         outcome.status = PrintJob::printOne(printer, page, *paint, -1);
         outcome.done = outcome.status ? 1 : 0;
     } else {
-        ConsoleProgress progress(QStringLiteral("打印"));
+        ConsoleProgress progress(QStringLiteral("打印"), m_args.quiet);
         outcome = PrintJob::printBatch(printer, page, *paint, rows, &progress);
     }
     if (!outcome.complete())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "batch/BatchArguments.h"
+#include "batch/StandardStreams.h"
 #include "output/StoreOutputSource.h"
 #include "sheet/DataSheet.h"
 #include "store/TemplateStore.h"
@@ -38,4 +39,5 @@ private:
     TemplateStore m_store;
     std::optional<DataSheet> m_sheet; // the sheet of --sheet, once imported
     QList<BatchRow> m_rows; // the sheet's data rows that --rows chose (all without it)
+    StandardStreams m_streams; // "-" for --sheet or --out
 };

@@ -78,10 +78,11 @@ const QList<Option>& allOptions()
             { { C::Export, Use::Required }, { C::Pdf, Use::Required }, { C::Print, Use::Required } } },
         { QStringLiteral("out"), QStringLiteral("DIR"), QStringLiteral("the folder the pictures are written into"),
             text(&BatchArguments::out), { { C::Export, Use::Required } } },
-        { QStringLiteral("out"), QStringLiteral("FILE.pdf"), QStringLiteral("the PDF file written"),
+        { QStringLiteral("out"), QStringLiteral("FILE.pdf"), QStringLiteral("the PDF file written; - writes it to standard output"),
             text(&BatchArguments::out), { { C::Pdf, Use::Required } } },
         { QStringLiteral("sheet"), QStringLiteral("FILE"),
-            QStringLiteral("the workbook (.xlsx or .xls) whose data rows fill the certificates"),
+            QStringLiteral("the workbook (.xlsx, .xls or .csv) whose data rows fill the certificates; - reads it "
+                           "from standard input"),
             text(&BatchArguments::sheetFile),
             { { C::Export, Use::Together }, { C::Pdf, Use::Together }, { C::Print, Use::Together } } },
         { QStringLiteral("header-row"), QStringLiteral("N"), QStringLiteral("the sheet row holding the column names"),
@@ -117,6 +118,8 @@ const QList<Option>& allOptions()
                            "rows whose photo is missing are made without it"),
             flag(&BatchArguments::allowIncomplete),
             { { C::Export, Use::Optional }, { C::Pdf, Use::Optional }, { C::Print, Use::Optional } } },
+        { QStringLiteral("json"), QString(), QStringLiteral("writes JSON (UTF-8) instead of tab-separated lines"),
+            flag(&BatchArguments::json), { { C::Templates, Use::Optional }, { C::Sheet, Use::Optional } } },
     };
     return all;
 }
@@ -136,10 +139,12 @@ const QList<Subcommand>& subcommands()
 {
     static const QList<Subcommand> all {
         { C::Templates, QStringLiteral("templates"), {}, {}, {},
-            { QStringLiteral("one line per template: 编号, a tab, 模板名称") } },
+            { QStringLiteral("one line per template: 编号, a tab, 模板名称;"),
+                QStringLiteral("--json: [{\"id\": 编号, \"name\": 模板名称}, …]") } },
         { C::Sheet, QStringLiteral("sheet"), QStringLiteral("FILE"), QStringLiteral("sheet needs a workbook file"),
             [](BatchArguments& a, const QString& file) { a.sheetFile = file; },
-            { QStringLiteral("the imported rows as TSV (行号, then the column names)") } },
+            { QStringLiteral("the imported rows as TSV (行号, then the column names); FILE - reads standard input;"),
+                QStringLiteral("--json: {\"columns\": [names], \"rows\": [{\"row\": 行号, \"values\": [texts]}, …]}") } },
         { C::Export, QStringLiteral("export"), {}, {}, {},
             { QStringLiteral("one JPG per data row, DIR/<sheet row number>.jpg;"),
                 QStringLiteral("without a sheet DIR/<ID>.jpg; by default 1150 pixels wide"),
@@ -168,6 +173,13 @@ const Subcommand& subcommand(Command command)
             return s;
     }
     Q_UNREACHABLE();
+}
+
+const Option& quiet()
+{
+    static const Option quiet { QStringLiteral("quiet"), QString(), QStringLiteral("no progress on stderr"),
+        flag(&BatchArguments::quiet), {} };
+    return quiet;
 }
 
 const Option& programFolder()

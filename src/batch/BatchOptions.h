@@ -61,6 +61,7 @@ const Subcommand* subcommand(const QString& name); // nullptr: no command of tha
 const Subcommand& subcommand(Command command); // not Help
 // Taken before the command's name and after it.
 const Option& programFolder();
+const Option& quiet();
 QList<Group> groups(Command command);
 
 } // namespace BatchOptions

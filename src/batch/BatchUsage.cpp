@@ -1,6 +1,7 @@
 // The usage texts of mojian-batch, written from the tables of its commands and options.
 #include "batch/BatchArguments.h"
 #include "batch/BatchOptions.h"
+#include "base/Version.h"
 
 using namespace BatchOptions;
 
@@ -45,13 +46,31 @@ QString row(const QString& words, const QStringList& meaning)
 }
 } // namespace
 
+QString BatchArguments::usageError(const QStringList& arguments, const QString& error)
+{
+    QString text = QStringLiteral("mojian-batch: ") + error + QLatin1Char('\n');
+    for (const QString& word : arguments) {
+        if (const Subcommand* command = subcommand(word)) {
+            text += QStringLiteral("usage: mojian-batch [--program-folder DIR] ") + synopsis(*command) + QLatin1Char('\n');
+            break;
+        }
+    }
+    return text + QStringLiteral("详见 mojian-batch --help\n");
+}
+
+QString BatchArguments::version()
+{
+    return QStringLiteral("mojian-batch " MOJIAN_VERSION "\n");
+}
+
 QString BatchArguments::usage(std::optional<Command> command)
 {
     if (!command) {
-        QString text = QStringLiteral("usage: mojian-batch [--program-folder DIR] COMMAND [OPTIONS]\n");
+        QString text = QStringLiteral("usage: mojian-batch [--program-folder DIR] [--quiet] COMMAND [OPTIONS]\n");
         for (const Subcommand& s : subcommands())
             text += row(synopsis(s), s.description);
         text += row(QStringLiteral("COMMAND --help"), { QStringLiteral("the options of one command") });
+        text += row(QStringLiteral("--version"), { QStringLiteral("the version of mojian-batch") });
         return text + exitStatus();
     }
     const Subcommand& s = subcommand(*command);
@@ -64,6 +83,8 @@ QString BatchArguments::usage(std::optional<Command> command)
             text += row(option->withValue(), { option->description });
     }
     text += row(BatchOptions::programFolder().withValue(), { BatchOptions::programFolder().description });
+    if (command != Command::Templates && command != Command::Sheet)
+        text += row(BatchOptions::quiet().withValue(), { BatchOptions::quiet().description });
     text += row(QStringLiteral("-h, --help"), { QStringLiteral("this text") });
     return text + exitStatus();
 }

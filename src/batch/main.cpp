@@ -43,16 +43,25 @@ int main(int argc, char** argv)
     QString error;
     const std::optional<BatchArguments> arguments = BatchArguments::parse(given, &error);
     if (!arguments) {
-        Console::err(QStringLiteral("mojian-batch: ") + error + QLatin1Char('\n') + BatchArguments::usage());
+        Console::err(BatchArguments::usageError(given, error));
         return 2;
     }
+    int status = 0;
     if (arguments->command == BatchArguments::Command::Help) {
         Console::out(BatchArguments::usage(arguments->helpOn));
-        return 0;
+    } else if (arguments->command == BatchArguments::Command::Version) {
+        Console::out(BatchArguments::version());
+    } else {
+        if (!arguments->programFolder.isEmpty())
+            AppPaths::setProgramFolder(QDir(arguments->programFolder).absolutePath());
+        if (QString error; !AppPaths::prepareProgramFolder(&error))
+            Console::err(QStringLiteral("mojian-batch: ") + error + QLatin1Char('\n'));
+        status = BatchCommand(*arguments).run();
     }
-    if (!arguments->programFolder.isEmpty())
-        AppPaths::setProgramFolder(QDir(arguments->programFolder).absolutePath());
-    if (QString error; !AppPaths::prepareProgramFolder(&error))
-        Console::err(QStringLiteral("mojian-batch: ") + error + QLatin1Char('\n'));
-    return BatchCommand(*arguments).run();
+    // A listing cut short (a full disk, "> /dev/full") is a failure, whatever the command did.
+    if (const QString failure = Console::outFailure(); !failure.isEmpty()) {
+        Console::err(QStringLiteral("mojian-batch: 无法写入标准输出：") + failure + QLatin1Char('\n'));
+        return 1;
+    }
+    return status;
 }

@@ -538,7 +538,7 @@ private slots:
             QStringLiteral("--out"), out };
         const QStringList pdfMb01 { QStringLiteral("pdf"), QStringLiteral("--template"), QStringLiteral("MB01"),
             QStringLiteral("--out"), pdf };
-        const QString usage = QStringLiteral("usage: mojian-batch");
+        const QString usage = QStringLiteral("详见 mojian-batch --help");
 
         QTest::newRow("no command") << QStringList {} << 2 << usage;
         QTest::newRow("unknown command") << QStringList { QStringLiteral("draw") } << 2 << usage;
@@ -631,7 +631,7 @@ private slots:
             QStringList { QStringLiteral("文件") });
     }
 
-    // A call that does not fit says what is wrong on its first line, then the usage.
+    // A call that does not fit says what is wrong on its first line, and where the usage is.
     void wrongUsageSaysWhy_data()
     {
         QTest::addColumn<QStringList>("args");
@@ -692,9 +692,8 @@ private slots:
         QFETCH(QString, why);
         const Run r = run(args);
         QCOMPARE(r.status, 2);
-        QCOMPARE(r.err.section(QLatin1Char('\n'), 0, 1),
-            QStringLiteral("mojian-batch: ") + why
-                + QStringLiteral("\nusage: mojian-batch [--program-folder DIR] COMMAND [OPTIONS]"));
+        QCOMPARE(r.err.section(QLatin1Char('\n'), 0, 0), QStringLiteral("mojian-batch: ") + why);
+        QVERIFY2(r.err.endsWith(QStringLiteral("\n详见 mojian-batch --help\n")), qPrintable(r.err));
         QVERIFY(r.out.isEmpty());
     }
 
@@ -705,8 +704,8 @@ private slots:
         QTest::addColumn<QStringList>("shown");
         QTest::addColumn<QStringList>("notShown");
         QTest::newRow("all commands") << QStringList { QStringLiteral("--help") }
-                                      << QStringList { QStringLiteral("  templates  "),
-                                             QStringLiteral("  sheet FILE --header-row N  "),
+                                      << QStringList { QStringLiteral("  templates [--json]  "),
+                                             QStringLiteral("  sheet FILE --header-row N [--json]\n"),
                                              QStringLiteral("  export --template ID --out DIR [--sheet FILE "
                                                             "--header-row N] [--rows LIST] [--size WxH | --dpi D] "
                                                             "[--quality Q] [--allow-incomplete]\n"),

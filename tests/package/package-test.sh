@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Builds the Debian package from an existing build folder, installs it with apt, uses it as an
+# Builds the Debian package from an existing build folder, has lintian judge it (no error may
+# remain), installs it with apt, checks the hardening of the installed executables, uses it as an
 # ordinary user (the batch command, one exported certificate, the window offscreen), checks that
-# the user's data folder was filled and the installed folder left as it was, and removes it again.
+# the user's data folder was filled and the installed folder left as it was, and removes it again;
+# then runs the shard script over ssh (shards-ssh-test.sh).
 # Needs root (CI has it); skips with a message where that or useradd is not possible.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -28,6 +30,16 @@ echo "== package"
 (cd "$build" && cpack -G DEB -B "$work" >/dev/null) || fail "cpack"
 deb=$(ls "$work"/mojian_*.deb)
 echo "   $(basename "$deb")"
+
+echo "== lintian"
+if command -v lintian >/dev/null; then
+  # Errors fail the test; warnings are shown. The package's own overrides say why /opt.
+  lintian --fail-on error --tag-display-limit 0 "$deb" | tee "$work/lintian.txt" \
+    || fail "lintian found errors"
+  echo "   $(grep -c '^E:' "$work/lintian.txt" || true) errors, $(grep -c '^W:' "$work/lintian.txt" || true) warnings"
+else
+  fail "lintian is missing (scripts/install-deps.sh installs it)"
+fi
 DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -q "$deb" >/dev/null \
   || fail "apt-get install $deb"
 for f in /usr/bin/mojian /usr/bin/mojian-batch /opt/mojian/mojian /opt/mojian/mojian-sheet-reader /opt/mojian/help.txt /opt/mojian/data/mb.mdb \
@@ -35,6 +47,9 @@ for f in /usr/bin/mojian /usr/bin/mojian-batch /opt/mojian/mojian /opt/mojian/mo
   /usr/share/metainfo/org.mojian.Mojian.metainfo.xml /usr/share/icons/hicolor/256x256/apps/mojian.png; do
   [ -e "$f" ] || fail "not installed: $f"
 done
+echo "== hardening of the installed executables"
+bash "$root/tests/package/check-hardening.sh" /opt/mojian/mojian /opt/mojian/mojian-batch /opt/mojian/mojian-sheet-reader \
+  || fail "an executable lacks Debian's hardening"
 installed() { find /opt/mojian -printf '%p %s %m %T@\n' | sort; }
 before=$(installed)
 
@@ -71,4 +86,7 @@ done
 echo "== remove"
 apt-get -o DPkg::Lock::Timeout=600 remove -y -q mojian >/dev/null || fail "apt-get remove"
 [ ! -e /opt/mojian/mojian ] && [ ! -e /usr/bin/mojian ] || fail "files left after removal"
+
+echo "== the shard script over ssh"
+bash "$root/tests/package/shards-ssh-test.sh" "$build" || fail "shards over ssh"
 echo "package test passed"

@@ -3,6 +3,8 @@
 #include "store/TemplateStore.h"
 
 #include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
 #include <QFont>
 #include <QImage>
 #include <QPainter>
@@ -72,7 +74,7 @@ template <class Item> Status addItem(TemplateStore& store, ItemKind kind, const 
 
 } // namespace
 
-Status SampleTemplate::add(TemplateStore& store, const QString& background)
+Status SampleTemplate::add(TemplateStore& store, const QString& background, const QString& sealFile)
 {
     const Result<QString> id = store.newTemplateId();
     if (!id)
@@ -142,6 +144,13 @@ Status SampleTemplate::add(TemplateStore& store, const QString& background)
     seal.name = QStringLiteral("印章");
     seal.path = QStringLiteral("示范专用章.png");
     seal.content = sealPng();
+    if (!sealFile.isEmpty()) {
+        QFile picture(sealFile);
+        if (!picture.open(QIODevice::ReadOnly))
+            return Status::failure(QStringLiteral("cannot read ") + sealFile);
+        seal.path = QFileInfo(sealFile).fileName();
+        seal.content = picture.readAll();
+    }
     seal.x = 152;
     seal.y = 100;
     seal.width = 36;

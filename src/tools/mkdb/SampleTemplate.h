@@ -14,6 +14,7 @@ inline QString name()
 {
     return QStringLiteral("荣誉证书（示例）");
 }
-// background: the full path of the reference picture as the store keeps it.
-Status add(TemplateStore& store, const QString& background);
+// background: the full path of the reference picture as the store keeps it; seal: a picture
+// file stored as the seal instead of the drawn one (empty: the drawn one).
+Status add(TemplateStore& store, const QString& background, const QString& seal = {});
 }

@@ -1,8 +1,9 @@
-// mojian-mkdb [--sample] [--background PICTURE] FILE: creates the template database of a new
+// mojian-mkdb [--sample] [--background PICTURE] [--seal PICTURE] FILE: creates the template database of a new
 // installation, encrypted with the database password; --sample adds the example template, whose
 // reference picture is the built-in one in the program folder above FILE's folder
 // (backgrounds/荣誉证书.jpg), or PICTURE where the database is made for another place (the
-// package's /opt/mojian). An existing file is left untouched, so running it on every build never
+// package's /opt/mojian); --seal stores a picture file as the example's seal (a test of the
+// installed picture formats). An existing file is left untouched, so running it on every build never
 // costs a user's templates.
 #include "SampleTemplate.h"
 #include "store/StoreSchema.h"
@@ -25,9 +26,11 @@ int main(int argc, char** argv)
     const QCommandLineOption sampleOption(QStringLiteral("sample"));
     const QCommandLineOption backgroundOption(QStringLiteral("background"), QString(), QStringLiteral("PICTURE"));
     parser.addOption(sampleOption);
+    const QCommandLineOption sealOption(QStringLiteral("seal"), QString(), QStringLiteral("PICTURE"));
     parser.addOption(backgroundOption);
+    parser.addOption(sealOption);
     if (!parser.parse(app.arguments()) || parser.positionalArguments().size() != 1) {
-        std::fprintf(stderr, "usage: mojian-mkdb [--sample] [--background PICTURE] FILE\n");
+        std::fprintf(stderr, "usage: mojian-mkdb [--sample] [--background PICTURE] [--seal PICTURE] FILE\n");
         return 2;
     }
     const bool sample = parser.isSet(sampleOption);
@@ -49,7 +52,7 @@ int main(int argc, char** argv)
         TemplateStore store;
         Status added = store.open(file, TemplateStore::defaultPassword());
         if (added)
-            added = SampleTemplate::add(store, background);
+            added = SampleTemplate::add(store, background, parser.value(sealOption));
         store.close();
         if (!added) {
             // Half an installation is no installation: the next build starts again.
