@@ -62,7 +62,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # What the libraries do not tell: Chinese fonts for the certificates, Qt's own Chinese texts,
 # and libgsf, which is loaded only when an .xls workbook is read.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-noto-cjk, qt6-translations-l10n, libgsf-1-114")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-noto-cjk, qt6-translations-l10n, libgsf-1-114, libzint2.11")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${MOJIAN_DESKTOP_DIR}/postinst)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # Each generator's own prefix and components are set in PackagingPerGenerator.cmake.

@@ -145,6 +145,7 @@ PageLayout CertificateLayout::lay(
     placeBackground(layout, t);
     placePictures(layout, certificate.pictures, resolve);
     placeQrCodes(layout, certificate.qrCodes, resolve, qr);
+    placeBarcodes(layout, certificate.barcodes, resolve, pass == Pass::Whole);
     if (pass == Pass::OmissionsOnly)
         return layout;
 
