@@ -25,15 +25,6 @@ namespace {
 const QStringList kRotations { QStringLiteral("0|0°"), QStringLiteral("90|90°"), QStringLiteral("180|180°"),
     QStringLiteral("270|270°") };
 
-BarcodeEncoder::Options optionsOf(const BarcodeItem& item)
-{
-    BarcodeEncoder::Options options;
-    options.symbolSize = item.symbolSize;
-    options.quietZone = item.quietZone;
-    options.showText = item.showText;
-    return options;
-}
-
 } // namespace
 
 BarcodeForm::BarcodeForm(QWidget* parent)
@@ -173,7 +164,7 @@ QString BarcodeForm::firstProblem() const
         return QStringLiteral("条形码的宽度和高度须大于0！");
     if (ContentLink::hasPlaceholders(item.content))
         return QString();
-    const Result<BarcodeSymbol> symbol = BarcodeEncoder::encode(item.symbology, item.content, optionsOf(item));
+    const Result<BarcodeSymbol> symbol = BarcodeEncoder::encode(item, item.content);
     return symbol ? QString() : symbol.error();
 }
 
@@ -196,7 +187,7 @@ void BarcodeForm::preview()
 
 QImage BarcodeForm::picture(const BarcodeItem& item, const QSize& room, QString* failure)
 {
-    const Result<BarcodeSymbol> symbol = BarcodeEncoder::encode(item.symbology, item.content, optionsOf(item));
+    const Result<BarcodeSymbol> symbol = BarcodeEncoder::encode(item, item.content);
     if (!symbol) {
         if (failure)
             *failure = symbol.error();

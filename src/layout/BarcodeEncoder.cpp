@@ -86,10 +86,15 @@ bool beyondAscii(const QString& s)
 
 double BarcodeSymbol::barsBottom() const
 {
-    double bottom = size.height();
+    // Digits rise about three quarters of their size above the baseline.
+    double textTop = size.height();
+    for (const BarcodeText& t : texts)
+        textTop = std::min(textTop, t.anchor.y() - 0.75 * t.size);
+    double bottom = 0;
     for (const QRectF& r : bars)
-        bottom = std::min(bottom, r.bottom());
-    return bars.isEmpty() ? size.height() : bottom;
+        if (r.bottom() <= textTop + 1e-6)
+            bottom = std::max(bottom, r.bottom());
+    return bottom > 0 ? bottom : size.height();
 }
 
 QChar BarcodeEncoder::checkDigit(const QString& digits)
@@ -145,8 +150,17 @@ Result<BarcodeSymbol> BarcodeEncoder::encode(const QString& symbology, const QSt
             symbol.bars.append(QRectF(r->x, r->y, r->width, r->height));
     for (const zint_vector_string* t = z->vector->strings; t; t = t->next)
         symbol.texts.append(BarcodeText { QString::fromUtf8(reinterpret_cast<const char*>(t->text)),
-            QPointF(t->x, t->y), t->halign });
+            QPointF(t->x, t->y), t->halign, t->fsize });
     return symbol;
+}
+
+Result<BarcodeSymbol> BarcodeEncoder::encode(const BarcodeItem& item, const QString& content)
+{
+    Options options;
+    options.symbolSize = item.symbolSize;
+    options.quietZone = item.quietZone;
+    options.showText = item.showText;
+    return encode(item.symbology, content, options);
 }
 
 OmitReason BarcodeEncoder::reason(const QString& failure)

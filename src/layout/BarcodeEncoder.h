@@ -2,6 +2,7 @@
 
 #include "base/Status.h"
 #include "layout/Omission.h"
+#include "store/BarcodeItem.h"
 
 #include <QList>
 #include <QPointF>
@@ -14,6 +15,7 @@ struct BarcodeText {
     QString text;
     QPointF anchor; // x of the alignment point, y of the baseline
     int align = 0; // 0 centre, 1 left edge at x, 2 right edge at x
+    double size = 0; // zint's font size, in the symbol's units
 };
 
 // One encoded symbol as zint's vector output gives it: dark rectangles (bars, or runs of
@@ -27,8 +29,8 @@ struct BarcodeSymbol {
     int modulesWide = 0; // zint's width of the symbol in modules, quiet zones excepted
     int rows = 0;
 
-    // Where the bars end at the bottom: the bottom of the shortest bar (EAN and UPC guard
-    // bars reach below it, into the text).
+    // Where the bars (and an ITF-14's bearer box) end above the human-readable line: the
+    // lowest bottom above the text's top. EAN and UPC guard bars reach below it, into the text.
     double barsBottom() const;
 };
 
@@ -44,6 +46,8 @@ public:
     };
 
     static Result<BarcodeSymbol> encode(const QString& symbology, const QString& content, const Options& options);
+    // An item's content (resolved for a row) with the item's symbology and options.
+    static Result<BarcodeSymbol> encode(const BarcodeItem& item, const QString& content);
 
     // The GS1 check digit of a string of digits (EAN, UPC, ITF-14), as a digit character.
     static QChar checkDigit(const QString& digits);

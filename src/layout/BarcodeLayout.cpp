@@ -111,11 +111,7 @@ void CertificateLayout::placeBarcodes(
         if (area.isEmpty())
             continue; // nothing to draw, and nothing lost
         const QString content = resolve ? resolve(item.content) : item.content;
-        BarcodeEncoder::Options options;
-        options.symbolSize = item.symbolSize;
-        options.quietZone = item.quietZone;
-        options.showText = item.showText;
-        const Result<BarcodeSymbol> symbol = BarcodeEncoder::encode(item.symbology, content, options);
+        const Result<BarcodeSymbol> symbol = BarcodeEncoder::encode(item, content);
         if (!symbol) {
             layout.omissions.append(Omission { item.id, Omission::label(QStringLiteral("条形码"), item.name, item.id),
                 BarcodeEncoder::reason(symbol.error()) });

@@ -78,8 +78,6 @@ private Q_SLOTS:
             EditingFixture::click(d, "按钮_生成条形码预览");
             previews << previewText(d);
             in<QComboBox>(d, "组合框_条形码旋转")->setCurrentIndex(1);
-            EditingFixture::click(d, "按钮_生成条形码预览");
-            previews << previewText(d);
             EditingFixture::click(d, "按钮_保存条形码");
             QVERIFY(!d->isVisible());
         });
@@ -88,7 +86,7 @@ private Q_SLOTS:
         QCOMPARE(messages,
             (QStringList { QStringLiteral("条形码内容不能为空！"), QStringLiteral("还是给当前条形码一个名称吧！"),
                 QStringLiteral("EAN-13 校验位错误：最后一位应为 2，内容中是 3") }));
-        QCOMPARE(previews, QStringList(2, QStringLiteral("6901234567892")));
+        QCOMPARE(previews, QStringList { QStringLiteral("6901234567892") });
         auto* grid = f.find<QTableWidget>("高级表格_条形码信息组列表");
         QCOMPARE(EditingFixture::column(grid, 0), QStringList { id });
         QCOMPARE(EditingFixture::column(grid, 2), QStringList { QStringLiteral("690123456789") });

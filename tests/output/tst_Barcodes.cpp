@@ -4,6 +4,7 @@
 #include "TempProgramFolder.h"
 #include "TestRegistry.h"
 #include "base/AppPaths.h"
+#include "layout/BarcodeSymbology.h"
 #include "output/ImageExport.h"
 #include "output/OutputCheck.h"
 #include "output/PrintJob.h"
@@ -73,6 +74,8 @@ class TestBarcodes : public QObject {
         b.width = w;
         b.height = h;
         b.rotation = rotation;
+        // The human-readable line under a linear code; a 2-D symbol goes without a caption.
+        b.showText = BarcodeSymbology::find(symbology) && BarcodeSymbology::find(symbology)->linear;
         if (!fx.store.addItem(b))
             return false;
 
@@ -270,7 +273,8 @@ private Q_SLOTS:
     void code128IsVectorInThePdf()
     {
         Fixture fx;
-        QVERIFY(make(fx, QStringLiteral("Code 128"), { QStringLiteral("MJ-0042") }, 70, 25, 90));
+        // Turned 90°, in a tall box: the code runs up the page, 48 mm long.
+        QVERIFY(make(fx, QStringLiteral("Code 128"), { QStringLiteral("MJ-0042") }, 20, 48, 90));
         const QString pdf = fx.scratch.filePath(QStringLiteral("证书.pdf"));
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
@@ -283,7 +287,6 @@ private Q_SLOTS:
         QCOMPARE(listing.size(), 2); // the header and its rule: no image
         const QImage page = rasterise(pdf, 407, fx.scratch.path()); // 16 pixels a millimetre, off the grid
         QCOMPARE(decode(page, ZXing::BarcodeFormat::Code128), QStringLiteral("MJ-0042"));
-        // Turned 90°: the 70 mm length runs up the page from (10, 80) to (10, 10)… inside the page.
         const QRect dark = darkBounds(page, page.rect());
         QVERIFY2(dark.height() > dark.width(), qPrintable(QStringLiteral("%1 × %2").arg(dark.width()).arg(dark.height())));
     }
