@@ -12,6 +12,8 @@ set(MOJIAN_DESKTOP_DIR ${CMAKE_SOURCE_DIR}/resources/desktop)
 install(TARGETS mojian mojian-batch mojian-sheet-reader RUNTIME DESTINATION . COMPONENT program)
 install(FILES ${CMAKE_SOURCE_DIR}/resources/help.txt "${CMAKE_SOURCE_DIR}/resources/示例名单.xlsx"
   DESTINATION . COMPONENT program)
+# The templates "新建模板" offers to start from, with their sample lists and photos.
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/resources/templates/ DESTINATION templates COMPONENT program)
 install(FILES ${CMAKE_SOURCE_DIR}/resources/honour-certificate.jpg DESTINATION backgrounds
   RENAME "荣誉证书.jpg" COMPONENT program)
 # The database of a new installation: the user's first start copies it. The example's reference

@@ -7,6 +7,15 @@ file(MAKE_DIRECTORY ${MOJIAN_PROGRAM_FOLDER}/backgrounds)
 configure_file(${CMAKE_SOURCE_DIR}/resources/honour-certificate.jpg
   "${MOJIAN_PROGRAM_FOLDER}/backgrounds/荣誉证书.jpg" COPYONLY)
 
+# The templates "新建模板" offers to start from, with their sample lists and photos (drawn and written
+# by tools/artwork/GalleryTemplates.cpp).
+file(GLOB_RECURSE MOJIAN_GALLERY_FILES RELATIVE ${CMAKE_SOURCE_DIR}/resources/templates CONFIGURE_DEPENDS
+  ${CMAKE_SOURCE_DIR}/resources/templates/*)
+foreach(gallery_file ${MOJIAN_GALLERY_FILES})
+  configure_file("${CMAKE_SOURCE_DIR}/resources/templates/${gallery_file}"
+    "${MOJIAN_PROGRAM_FOLDER}/templates/${gallery_file}" COPYONLY)
+endforeach()
+
 # The sample list that goes with the example template.
 configure_file(${CMAKE_SOURCE_DIR}/resources/示例名单.xlsx "${MOJIAN_PROGRAM_FOLDER}/示例名单.xlsx" COPYONLY)
 

@@ -55,7 +55,10 @@ EditorPanel::EditorPanel(ItemKind kind, QWidget* parent)
         this, str(design.save), QRect(design.savePos, QSize(20, 20)), str(design.saveHint), Artwork::picture("save"));
     m_close = WidgetKit::pictureButton(
         this, str(design.close), QRect(design.closePos, QSize(20, 20)), str(design.closeHint), Artwork::picture("close"));
-    connect(m_close, &PictureButton::clicked, this, &QWidget::hide);
+    connect(m_close, &PictureButton::clicked, this, [this] {
+        if (!m_closeGuard || m_closeGuard())
+            hide();
+    });
     setCursor(Qt::SizeAllCursor);
     hide();
 }

@@ -4,6 +4,7 @@
 #include "store/Records.h"
 
 #include <QPoint>
+#include <functional>
 
 class PictureButton;
 class QLabel;
@@ -20,6 +21,8 @@ public:
     ItemKind kind() const { return m_kind; }
     PictureButton* saveButton() const { return m_save; }
     PictureButton* closeButton() const { return m_close; }
+    // Asked before the close button hides the panel: false keeps it open.
+    void setCloseGuard(std::function<bool()> guard) { m_closeGuard = std::move(guard); }
     // Where the panel stands at the design size of the main window.
     QRect designGeometry() const { return m_design; }
     // Keeps the panel inside its container, moving it as little as needed.
@@ -35,6 +38,7 @@ private:
     QRect m_design;
     PictureButton* m_save;
     PictureButton* m_close;
+    std::function<bool()> m_closeGuard;
     QPoint m_grab;
     bool m_dragging = false;
 };

@@ -4,8 +4,10 @@
 #include "app/PropertiesColumn.h"
 #include "app/UndoMenu.h"
 #include "editing/BoardInteraction.h"
+#include "editing/BoardMenu.h"
 #include "editing/PictureForm.h"
 #include "editing/TemplateEditing.h"
+#include "editing/TemplateFileActions.h"
 #include "editing/TemplateList.h"
 #include "editing/UndoStacks.h"
 #include "layout/SheetContents.h"
@@ -68,6 +70,16 @@ MainControllers::MainControllers(MainWindow& window, TemplateStore& store)
     connect(m_editing, &TemplateEditing::certificateChanged, m_preview, &PreviewController::redraw);
     // Edits that were not saved are asked about before the window closes, whichever way.
     window.setCloseGuard([this] { return m_editing->settleUnsavedEdits(); });
+    // Esc clears the board's selection before it means leaving; leaving is asked about when
+    // a workbook or undo steps would be lost with the program.
+    window.setEscapeSteps(
+        [this] {
+            if (!m_board->selection())
+                return false;
+            m_board->clearSelection();
+            return true;
+        },
+        [this] { return !m_dataSource->sheet().isEmpty() || m_editing->undoStacks()->hasHistory(); });
     // A new size of the preview frame fits the page to it again, once the resizing pauses.
     m_area = area;
     m_refit.setSingleShot(true);
@@ -80,6 +92,7 @@ MainControllers::MainControllers(MainWindow& window, TemplateStore& store)
 
     // Working on the page: the board's selection opens its group in the properties column.
     m_interaction = new BoardInteraction(m_board, m_editing);
+    m_menu = new BoardMenu(m_board, m_interaction, m_editing);
     connect(m_interaction, &BoardInteraction::itemChosen, this, [this](ItemKind kind, bool mainBlock) {
         m_window.setGroupExpanded(mainBlock ? 0 : 1 + int(kind), true);
         // What the board selected shows in the column: the item's row, or the block's place.
@@ -107,6 +120,7 @@ MainControllers::MainControllers(MainWindow& window, TemplateStore& store)
     // filled anew with nothing selected, which empties the panels and the board.
     auto* maintenance = new MaintenanceActions(&window, store);
     connect(maintenance, &MaintenanceActions::databaseReplaced, this, &MainControllers::reloadTemplates);
+    new TemplateFileActions(&window, store, m_editing);
 
     qApp->installEventFilter(this);
 }

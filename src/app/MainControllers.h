@@ -6,6 +6,7 @@
 #include <memory>
 
 class BoardInteraction;
+class BoardMenu;
 class DataSourcePanel;
 class DesignBoard;
 class MainWindow;
@@ -32,6 +33,7 @@ public:
     PreviewController* preview() const { return m_preview; }
     OutputActions* output() const { return m_output; }
     BoardInteraction* boardInteraction() const { return m_interaction; }
+    BoardMenu* boardMenu() const { return m_menu; }
 
     // After the database was replaced (restore, initialisation): list, panels and board anew.
     void reloadTemplates();
@@ -48,6 +50,7 @@ private:
     std::unique_ptr<StoreOutputSource> m_outputSource;
     OutputActions* m_output = nullptr;
     BoardInteraction* m_interaction = nullptr;
+    BoardMenu* m_menu = nullptr;
     QPointer<QWidget> m_area;
     QTimer m_refit;
 };

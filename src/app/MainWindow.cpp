@@ -14,6 +14,8 @@
 #include "output/ui/DesignBoard.h"
 #include "widgets/Artwork.h"
 #include "widgets/ColourPicker.h"
+#include "widgets/PictureButton.h"
+#include "widgets/Prompter.h"
 #include "widgets/WindowPlacement.h"
 
 #include <QCloseEvent>
@@ -157,6 +159,22 @@ void MainWindow::hideEditorPanel(ItemKind kind)
     editorPanel(kind)->hide();
 }
 
+bool MainWindow::guardPanelClose(ItemKind kind, std::function<bool()> settle)
+{
+    editorPanel(kind)->setCloseGuard(std::move(settle));
+    return true;
+}
+
+EditorPanel* MainWindow::frontPanel() const
+{
+    // The one raised last lies last among the central widget's children.
+    const QObjectList& children = m_central->children();
+    for (auto it = children.crbegin(); it != children.crend(); ++it)
+        if (auto* panel = qobject_cast<EditorPanel*>(*it); panel && panel->isVisible())
+            return panel;
+    return nullptr;
+}
+
 void MainWindow::setGroupExpanded(int group, bool expanded)
 {
     properties()->setGroupExpanded(group, expanded);
@@ -247,8 +265,18 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 
 void MainWindow::keyPressEvent(QKeyEvent* event)
 {
-    // Esc reaches the window when no control used it: it closes the window as the close box does.
+    // Esc reaches the window when no control used it (an open menu or dialog takes its own).
+    // It undoes one thing at a time: the panel in front, the selection, and only then the
+    // window, which closes as the close box does, after a question when work would be lost.
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        if (EditorPanel* panel = frontPanel()) {
+            panel->closeButton()->click();
+            return;
+        }
+        if (m_unwind && m_unwind())
+            return;
+        if (m_atStake && m_atStake() && !Prompter::instance().askYesNo(this, QStringLiteral("确定要退出程序么？")))
+            return;
         close();
         return;
     }

@@ -40,6 +40,7 @@ public:
     void showEditorPanel(ItemKind kind) override;
     void hideEditorPanel(ItemKind kind) override;
     void revealGroup(ItemKind kind) override;
+    bool guardPanelClose(ItemKind kind, std::function<bool()> settle) override;
     // Moves every open panel that hides the item selected on the board out of its way (after
     // the item moved, or another one was selected).
     void keepPanelsOffSelection();
@@ -47,6 +48,14 @@ public:
     // Asked before the window closes (close box, Esc, "退出程序"); false keeps it open.
     void setCloseGuard(std::function<bool()> guard) { m_closeGuard = std::move(guard); }
     EditorPanel* editorPanel(ItemKind kind) const { return m_panels.at(int(kind)); }
+    // Esc leaves the program only once nothing else is open: first it closes the open editor
+    // panel, then `unwind` may use it (it clears the board's selection and answers true), and
+    // when `atStake` says work would be lost (a workbook, undo steps) "确定要退出程序么？" is asked.
+    void setEscapeSteps(std::function<bool()> unwind, std::function<bool()> atStake)
+    {
+        m_unwind = std::move(unwind);
+        m_atStake = std::move(atStake);
+    }
 
     // Groups of the properties column: 0 basic properties, 1..4 the item kinds in store order.
     void setGroupExpanded(int group, bool expanded);
@@ -78,6 +87,8 @@ private:
     void layoutRegions();
     PanelPlacement::Scene scene(const EditorPanel* panel) const;
     void placePanel(EditorPanel* panel);
+    // The open editor panel in front, if any.
+    EditorPanel* frontPanel() const;
 
     QWidget* m_central;
     LeftColumn* m_left;
@@ -88,4 +99,6 @@ private:
     QPointer<AboutWindow> m_about;
     QPointer<InstructionsWindow> m_instructions;
     std::function<bool()> m_closeGuard;
+    std::function<bool()> m_unwind;
+    std::function<bool()> m_atStake;
 };

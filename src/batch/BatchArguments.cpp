@@ -4,6 +4,8 @@
 
 #include <QCommandLineParser>
 #include <QRegularExpression>
+#include <algorithm>
+#include <cmath>
 
 using namespace BatchOptions;
 
@@ -93,6 +95,14 @@ QString judgeTogether(Command command, const QCommandLineParser& parser)
     return {};
 }
 } // namespace
+
+QSize BatchArguments::defaultSize(double pageWidthMm, double pageHeightMm)
+{
+    if (!(pageWidthMm > 0) || !(pageHeightMm > 0))
+        return QSize(DefaultWidth, DefaultWidth);
+    const long height = std::lround(DefaultWidth * pageHeightMm / pageWidthMm);
+    return QSize(DefaultWidth, int(std::clamp(height, 1L, long(MaxPixels))));
+}
 
 std::optional<QSize> BatchArguments::parseSize(const QString& text)
 {

@@ -28,8 +28,10 @@ struct BatchArguments {
     QString rows; // --rows LIST, sheet row numbers; empty: every data row
     bool noCalibration = false;
 
-    // The default picture size of an export.
-    static QSize defaultSize() { return QSize(1150, 768); }
+    // The default picture size of an export, as the window proposes it: 1150 pixels wide and
+    // as high as the page's proportions make it, so that a seal stays round.
+    static constexpr int DefaultWidth = 1150;
+    static QSize defaultSize(double pageWidthMm, double pageHeightMm);
     // The largest picture side an export accepts.
     static constexpr int MaxPixels = 30000;
 

@@ -6,6 +6,7 @@
 #include "batch/OutputFiles.h"
 #include "output/ImageExport.h"
 #include "output/PdfFile.h"
+#include "output/PdfTextLayer.h"
 #include "output/PrintCalibration.h"
 #include "output/RowSelection.h"
 #include "output/PrintJob.h"
@@ -208,7 +209,7 @@ int BatchCommand::exportPictures()
     QList<BatchRow> rows = m_sheet.has_value() ? m_rows : QList<BatchRow> { BatchRow { -1, 0 } };
     if (!keepComplete(*output, &rows, true))
         return 1;
-    QSize pixels = m_args.size.value_or(BatchArguments::defaultSize());
+    QSize pixels = m_args.size.value_or(BatchArguments::defaultSize(page.widthMm, page.heightMm));
     if (m_args.dpi) {
         pixels = QSize(int(std::lround(Units::mmToPixels(page.widthMm, *m_args.dpi))),
             int(std::lround(Units::mmToPixels(page.heightMm, *m_args.dpi))));
@@ -299,7 +300,8 @@ int BatchCommand::pdf()
             written << target;
     }
     if (!outcome.complete())
-        return fail(kPdfWriteFailed + stoppedAfter(outcome.done, QStringLiteral("输出")));
+        return fail(PdfTextLayer::message(outcome.status, kPdfWriteFailed)
+            + stoppedAfter(outcome.done, QStringLiteral("输出")));
     Console::out(QDir::toNativeSeparators(written.join(QLatin1Char('\n'))) + QLatin1Char('\n'));
     return 0;
 }

@@ -5,6 +5,7 @@
 #include "batch/BatchArguments.h"
 #include "batch/BatchCommand.h"
 #include "batch/Console.h"
+#include "batch/TemplateCommand.h"
 #include "sheet/NativePath.h"
 
 #include <QDir>
@@ -36,6 +37,9 @@ int main(int argc, char** argv)
     QStringList given;
     for (int i = 1; i < argc; ++i)
         given.append(NativePath::decode(QByteArray(argv[i])));
+    // A template as one file has its own small grammar beside the certificate commands.
+    if (TemplateCommand::isTemplateCommand(given))
+        return TemplateCommand::run(given);
     QString error;
     const std::optional<BatchArguments> arguments = BatchArguments::parse(given, &error);
     if (!arguments) {

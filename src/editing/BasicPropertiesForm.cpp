@@ -85,7 +85,8 @@ BasicPropertiesForm::BasicPropertiesForm(QWidget* parent)
 
 QString BasicPropertiesForm::pictureFilter()
 {
-    return QStringLiteral("JPG图片|*.jpg|PNG图片|*.png|BMP图片|*.bmp|所有文件|*.*");
+    // Every kind of picture the program draws, all of them together first.
+    return QStringLiteral("图片文件|*.jpg;*.jpeg;*.png;*.bmp;*.gif;*.tif;*.tiff;*.webp|JPG图片|*.jpg;*.jpeg|PNG图片|*.png|BMP图片|*.bmp|GIF图片|*.gif|TIFF图片|*.tif;*.tiff|WebP图片|*.webp|所有文件|*.*");
 }
 
 void BasicPropertiesForm::paperTypeChosen(int index)

@@ -384,6 +384,7 @@ void BoardInteraction::step(bool forward)
     qsizetype next
         = at < 0 ? (forward ? 0 : order.size() - 1) : (at + (forward ? 1 : -1) + order.size()) % order.size();
     const LaidItem& item = order.at(next);
-    const bool panelOpen = !item.isMainBlock() && m_editing->group(item.kind)->isPanelOpen();
+    // The open panel follows the selection to the next item, whatever its kind.
+    const bool panelOpen = !item.isMainBlock() && m_editing->isPanelOpen();
     choose(item.kind, item.id, panelOpen);
 }

@@ -10,8 +10,10 @@
 #include "store/TemplateStore.h"
 
 #include <QAbstractButton>
+#include <QPointer>
 #include <QFrame>
 #include <QLineEdit>
+#include <QSignalBlocker>
 #include <QTableWidget>
 
 namespace {
@@ -47,8 +49,10 @@ ItemGroup::ItemGroup(QWidget* window, TemplateStore& store, EditingHost* host, s
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     if (m_grid->columnCount() < 3)
         m_grid->setColumnCount(3);
-    connect(m_grid, &QTableWidget::currentCellChanged, this,
-        [this] { Q_EMIT currentItemChanged(m_kind->kind(), currentItemId()); });
+    connect(m_grid, &QTableWidget::currentCellChanged, this, [this] {
+        followGrid();
+        Q_EMIT currentItemChanged(m_kind->kind(), currentItemId());
+    });
 
     m_form = m_kind->createForm(m_panel);
     m_form->move(0, PanelTitleHeight);
@@ -57,11 +61,22 @@ ItemGroup::ItemGroup(QWidget* window, TemplateStore& store, EditingHost* host, s
         { &c.addButton, &ItemGroup::add },
         { &c.editButton, &ItemGroup::edit },
         { &c.deleteButton, &ItemGroup::remove },
-        { &c.panelClose, &ItemGroup::closePanel },
     };
     for (const auto& [name, slot] : actions)
         if (auto* b = button(window, *name))
             connect(b, &QAbstractButton::clicked, this, slot);
+    // The panel's close button asks about unsaved edits as leaving the template does. A host
+    // that floats the panel asks before it hides it; otherwise the group asks and hides it.
+    const bool hostAsks = m_host
+        && m_host->guardPanelClose(
+            m_kind->kind(), [group = QPointer<ItemGroup>(this)] { return !group || group->settlePanelEdits(); });
+    if (auto* b = button(window, c.panelClose))
+        connect(b, &QAbstractButton::clicked, this, [this, hostAsks] {
+            if (!m_panel->isVisible())
+                m_editingId.clear(); // the host closed it
+            else if (!hostAsks && settlePanelEdits())
+                closePanel();
+        });
     if (auto* b = button(window, c.panelSave))
         connect(b, &QAbstractButton::clicked, this, [this] { saveEdits(); });
 }
@@ -147,8 +162,28 @@ void ItemGroup::edit()
     openPanel(id);
 }
 
+void ItemGroup::followGrid()
+{
+    const QString id = currentItemId();
+    if (!isPanelOpen() || id.isEmpty() || id == m_editingId)
+        return;
+    // The panel always shows the row selected; edits to the one it showed are settled first,
+    // and 取消 puts the selection back on that row.
+    if (!settlePanelEdits()) {
+        for (int r = 0; r < m_grid->rowCount(); ++r)
+            if (const QTableWidgetItem* cell = m_grid->item(r, 0); cell && cell->text() == m_editingId) {
+                const QSignalBlocker blocker(m_grid);
+                m_grid->setCurrentCell(r, 0);
+            }
+        return;
+    }
+    openPanel(id);
+}
+
 bool ItemGroup::openPanel(const QString& id)
 {
+    if (m_openGuard && !m_openGuard())
+        return false;
     const Status loaded = m_kind->load(m_form, m_store, id);
     if (!loaded) {
         qWarning("item %s not read: %s", qUtf8Printable(id), qUtf8Printable(loaded.error()));
@@ -194,6 +229,21 @@ bool ItemGroup::saveEdits()
     return true;
 }
 
+bool ItemGroup::settlePanelEdits()
+{
+    if (!hasUnsavedEdits())
+        return true;
+    switch (Prompter::instance().askSave(m_window, QStringLiteral("当前修改尚未保存，是否保存？"))) {
+    case Prompter::SaveChoice::Cancel:
+        return false;
+    case Prompter::SaveChoice::Discard:
+        return true;
+    case Prompter::SaveChoice::Save:
+        break;
+    }
+    return saveEdits();
+}
+
 void ItemGroup::closePanel()
 {
     m_editingId.clear();
@@ -211,16 +261,56 @@ void ItemGroup::remove()
         prompter.message(m_window, QStringLiteral("请选择需要删除的项目！"));
         return;
     }
-    if (!prompter.askYesNo(m_window, QStringLiteral("确定要删除当前选择的项目么？")))
-        return;
     const Result<ItemRecord> item = m_kind->read(m_store, id);
     if (!item) {
         qWarning("item %s not read: %s", qUtf8Printable(id), qUtf8Printable(item.error()));
         prompter.message(m_window, EditingMessages::deleteFailed());
         return;
     }
+    // The question names the item that goes, whichever way it was selected.
+    if (!prompter.askYesNo(m_window, deleteQuestion(*item)))
+        return;
     if (apply(*item, Erase, false) && m_undo)
         m_undo->push(new ItemPresenceCommand(this, *item, ItemPresenceCommand::What::Delete));
+}
+
+QString ItemGroup::deleteQuestion(const ItemRecord& item) const
+{
+    static const QString kinds[] = { QStringLiteral("主体文本"), QStringLiteral("定位文本"), QStringLiteral("印章图片"),
+        QStringLiteral("二维码") };
+    return QStringLiteral("确定要删除%1“%2”么？").arg(kinds[int(ItemRecords::kind(item))], ItemRecords::displayName(item));
+}
+
+QString ItemGroup::addCopy(const ItemRecord& item)
+{
+    if (m_templateId.isEmpty() || ItemRecords::kind(item) != m_kind->kind())
+        return QString();
+    const auto id = m_store.newItemId(m_kind->kind(), m_templateId);
+    if (!id) {
+        qWarning("no item identifier: %s", qUtf8Printable(id.error()));
+        Prompter::instance().message(m_window, EditingMessages::saveFailed());
+        return QString();
+    }
+    ItemRecord copy = item;
+    const Status added = std::visit(
+        [&](auto& row) {
+            row.id = *id;
+            row.templateId = m_templateId;
+            row.rowId = 0; // the store gives the new row its counter
+            return m_store.addItem(row);
+        },
+        copy);
+    const Result<ItemRecord> written = added ? m_kind->read(m_store, *id) : Result<ItemRecord>::failure(added.error());
+    if (!written) {
+        qWarning("item %s not added: %s", qUtf8Printable(*id), qUtf8Printable(written.error()));
+        Prompter::instance().message(m_window, EditingMessages::saveFailed());
+        return QString();
+    }
+    if (m_undo)
+        m_undo->push(new ItemPresenceCommand(this, *written, ItemPresenceCommand::What::Add));
+    refill(*id);
+    Q_EMIT itemsChanged(m_kind->kind());
+    return *id;
 }
 
 Result<ItemRecord> ItemGroup::item(const QString& id)

@@ -3,6 +3,7 @@
 #include "editing/ItemKindAdapter.h"
 
 #include <QObject>
+#include <functional>
 #include <memory>
 
 class EditingHost;
@@ -37,6 +38,11 @@ public:
     // (or follows, when it is open on another item).
     void select(const QString& id, bool openPanel);
     bool isPanelOpen() const;
+    // Asked before the panel opens on an item: false keeps it closed. The editing uses it to
+    // keep one panel open at a time, the one of the item selected last.
+    void setOpenGuard(std::function<bool()> guard) { m_openGuard = std::move(guard); }
+    // Closes the panel, its edits dropped (settlePanelEdits() first keeps them).
+    void dropPanel() { closePanel(); }
     // The panel's place and size boxes follow an item being dragged, when it is the one shown.
     void showLive(const ItemRecord& item);
     // Writes a change and makes it an undo step: one write, one step. False when the write
@@ -48,10 +54,18 @@ public:
     // tells the board. `placeOnly`: only the item's place or size changed, and the panel keeps
     // what else the user has typed into it.
     bool apply(const ItemRecord& item, Apply how, bool placeOnly);
+    // A copy of `item` (from any template) added to the group's template under a new
+    // identifier, as one undo step; its identifier, or empty when it was not written.
+    QString addCopy(const ItemRecord& item);
+    // Deletes the grid's current item as the delete button does, after the same question.
+    void removeCurrent() { remove(); }
     // The editor panel is open on an item and shows values that were not saved.
     bool hasUnsavedEdits() const;
     // Saves the panel as its save button does; false when nothing was written.
     bool saveEdits();
+    // Before the panel closes: unsaved edits are saved, dropped or kept (false: 取消, or the
+    // save was refused) as the user answers "当前修改尚未保存，是否保存？".
+    bool settlePanelEdits();
 
 Q_SIGNALS:
     // An item was added, saved or deleted.
@@ -64,6 +78,10 @@ private:
     bool openPanel(const QString& id);
     void remove();
     void closePanel();
+    // The grid's current row changed: an open panel follows it.
+    void followGrid();
+    // "确定要删除定位文本“落款”么？"
+    QString deleteQuestion(const ItemRecord& item) const;
 
     QWidget* m_window;
     TemplateStore& m_store;
@@ -76,4 +94,5 @@ private:
     QString m_templateName;
     QString m_editingId;
     UndoStacks* m_undo = nullptr;
+    std::function<bool()> m_openGuard;
 };

@@ -18,12 +18,12 @@ MainTextForm::MainTextForm(QWidget* parent)
     m_text = f.textItemRows(
         "编辑框_主体项目编号", "编辑框_主体项目名称", "编辑框_主体项目内容", "组合框_主体项目字体", 46, 148);
     f.label(QStringLiteral("字号"), 4, 154, 40);
-    m_size = f.integerEdit("编辑框_主体项目字号", 46, 154, 50);
+    m_size = f.decimalEdit("编辑框_主体项目字号", 46, 154, 50);
     f.label(QStringLiteral("磅"), 98, 154, 16);
     f.label(QStringLiteral("字色"), 118, 154, 28);
     m_colour = f.colourPicker("颜色选择器_主体项目字色", 148, 154, 46);
     f.label(QStringLiteral("角度"), 4, 178, 40);
-    m_angle = f.integerEdit("编辑框_主体项目角度", 46, 178, 50);
+    m_angle = f.decimalEdit("编辑框_主体项目角度", 46, 178, 50);
     m_bold = f.checkBox("选择框_主体项目加粗", QStringLiteral("加粗"), 4, 204, 58);
     m_italic = f.checkBox("选择框_主体项目倾斜", QStringLiteral("倾斜"), 66, 204, 58);
     m_strikeOut = f.checkBox("选择框_主体项目删除线", QStringLiteral("删除线"), 128, 204, 68);
@@ -60,7 +60,7 @@ MainTextItem MainTextForm::item() const
 {
     MainTextItem item = m_item;
     m_text.read(item);
-    // Read as decimals so that a stored 10.5 survives a save; typing takes whole numbers only.
+    // Decimals both ways, as positioned text takes them: a typed 10.5 is stored as 10.5.
     item.fontSize = NumberInput::readDouble(m_size->text());
     item.colour = Units::numberFromColour(m_colour->colour());
     item.angle = NumberInput::readDouble(m_angle->text());

@@ -108,8 +108,8 @@ void QrForm::startNew(const QString& id, const QString& templateId)
     item.version = 0;
     item.level = 1;
     item.transparent = false;
-    // Unlike the other kinds a new symbol stays off the page until the user ticks it.
-    item.visible = false;
+    // Shown from the start, as every other kind is: a code added and saved appears on the page.
+    item.visible = true;
     setItem(item);
 }
 

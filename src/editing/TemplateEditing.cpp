@@ -27,6 +27,19 @@ TemplateEditing::TemplateEditing(QWidget* window, TemplateStore& store, EditingH
         connect(group, &ItemGroup::currentItemChanged, this, &TemplateEditing::itemSelected);
         m_groups.push_back(group);
     }
+    // One editor panel at a time: the one of the item selected last. The panel it replaces
+    // settles its edits first; 取消 keeps it, and the new one stays closed.
+    for (ItemGroup* group : m_groups)
+        group->setOpenGuard([this, group] {
+            for (ItemGroup* other : m_groups) {
+                if (other == group || !other->isPanelOpen())
+                    continue;
+                if (!other->settlePanelEdits())
+                    return false;
+                other->dropPanel();
+            }
+            return true;
+        });
     connect(m_list, &TemplateList::currentChanged, this, &TemplateEditing::templateSelected);
     connect(m_basic, &BasicPropertiesPanel::saved, this, &TemplateEditing::certificateChanged);
     connect(m_list, &TemplateList::templateDeleted, m_undo, &UndoStacks::forget);
@@ -51,6 +64,14 @@ bool TemplateEditing::hasUnsavedEdits() const
         return true;
     for (const ItemGroup* g : m_groups)
         if (g->hasUnsavedEdits())
+            return true;
+    return false;
+}
+
+bool TemplateEditing::isPanelOpen() const
+{
+    for (const ItemGroup* g : m_groups)
+        if (g->isPanelOpen())
             return true;
     return false;
 }

@@ -36,6 +36,8 @@ public:
     // are unsaved, asks "当前修改尚未保存，是否保存？" with 保存 / 不保存 / 取消. True when the
     // caller may go on: nothing to save, the edits saved, or the user let them go.
     bool settleUnsavedEdits();
+    // An item's editor panel is open (there is at most one).
+    bool isPanelOpen() const;
 
     TemplateList* templateList() const { return m_list; }
     BasicPropertiesPanel* basicProperties() const { return m_basic; }

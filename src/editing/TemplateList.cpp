@@ -3,6 +3,8 @@
 #include "widgets/Prompter.h"
 #include "editing/EditingMessages.h"
 #include "editing/TemplateDialog.h"
+#include "editing/TemplateGallery.h"
+#include "output/TemplateFile.h"
 #include "store/TemplateStore.h"
 
 #include <QAbstractButton>
@@ -97,6 +99,19 @@ void TemplateList::userChangedRow()
 
 void TemplateList::add()
 {
+    // "新建模板": an empty template, or a shipped one to start from.
+    const std::optional<QString> start = TemplateGallery::choose(m_window);
+    if (!start)
+        return;
+    if (!start->isEmpty()) {
+        const Result<QString> imported = TemplateFile::importFrom(m_store, *start);
+        if (!imported) {
+            Prompter::instance().message(m_window, imported.error());
+            return;
+        }
+        refill(*imported);
+        return;
+    }
     const auto id = m_store.newTemplateId();
     if (!id) {
         qWarning("no template identifier: %s", qUtf8Printable(id.error()));

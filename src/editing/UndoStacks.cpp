@@ -49,3 +49,11 @@ void UndoStacks::forgetAll()
     for (const QString& id : m_stacks.keys())
         forget(id);
 }
+
+bool UndoStacks::hasHistory() const
+{
+    for (const QUndoStack* stack : m_stacks)
+        if (stack->count() > 0)
+            return true;
+    return false;
+}

@@ -23,6 +23,8 @@ public:
     QUndoStack* stack(const QString& templateId) const { return m_stacks.value(templateId); }
     // Pushes onto the active stack; without one the change is not undoable and is dropped.
     void push(QUndoCommand* command);
+    // Some template has a step to undo or redo: work that quitting would lose.
+    bool hasHistory() const;
 
     // A deleted template's steps, or every step after the database was replaced, refer to rows
     // that are gone.

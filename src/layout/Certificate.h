@@ -5,7 +5,9 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
+#include <optional>
 #include <type_traits>
 
 class TemplateStore;
@@ -48,8 +50,13 @@ public:
     // The folder where a row's picture file named without a folder, or relative to one, is
     // found: the workbook's own. Empty when there is none, and then only absolute names work.
     const QString& folder() const { return m_folder; }
+    // The sheet's column names, when the contents are read against one: a placeholder that
+    // none of them answers would be drawn as typed, so the layout names it instead.
+    void setColumns(QStringList columns) { m_columns = std::move(columns); }
+    const std::optional<QStringList>& columns() const { return m_columns; }
 
 private:
     Text m_text;
     QString m_folder;
+    std::optional<QStringList> m_columns;
 };

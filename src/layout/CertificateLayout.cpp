@@ -5,7 +5,10 @@
 #include "layout/RowPhoto.h"
 #include "layout/TextLayoutEngine.h"
 
+#include <QSet>
+
 #include "base/AppPaths.h"
+#include "sheet/ContentLink.h"
 
 TextRun CertificateLayout::run(const MainTextItem& item, const QString& content)
 {
@@ -136,6 +139,57 @@ void CertificateLayout::placeQrCodes(
     }
 }
 
+void CertificateLayout::checkLinks(PageLayout& layout, const Certificate& certificate, const ContentResolver& resolve)
+{
+    if (!resolve.columns())
+        return;
+    const QStringList& columns = *resolve.columns();
+    const auto check = [&](const QString& id, const QString& kind, const QString& name, const QString& content) {
+        for (const QString& key : ContentLink::unmatched(content, columns))
+            layout.omissions.append(
+                Omission { id, Omission::label(kind, name, id), OmitReasons::ColumnMissing, key.trimmed() });
+    };
+    for (const MainTextItem& item : certificate.mainTexts)
+        if (item.visible)
+            check(item.id, QStringLiteral("主体文本"), item.name, item.content);
+    for (const PositionedTextItem& item : certificate.positionedTexts)
+        if (item.visible)
+            check(item.id, QStringLiteral("定位文本"), item.name, item.content);
+    for (const QrItem& item : certificate.qrCodes)
+        if (item.visible)
+            check(item.id, QStringLiteral("二维码"), item.name, item.content);
+    for (const BarcodeItem& item : certificate.barcodes)
+        if (item.visible)
+            check(item.id, QStringLiteral("条形码"), item.name, item.content);
+}
+
+void CertificateLayout::markLinks(PageLayout& layout, const Certificate& certificate)
+{
+    // The item is still drawn on the board, as typed, with the mark over it; no output is made
+    // with it (the check before every output names it).
+    QSet<QString> marked;
+    for (const Omission& o : std::as_const(layout.omissions)) {
+        if (!(o.reason == OmitReasons::ColumnMissing) || marked.contains(o.itemId))
+            continue;
+        marked.insert(o.itemId);
+        QRectF area;
+        for (const MainTextItem& item : certificate.mainTexts)
+            if (item.id == o.itemId)
+                area = layout.mainText.bounds();
+        for (const TextBlock& block : std::as_const(layout.positionedTexts))
+            if (block.itemId == o.itemId)
+                area = block.bounds();
+        for (const QrItem& item : certificate.qrCodes)
+            if (item.id == o.itemId)
+                area = QRectF(item.x, item.y, item.displaySize, item.displaySize);
+        for (const BarcodeItem& item : certificate.barcodes)
+            if (item.id == o.itemId)
+                area = QRectF(item.x, item.y, item.width, item.height);
+        if (!area.isEmpty())
+            layout.omittedAreas.append({ o.itemId, area });
+    }
+}
+
 PageLayout CertificateLayout::lay(
     const Certificate& certificate, const ContentResolver& resolve, QrPictures qr, Pass pass)
 {
@@ -146,6 +200,7 @@ PageLayout CertificateLayout::lay(
     placePictures(layout, certificate.pictures, resolve);
     placeQrCodes(layout, certificate.qrCodes, resolve, qr);
     placeBarcodes(layout, certificate.barcodes, resolve, pass == Pass::Whole);
+    checkLinks(layout, certificate, resolve);
     if (pass == Pass::OmissionsOnly)
         return layout;
 
@@ -168,5 +223,6 @@ PageLayout CertificateLayout::lay(
     for (const PositionedTextItem& item : certificate.positionedTexts)
         if (item.visible)
             layout.positionedTexts.append(positionedBlock(item, resolved(resolve, item.content)));
+    markLinks(layout, certificate);
     return layout;
 }

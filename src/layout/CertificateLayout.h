@@ -41,4 +41,8 @@ private:
     // Without `boxes` only the omissions are found (the check before a batch).
     static void placeBarcodes(
         PageLayout& layout, const QList<BarcodeItem>& items, const ContentResolver& resolve, bool boxes);
+    // Every placeholder of a visible item that the sheet's columns do not answer, and then,
+    // once the texts are laid, where those items lie.
+    static void checkLinks(PageLayout& layout, const Certificate& certificate, const ContentResolver& resolve);
+    static void markLinks(PageLayout& layout, const Certificate& certificate);
 };

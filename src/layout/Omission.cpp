@@ -20,7 +20,10 @@ OmitReason OmitReasons::forPicture(PictureFault fault)
 
 QString Omission::text() const
 {
-    const QString said = item + QStringLiteral("：") + reason.text.toString();
+    const QString reasonText = reason.text.toString();
+    if (reasonText.contains(QLatin1String("%1")))
+        return item + QStringLiteral("：") + reasonText.arg(detail);
+    const QString said = item + QStringLiteral("：") + reasonText;
     return detail.isEmpty() ? said : said + QStringLiteral("（") + detail + QStringLiteral("）");
 }
 

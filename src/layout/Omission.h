@@ -25,6 +25,9 @@ inline constexpr OmitReason PictureTooLarge { u"图片过大，超出可绘制�
 // A picture item linked to a sheet column whose row does not name its picture.
 inline constexpr OmitReason PhotoNotNamed { u"表格中这一行没有填写照片文件" };
 inline constexpr OmitReason PhotoColumnMissing { u"表格中没有对应的列" };
+// A content's placeholder that no column of the sheet answers: it would be drawn as typed.
+// The omission's detail is the placeholder's name, said inside the reason.
+inline constexpr OmitReason ColumnMissing { u"EXCEL表格中没有“%1”列" };
 
 // The reason for a picture's fault.
 OmitReason forPicture(PictureFault fault);
@@ -35,7 +38,9 @@ struct Omission {
     QString itemId; // empty for the reference background
     QString item; // the item as the user knows it: 二维码“证书编号”
     OmitReason reason;
-    QString detail = QString(); // what the row named, when it names a file: 照片/张三.jpg
+    // What the row named, when it names a file: 照片/张三.jpg; said in brackets after the
+    // reason, or in its place when the reason holds "%1".
+    QString detail = QString();
     // A row's own photo (a picture item linked to a column): its certificate is still made,
     // without the photo. Any other omission leaves the certificate out.
     bool rowPhoto = false;

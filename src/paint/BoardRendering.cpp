@@ -15,7 +15,7 @@ double BoardRendering::pixelsPerMm(const QSizeF& pageMm, int dpi, const QSize& f
     if (frame.isEmpty() || pageMm.isEmpty())
         return natural;
     const double fit
-        = std::min({ 1.0, frame.width() / (pageMm.width() * natural), frame.height() / (pageMm.height() * natural) });
+        = std::min({ MaxFit, frame.width() / (pageMm.width() * natural), frame.height() / (pageMm.height() * natural) });
     return natural * fit;
 }
 

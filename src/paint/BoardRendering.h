@@ -12,9 +12,11 @@
 // with the rendering's diagnostic lines and the log file.
 class BoardRendering {
 public:
-    // Board pixels per millimetre: the screen's own, dpi / 25.4, so that the page shows at the
-    // size it prints; reduced by one factor for both directions when the page would not fit in
-    // the frame (an empty frame does not limit it).
+    // Board pixels per millimetre: the screen's own, dpi / 25.4 (the page at the size it
+    // prints) when there is no frame; else the one factor for both directions at which the
+    // page fills the frame, up to eight times its printed size, so that a small card is not
+    // left small in a large window.
+    static constexpr double MaxFit = 8.0;
     static double pixelsPerMm(const QSizeF& pageMm, int dpi, const QSize& frame = QSize());
     // The board's size for a page at that scale, in whole pixels.
     static QSize boardSize(const QSizeF& pageMm, double pixelsPerMm);

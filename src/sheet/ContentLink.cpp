@@ -104,6 +104,25 @@ bool ContentLink::hasPlaceholders(const QString& content)
     return found;
 }
 
+QStringList ContentLink::placeholders(const QString& content)
+{
+    QStringList keys;
+    scan(
+        content, [](QStringView) {},
+        [&](const QString& key, QStringView) {
+            if (!keys.contains(key))
+                keys.append(key);
+        });
+    return keys;
+}
+
+QStringList ContentLink::unmatched(const QString& content, const QStringList& columnNames)
+{
+    QStringList keys = placeholders(content);
+    keys.removeIf([&](const QString& key) { return columnFor(key, columnNames) >= 0; });
+    return keys;
+}
+
 QString ContentLink::hint()
 {
     return QStringLiteral(

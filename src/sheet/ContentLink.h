@@ -24,6 +24,10 @@ public:
     static QString columnCaption(const QStringList& columnNames, int column);
     // True when the content holds at least one placeholder (linked or not).
     static bool hasPlaceholders(const QString& content);
+    // The placeholders' inner texts in the order they are typed, each once.
+    static QStringList placeholders(const QString& content);
+    // The placeholders of content that no column answers: "编号" for "{编号}".
+    static QStringList unmatched(const QString& content, const QStringList& columnNames);
     // The rule in a sentence, for the places where contents are typed.
     static QString hint();
 };

@@ -87,6 +87,7 @@ private:
     friend class StoreBackup;
     friend class StoreRestore;
     friend class StoreInitialiser;
+    friend class TemplateRows;
     SqlConnection& connection();
     // The password the store was opened with, for copies that must carry it.
     QString password() const;

@@ -9,6 +9,7 @@
 #include "store/TemplateStore.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QPainter>
@@ -209,7 +210,8 @@ private slots:
             QStringLiteral("NO-2024-003") };
         for (int i = 0; i < 3; ++i) {
             const QImage image(out + QStringLiteral("/%1.jpg").arg(i + 2));
-            QCOMPARE(image.size(), QSize(1150, 768));
+            // 1150 pixels wide and the page's 238 : 170 (1150 · 170 / 238 = 821.4).
+            QCOMPARE(image.size(), QSize(1150, 821));
             QCOMPARE(decodeQr(image), numbers[i]);
         }
 
@@ -296,6 +298,37 @@ private slots:
             QVERIFY(!pictures.contains(QStringLiteral("11.jpg")));
         } else {
             QCOMPARE(pdfInfo(target).pages, 9);
+        }
+    }
+
+    // A workbook without the column 编号 that the QR code names: every certificate would show
+    // "{编号}" as typed, so nothing is made, --allow-incomplete or not.
+    void aPlaceholderNoColumnAnswersStopsTheRun_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("export") << QStringLiteral("export");
+        QTest::newRow("pdf") << QStringLiteral("pdf");
+    }
+    void aPlaceholderNoColumnAnswersStopsTheRun()
+    {
+        QFETCH(QString, command);
+        const QString list = scratch(QStringLiteral("无编号.csv"));
+        QFile csv(list);
+        QVERIFY(csv.open(QIODevice::WriteOnly));
+        csv.write(QStringLiteral("姓名,学号\n张三,1\n李四,2\n").toUtf8());
+        csv.close();
+        const QString out = scratch(QStringLiteral("无编号-") + command);
+        const QString target = command == QStringLiteral("pdf") ? out + QStringLiteral("/证书.pdf") : out;
+        for (const QStringList& extra : { QStringList(), QStringList { QStringLiteral("--allow-incomplete") } }) {
+            const Run refused = run(QStringList { command, QStringLiteral("--template"), QStringLiteral("MB01"),
+                                        QStringLiteral("--out"), target, QStringLiteral("--sheet"), list,
+                                        QStringLiteral("--header-row"), QStringLiteral("1") }
+                + extra);
+            QCOMPARE(refused.status, 1);
+            QVERIFY2(refused.err.contains(QStringLiteral("全部 2 张证书都有项目无法绘制：\n"
+                                                         "二维码“编号”：EXCEL表格中没有“编号”列\n")),
+                qPrintable(refused.err));
+            QVERIFY(!QFileInfo::exists(out));
         }
     }
 

@@ -269,7 +269,10 @@ private Q_SLOTS:
         grid->setCurrentCell(0, 0);
         f.click(k.edit);
         f.click(k.remove);
-        QCOMPARE(f.prompter.last(), QStringLiteral("确定要删除当前选择的项目么？"));
+        // The question names the item that would go.
+        QCOMPARE(f.prompter.last(),
+            k.kind == ItemKind::MainText ? QStringLiteral("确定要删除主体文本“甲”么？")
+                                         : QStringLiteral("确定要删除定位文本“甲”么？"));
         QCOMPARE(grid->rowCount(), 1);
         QCOMPARE(f.store.listItems(k.kind, templateId)->size(), 1);
 
@@ -343,10 +346,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("box");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("integer") << QStringLiteral("编辑框_主体项目字号") << QStringLiteral("1a2.5")
-                                 << QStringLiteral("125");
-        QTest::newRow("negative integer")
-            << QStringLiteral("编辑框_主体项目角度") << QStringLiteral("-9-0") << QStringLiteral("-90");
+        // The main text's size and angle take decimals as positioned text does: a typed 12.5
+        // never becomes 125.
+        QTest::newRow("main text size") << QStringLiteral("编辑框_主体项目字号") << QStringLiteral("1a2.5")
+                                        << QStringLiteral("12.5");
+        QTest::newRow("main text angle")
+            << QStringLiteral("编辑框_主体项目角度") << QStringLiteral("-9-0.5") << QStringLiteral("-90.5");
         QTest::newRow("decimal") << QStringLiteral("编辑框_其他文本横位") << QStringLiteral("x12.5.7")
                                  << QStringLiteral("12.57");
         QTest::newRow("negative decimal")
@@ -356,6 +361,25 @@ private Q_SLOTS:
         QTest::newRow("line spacing") << QStringLiteral("编辑框_内容行距") << QStringLiteral("1,5")
                                       << QStringLiteral("15");
     }
+    // "10.5" typed into the main text's 字号 is stored as 10.5, not 105.
+    void aTypedDecimalSizeIsStoredAsTyped()
+    {
+        EditingFixture f;
+        QVERIFY(f.opened);
+        const QString templateId = f.attachWithTemplate(QStringLiteral("证"));
+        onNextDialog([&](QDialog* d) {
+            in<QLineEdit>(d, kMainText.nameBox)->setText(QStringLiteral("名"));
+            in<QPlainTextEdit>(d, kMainText.contentBox)->setPlainText(QStringLiteral("文"));
+            QTest::keyClicks(in<QLineEdit>(d, kMainText.sizeBox), QStringLiteral("10.5"));
+            QTest::keyClicks(in<QLineEdit>(d, kMainText.angleBox), QStringLiteral("-7.25"));
+            EditingFixture::click(d, kMainText.dialogSave);
+        });
+        f.click(kMainText.add);
+        const MainTextItem m = f.store.loadMainText(f.store.listItems(ItemKind::MainText, templateId)->first().id).value();
+        QCOMPARE(m.fontSize, 10.5);
+        QCOMPARE(m.angle, -7.25);
+    }
+
     void numberBoxesTakeOnlyNumbers()
     {
         QFETCH(QString, box);

@@ -93,7 +93,7 @@ private Q_SLOTS:
         // No name is needed, and the dialog closes without a message of its own.
         QCOMPARE(messages, QStringList { QStringLiteral("图片路径不能为空！") });
         QCOMPARE(f.prompter.filters,
-            QStringList { QStringLiteral("JPG图片|*.jpg|PNG图片|*.png|BMP图片|*.bmp|所有文件|*.*") });
+            QStringList { QStringLiteral("图片文件|*.jpg;*.jpeg;*.png;*.bmp;*.gif;*.tif;*.tiff;*.webp|JPG图片|*.jpg;*.jpeg|PNG图片|*.png|BMP图片|*.bmp|GIF图片|*.gif|TIFF图片|*.tif;*.tiff|WebP图片|*.webp|所有文件|*.*") });
         QVERIFY(id.startsWith(QStringLiteral("YZ")));
 
         auto* grid = f.find<QTableWidget>("高级表格_印章图片组列表");
@@ -152,7 +152,7 @@ private Q_SLOTS:
         f.prompter.answers.enqueue(true);
         grid->setCurrentCell(0, 0);
         f.click("超级按钮_删除印章图片");
-        QCOMPARE(f.prompter.shown, QStringList { QStringLiteral("确定要删除当前选择的项目么？") });
+        QCOMPARE(f.prompter.shown, QStringList { QStringLiteral("确定要删除印章图片“校章”么？") });
         QCOMPARE(grid->rowCount(), 0);
         QVERIFY(f.store.listItems(ItemKind::Picture, templateId)->isEmpty());
     }

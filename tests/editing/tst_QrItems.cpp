@@ -58,7 +58,7 @@ private Q_SLOTS:
             QCOMPARE(in<QLineEdit>(d, "编辑框_二维码显示尺寸")->text(), QStringLiteral("10"));
             QCOMPARE(in<QLineEdit>(d, "编辑框_二维码尺寸")->text(), QStringLiteral("240"));
             QVERIFY(!in<QCheckBox>(d, "选择框_二维码是否背景透明")->isChecked());
-            QVERIFY(!in<QCheckBox>(d, "选择框_二维码是否显示")->isChecked());
+            QVERIFY(in<QCheckBox>(d, "选择框_二维码是否显示")->isChecked()); // a new code is shown
             QCOMPARE(in<QLabel>(d, "图片框_二维码预览")->size(), QSize(225, 185));
             QCOMPARE(in<QAbstractButton>(d, "按钮_生成二维码预览")->text(), QStringLiteral("生成预览"));
 
@@ -116,7 +116,7 @@ private Q_SLOTS:
         QCOMPARE(EditingFixture::column(grid, 2), QStringList { QStringLiteral("No.2024-017 张三") });
         const QrItem stored = f.store.loadQr(id).value();
         QCOMPARE(stored.templateId, templateId);
-        QVERIFY(!stored.visible);
+        QVERIFY(stored.visible); // shown on the page from the start
         QVERIFY(!stored.transparent);
         QCOMPARE(stored.x, 50);
         QCOMPARE(stored.y, 50);

@@ -8,7 +8,7 @@
 #include <QTest>
 
 namespace {
-const QString kFilter = QStringLiteral("JPG图片|*.jpg|PNG图片|*.png|BMP图片|*.bmp|所有文件|*.*");
+const QString kFilter = QStringLiteral("图片文件|*.jpg;*.jpeg;*.png;*.bmp;*.gif;*.tif;*.tiff;*.webp|JPG图片|*.jpg;*.jpeg|PNG图片|*.png|BMP图片|*.bmp|GIF图片|*.gif|TIFF图片|*.tif;*.tiff|WebP图片|*.webp|所有文件|*.*");
 const QString kSizeMessage = QStringLiteral("纸张的宽度和高度都应当大于0，请据实际设置！");
 const QString kBackgroundMessage = QStringLiteral("请选择证书背景！");
 

@@ -176,9 +176,19 @@ private Q_SLOTS:
 
         f.find<QLineEdit>(QStringLiteral("编辑框_其他文本名称"))->setText(QStringLiteral("获奖人"));
         f.prompter.saveChoices << Prompter::SaveChoice::Save;
+        // Esc meets the open panel first, then the item selected on the board; only then does it
+        // leave, asking because the save can be undone.
         QTest::keyClick(f.window.get(), Qt::Key_Escape);
         QCOMPARE(f.prompter.shown,
             (QStringList { QStringLiteral("当前修改尚未保存，是否保存？"), QStringLiteral("其他文本项目属性保存完毕！") }));
+        QVERIFY(f.window->isVisible());
+        if (f.board()->selection())
+            QTest::keyClick(f.window.get(), Qt::Key_Escape);
+        QVERIFY(!f.board()->selection());
+        QCOMPARE(f.prompter.shown.size(), 2);
+        f.prompter.answers << true;
+        QTest::keyClick(f.window.get(), Qt::Key_Escape);
+        QCOMPARE(f.prompter.last(), QStringLiteral("确定要退出程序么？"));
         QVERIFY(!f.window->isVisible());
         QCOMPARE(f.store.loadPositionedText(id)->name, QStringLiteral("获奖人"));
     }
@@ -295,6 +305,7 @@ private Q_SLOTS:
         f.addTemplate();
         QVERIFY(f.open());
         f.selectRow(0);
+        QTest::qWait(200); // the page is fitted again once the window's size settles
         const QImage stored = f.board()->picture();
         DataSourcePanel* source = f.controllers->dataSource();
         auto* state = f.find<QLabel>(QStringLiteral("标签_数据源状态"));

@@ -70,6 +70,7 @@ private Q_SLOTS:
         f.addTemplate();
         QVERIFY(f.open());
         f.window->findChild<QListWidget*>(QStringLiteral("列表框1"))->setCurrentRow(0);
+        QTest::qWait(200); // the page is fitted again once the window's size settles
         const QImage stored = f.board()->picture();
         QVERIFY(
             f.controllers->dataSource()->importWorkbook(QStringLiteral(MOJIAN_FIXTURES "/output_three_rows.xlsx"), 1));

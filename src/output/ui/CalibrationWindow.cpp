@@ -162,6 +162,7 @@ void CalibrationWindow::setValues(const PrintCalibration& c)
 void CalibrationWindow::loadPrinter()
 {
     setValues(PrintCalibration::load(printerName()));
+    m_kept = values();
 }
 
 bool CalibrationWindow::currentPage(OutputPage* page)
@@ -215,10 +216,30 @@ void CalibrationWindow::compute()
     setValues(*c);
 }
 
-void CalibrationWindow::save()
+bool CalibrationWindow::save()
 {
-    if (!values().save(printerName()))
+    if (!values().save(printerName())) {
         Prompter::instance().message(this, kSaveFailed);
-    else
-        Prompter::instance().message(this, kSaved);
+        return false;
+    }
+    m_kept = values();
+    Prompter::instance().message(this, kSaved);
+    return true;
+}
+
+void CalibrationWindow::reject()
+{
+    if (values() != m_kept) {
+        switch (Prompter::instance().askSave(this, QStringLiteral("当前修改尚未保存，是否保存？"))) {
+        case Prompter::SaveChoice::Cancel:
+            return;
+        case Prompter::SaveChoice::Save:
+            if (!save())
+                return;
+            break;
+        case Prompter::SaveChoice::Discard:
+            break;
+        }
+    }
+    QDialog::reject();
 }

@@ -25,7 +25,11 @@ public:
 
     void printPage();
     void compute();
-    void save();
+    // Saves as "保存" does; false when the values could not be stored (the user was told).
+    bool save();
+    // 关闭, Esc and the close box: values changed since they were loaded or saved are saved,
+    // dropped or kept open as the user answers "当前修改尚未保存，是否保存？".
+    void reject() override;
 
 private:
     void loadPrinter();
@@ -36,4 +40,5 @@ private:
     QDoubleSpinBox* m_value[4];
     QDoubleSpinBox* m_measured[4];
     QLabel* m_paper;
+    PrintCalibration m_kept; // what the boxes showed when the printer's values were loaded or saved
 };
