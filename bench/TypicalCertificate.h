@@ -87,4 +87,30 @@ inline Certificate make(const QString& background)
     return c;
 }
 
+// The same certificate with a Code 128 of the number under the seal and a Data Matrix of the
+// name and number beside the QR code, both linked to columns.
+inline Certificate withBarcodes(Certificate c)
+{
+    BarcodeItem code128;
+    code128.id = QStringLiteral("TM1");
+    code128.content = QStringLiteral("{编号}");
+    code128.symbology = QStringLiteral("Code 128");
+    code128.x = 150;
+    code128.y = 152;
+    code128.width = 50;
+    code128.height = 14;
+    c.barcodes << code128;
+    BarcodeItem matrix;
+    matrix.id = QStringLiteral("TM2");
+    matrix.content = QStringLiteral("{姓名} {编号}");
+    matrix.symbology = QStringLiteral("Data Matrix");
+    matrix.showText = false;
+    matrix.x = 190;
+    matrix.y = 46;
+    matrix.width = 16;
+    matrix.height = 16;
+    c.barcodes << matrix;
+    return c;
+}
+
 } // namespace TypicalCertificate

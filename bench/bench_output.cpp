@@ -2,7 +2,9 @@
 // five main text items and three positioned ones, a seal, a QR code linked to a column), laid
 // out by the certificate layout and painted by the certificate painter for every row. Prints
 // certificates per second and the process's peak memory.
-//   build/bench/bench_output [rows] [export|print|pdf|workers]
+//   build/bench/bench_output [rows] [export|print|pdf|workers|all] [barcodes]
+// `barcodes` adds a Code 128 and a Data Matrix, both linked to columns, to every certificate:
+// run it beside the same command without it (farm-bench) for what barcodes cost.
 // The second argument runs one part alone, for profiling it (valgrind --tool=callgrind);
 // `workers` is the export on all workers alone, without the one-thread run and the encoder's.
 // Beside the export it measures the bare encoder, libjpeg-turbo, on the same painted certificate
@@ -132,7 +134,7 @@ int main(int argc, char** argv)
     HeapSettings::keepFreedMemory(); // as the program and the command line do
     QGuiApplication app(argc, argv);
     const int rows = argc > 1 ? std::atoi(argv[1]) : 1000;
-    const QString only = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+    const QString only = argc > 2 && QLatin1String(argv[2]) != QLatin1String("all") ? QString::fromLocal8Bit(argv[2]) : QString();
     const auto wanted = [&](const char* part) { return only.isEmpty() || only == QLatin1String(part); };
     QTemporaryDir dir;
     QDir().mkpath(dir.filePath(QStringLiteral("tmp")));
@@ -140,7 +142,10 @@ int main(int argc, char** argv)
     const QString backgroundFile = dir.filePath(QStringLiteral("背景.jpg"));
     BuiltInPicture::image().save(backgroundFile, "JPG");
 
+    const bool barcodes = argc > 3 && QLatin1String(argv[3]) == QLatin1String("barcodes");
     Certificate certificate = TypicalCertificate::make(backgroundFile);
+    if (barcodes)
+        certificate = TypicalCertificate::withBarcodes(certificate);
     certificate.page.orientation = QStringLiteral("横向");
     const OutputPage page = OutputPage::fromTemplate(certificate.page);
     QList<BatchRow> batch;

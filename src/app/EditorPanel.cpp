@@ -21,7 +21,7 @@ struct PanelDesign {
     const char16_t* closeHint;
 };
 
-// In store order: main text, positioned text, pictures, QR codes.
+// In store order: main text, positioned text, pictures, QR codes, barcodes.
 const PanelDesign kPanels[] = {
     { u"外形框_主体项目属性编辑", QRect(344, 72, 200, 320), u"主体文本项目", u"超级按钮_保存主体内容属性",
         QPoint(146, 6), u"保存属性内容", u"超级按钮_关闭主体内容属性面板", QPoint(173, 7), u"关闭文本属性编辑面板" },
@@ -31,6 +31,8 @@ const PanelDesign kPanels[] = {
         u"保存图片属性值", u"超级按钮_关闭图片属性面板", QPoint(382, 7), u"关闭属性编辑面板" },
     { u"外形框_二维码属性编辑", QRect(808, 240, 280, 432), u"二维码编辑", u"超级按钮_保存二维码信息", QPoint(223, 8),
         u"保存属性内容", u"超级按钮_关闭二维码编辑面板", QPoint(250, 9), u"关闭属性编辑面板" },
+    { u"外形框_条形码属性编辑", QRect(808, 220, 280, 454), u"条形码编辑", u"超级按钮_保存条形码信息", QPoint(223, 8),
+        u"保存属性内容", u"超级按钮_关闭条形码编辑面板", QPoint(250, 9), u"关闭属性编辑面板" },
 };
 
 QString str(const char16_t* s)

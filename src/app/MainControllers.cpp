@@ -33,7 +33,7 @@ bool isContentBox(const QObject* object)
 {
     const QString name = object->objectName();
     return name == QStringLiteral("编辑框_主体项目内容") || name == QStringLiteral("编辑框_其他文本内容")
-        || name == QStringLiteral("编辑框_二维码文本");
+        || name == QStringLiteral("编辑框_二维码文本") || name == QStringLiteral("编辑框_条形码文本");
 }
 const char* const kHooked = "mojianPlaceholderMenu";
 }

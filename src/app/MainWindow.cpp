@@ -52,7 +52,7 @@ MainWindow::MainWindow(QWidget* parent)
     m_left = new LeftColumn(m_central);
     m_topBar = new TopBar(m_central);
     m_preview = new PreviewFrame(m_central);
-    for (ItemKind kind : { ItemKind::MainText, ItemKind::PositionedText, ItemKind::Picture, ItemKind::Qr })
+    for (ItemKind kind : AllItemKinds)
         m_panels[int(kind)] = new EditorPanel(kind, m_central);
 
     m_log = new QPlainTextEdit(m_central);

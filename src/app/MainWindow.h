@@ -94,7 +94,7 @@ private:
     LeftColumn* m_left;
     TopBar* m_topBar;
     PreviewFrame* m_preview;
-    std::array<EditorPanel*, 4> m_panels {};
+    std::array<EditorPanel*, std::size(AllItemKinds)> m_panels {};
     QPlainTextEdit* m_log;
     QPointer<AboutWindow> m_about;
     QPointer<InstructionsWindow> m_instructions;

@@ -32,7 +32,7 @@ struct GroupDesign {
     std::array<ButtonDesign, 3> buttons;
 };
 
-// The header labels share one place so that the five captions line up.
+// The header labels share one place so that the captions line up.
 const QRect kCaptionGeometry(6, 7, 118, 16);
 
 const std::array<GroupDesign, PropertiesColumn::GroupCount> kGroups { {
@@ -58,6 +58,11 @@ const std::array<GroupDesign, PropertiesColumn::GroupCount> kGroups { {
         { { { u"超级按钮_添加二维码", u"添加新的二维码项目", "add", 128 },
             { u"超级按钮_编辑二维码", u"打开二维码属性编辑面板", "edit", 168 },
             { u"超级按钮_删除二维码", u"删除当前选中的二维码项目", "delete", 208 } } } },
+    { u"超级按钮_条形码信息组开合", u"展开或收缩条形码项目面板", u"外形框_条形码信息组菜单", u"透明标签32",
+        u"条形码项目", u"高级表格_条形码信息组列表",
+        { { { u"超级按钮_添加条形码", u"添加新的条形码项目", "add", 128 },
+            { u"超级按钮_编辑条形码", u"打开条形码属性编辑面板", "edit", 168 },
+            { u"超级按钮_删除条形码", u"删除当前选中的条形码项目", "delete", 208 } } } },
 } };
 
 QString str(const char16_t* s)

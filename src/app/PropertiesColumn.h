@@ -8,7 +8,7 @@ class PropertyGroup;
 class QScrollBar;
 class QTableWidget;
 
-// The properties column 外形框_属性列表外框: the basic-properties group and the four item groups
+// The properties column 外形框_属性列表外框: the basic-properties group and the item groups
 // stacked without gaps, scrolled by 纵向滚动条_属性 and the mouse wheel.
 //
 // The scroll bar keeps its fixed range 1..100; a position maps linearly onto the part of the
@@ -20,7 +20,7 @@ public:
     explicit PropertiesColumn(QWidget* parent);
     ~PropertiesColumn() override;
 
-    static constexpr int GroupCount = 5; // basic properties, then the item kinds in store order
+    static constexpr int GroupCount = 6; // basic properties, then the item kinds in store order
     static constexpr int GroupGap = 4;
     static constexpr int MinRows = 3;
     static constexpr int MaxRows = 8;
@@ -41,7 +41,7 @@ public:
     // Scrolls the column as little as needed to show an area given in the column's own
     // coordinates (a grid's current row, boxes of the basic properties).
     void reveal(const QRect& area);
-    // Shows the current row of an item group's grid (0..3, store order).
+    // Shows the current row of an item group's grid (store order).
     void revealCurrentRow(int itemGroup);
 
     // Places the groups again; runs by itself when a group opens or closes, when a grid's

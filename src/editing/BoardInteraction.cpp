@@ -1,5 +1,7 @@
 #include "editing/BoardInteraction.h"
 
+#include "layout/BarcodeSymbology.h"
+
 #include "editing/BasicPropertiesPanel.h"
 #include "editing/ItemCommands.h"
 #include "editing/ItemGroup.h"
@@ -52,6 +54,12 @@ DesignBoard::Grips BoardInteraction::gripsFor(const LaidItem& item)
         return DesignBoard::Grips::All;
     case ItemKind::Qr:
         return DesignBoard::Grips::Corners;
+    case ItemKind::Barcode: {
+        // A 2-D symbol keeps its proportions: it is resized from its corners only.
+        const Result<ItemRecord> r = m_editing->group(item.kind)->item(item.id);
+        return r && BarcodeSymbology::keepsProportions(std::get<BarcodeItem>(*r).symbology) ? DesignBoard::Grips::Corners
+                                                                                            : DesignBoard::Grips::All;
+    }
     case ItemKind::PositionedText: {
         // A vertical text's width runs down its columns; it is set in the panel.
         const Result<ItemRecord> r = m_editing->group(item.kind)->item(item.id);
@@ -156,6 +164,9 @@ QRectF BoardInteraction::resized(const Drag& drag, const QPointF& p, double step
 {
     const QRectF f = drag.frame;
     const auto h = drag.handle;
+    if (drag.item.kind == ItemKind::Barcode && drag.before
+        && BarcodeSymbology::keepsProportions(std::get<BarcodeItem>(*drag.before).symbology))
+        keepRatio = true;
     switch (drag.item.kind) {
     case ItemKind::PositionedText: {
         // A text without a width shows where its line ends; that is where the width starts.
@@ -185,6 +196,7 @@ QRectF BoardInteraction::resized(const Drag& drag, const QPointF& p, double step
             y = anchor.y() - side;
         return QRectF(x, y, tidy(side), tidy(side));
     }
+    case ItemKind::Barcode:
     case ItemKind::Picture: {
         double left = f.left(), top = f.top(), right = f.right(), bottom = f.bottom();
         if (h & DesignBoard::Left)
@@ -361,7 +373,7 @@ void BoardInteraction::step(bool forward)
     // The items in the order of the properties column: the main text block, then each group.
     QList<LaidItem> order;
     const QList<LaidItem> shown = m_board->items();
-    for (ItemKind kind : { ItemKind::MainText, ItemKind::PositionedText, ItemKind::Picture, ItemKind::Qr })
+    for (ItemKind kind : AllItemKinds)
         for (const LaidItem& item : shown)
             if (item.kind == kind)
                 order.append(item);

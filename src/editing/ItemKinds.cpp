@@ -1,5 +1,6 @@
 #include "editing/ItemKinds.h"
 
+#include "editing/BarcodeForm.h"
 #include "editing/MainTextForm.h"
 #include "editing/PictureForm.h"
 #include "editing/PositionedTextForm.h"
@@ -93,6 +94,27 @@ std::unique_ptr<ItemKindAdapter> ItemKinds::qrCode()
     return std::make_unique<TypedItemKind<QrItem, QrForm>>(ItemKind::Qr, c, dialog, &TemplateStore::loadQr);
 }
 
+std::unique_ptr<ItemKindAdapter> ItemKinds::barcode()
+{
+    ItemGroupControls c;
+    c.addButton = QStringLiteral("超级按钮_添加条形码");
+    c.editButton = QStringLiteral("超级按钮_编辑条形码");
+    c.deleteButton = QStringLiteral("超级按钮_删除条形码");
+    c.grid = QStringLiteral("高级表格_条形码信息组列表");
+    c.panel = QStringLiteral("外形框_条形码属性编辑");
+    c.panelSave = QStringLiteral("超级按钮_保存条形码信息");
+    c.panelClose = QStringLiteral("超级按钮_关闭条形码编辑面板");
+    c.panelSavedMessage = QStringLiteral("条形码信息保存完毕！");
+    c.xBox = QStringLiteral("编辑框_条形码横位");
+    c.yBox = QStringLiteral("编辑框_条形码竖位");
+    c.widthBox = QStringLiteral("编辑框_条形码宽度");
+    c.heightBox = QStringLiteral("编辑框_条形码高度");
+    const AddDialogLayout dialog { QStringLiteral("添加条形码"), QSize(304, 554),
+        QStringLiteral("外形框_条形码属性编辑"), QStringLiteral("按钮_保存条形码"), false };
+    return std::make_unique<TypedItemKind<BarcodeItem, BarcodeForm>>(
+        ItemKind::Barcode, c, dialog, &TemplateStore::loadBarcode);
+}
+
 std::vector<std::unique_ptr<ItemKindAdapter>> ItemKinds::available()
 {
     std::vector<std::unique_ptr<ItemKindAdapter>> kinds;
@@ -100,5 +122,6 @@ std::vector<std::unique_ptr<ItemKindAdapter>> ItemKinds::available()
     kinds.push_back(positionedText());
     kinds.push_back(picture());
     kinds.push_back(qrCode());
+    kinds.push_back(barcode());
     return kinds;
 }

@@ -13,6 +13,7 @@ std::unique_ptr<ItemKindAdapter> mainText();
 std::unique_ptr<ItemKindAdapter> positionedText();
 std::unique_ptr<ItemKindAdapter> picture();
 std::unique_ptr<ItemKindAdapter> qrCode();
+std::unique_ptr<ItemKindAdapter> barcode();
 
 // Every kind, in store order.
 std::vector<std::unique_ptr<ItemKindAdapter>> available();

@@ -40,6 +40,9 @@ Result<Certificate> Certificate::load(TemplateStore& store, const QString& templ
     if (s)
         s = loadKind<QrItem>(
             store, ItemKind::Qr, templateId, c.qrCodes, [&](const QString& id) { return store.loadQr(id); });
+    if (s)
+        s = loadKind<BarcodeItem>(store, ItemKind::Barcode, templateId, c.barcodes,
+            [&](const QString& id) { return store.loadBarcode(id); });
     if (!s)
         return s;
     return c;

@@ -20,6 +20,7 @@ struct Certificate {
     QList<PositionedTextItem> positionedTexts;
     QList<PictureItem> pictures;
     QList<QrItem> qrCodes;
+    QList<BarcodeItem> barcodes;
 
     // Reads the template and each of its items by identifier; items whose 是否显示 is not
     // ticked are left out.

@@ -158,6 +158,9 @@ void CertificateLayout::checkLinks(PageLayout& layout, const Certificate& certif
     for (const QrItem& item : certificate.qrCodes)
         if (item.visible)
             check(item.id, QStringLiteral("二维码"), item.name, item.content);
+    for (const BarcodeItem& item : certificate.barcodes)
+        if (item.visible)
+            check(item.id, QStringLiteral("条形码"), item.name, item.content);
 }
 
 void CertificateLayout::markLinks(PageLayout& layout, const Certificate& certificate)
@@ -179,6 +182,9 @@ void CertificateLayout::markLinks(PageLayout& layout, const Certificate& certifi
         for (const QrItem& item : certificate.qrCodes)
             if (item.id == o.itemId)
                 area = QRectF(item.x, item.y, item.displaySize, item.displaySize);
+        for (const BarcodeItem& item : certificate.barcodes)
+            if (item.id == o.itemId)
+                area = QRectF(item.x, item.y, item.width, item.height);
         if (!area.isEmpty())
             layout.omittedAreas.append({ o.itemId, area });
     }
@@ -193,6 +199,7 @@ PageLayout CertificateLayout::lay(
     placeBackground(layout, t);
     placePictures(layout, certificate.pictures, resolve);
     placeQrCodes(layout, certificate.qrCodes, resolve, qr);
+    placeBarcodes(layout, certificate.barcodes, resolve, pass == Pass::Whole);
     checkLinks(layout, certificate, resolve);
     if (pass == Pass::OmissionsOnly)
         return layout;

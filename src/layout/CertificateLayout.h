@@ -24,6 +24,9 @@ public:
     // Where a QR symbol's modules lie inside its square of 显示尺寸 at (横坐标, 纵坐标).
     static QRectF modulesArea(const QrItem& item, const QrSymbol& symbol);
 
+    // A barcode item's box for an encoded symbol of its resolved content.
+    static BarcodeBox barcodeBox(const BarcodeItem& item, const BarcodeSymbol& symbol, const QString& content);
+
     static TextRun run(const MainTextItem& item, const QString& content);
     static TextRun run(const PositionedTextItem& item, const QString& content);
 
@@ -35,6 +38,9 @@ private:
     static void placePictures(PageLayout& layout, const QList<PictureItem>& items, const ContentResolver& resolve);
     static void placeQrCodes(
         PageLayout& layout, const QList<QrItem>& items, const ContentResolver& resolve, QrPictures qr);
+    // Without `boxes` only the omissions are found (the check before a batch).
+    static void placeBarcodes(
+        PageLayout& layout, const QList<BarcodeItem>& items, const ContentResolver& resolve, bool boxes);
     // Every placeholder of a visible item that the sheet's columns do not answer, and then,
     // once the texts are laid, where those items lie.
     static void checkLinks(PageLayout& layout, const Certificate& certificate, const ContentResolver& resolve);

@@ -34,6 +34,8 @@ QList<LaidItem> LayoutItems::items(const PageLayout& layout)
             list.append({ ItemKind::PositionedText, t.itemId, t.bounds() });
     for (const QrBox& q : layout.qrCodes)
         list.append({ ItemKind::Qr, q.itemId, q.rect });
+    for (const BarcodeBox& b : layout.barcodes)
+        list.append({ ItemKind::Barcode, b.itemId, b.rect });
     return list;
 }
 
@@ -75,6 +77,14 @@ bool LayoutItems::replaceItem(PageLayout& shown, const PageLayout& base, const C
         const QrItem& item = std::get<QrItem>(changed);
         box->rect = ItemRecords::frame(changed);
         box->modulesArea = CertificateLayout::modulesArea(item, box->symbol);
+        return true;
+    }
+    case ItemKind::Barcode: {
+        BarcodeBox* box = findIn(shown.barcodes, [&](const BarcodeBox& b) { return b.itemId == id; });
+        if (!box)
+            return false;
+        // Laid again from the symbol already encoded: a drag never encodes.
+        *box = CertificateLayout::barcodeBox(std::get<BarcodeItem>(changed), box->symbol, box->caption);
         return true;
     }
     case ItemKind::PositionedText: {

@@ -24,7 +24,7 @@ struct LaidItem {
 namespace LayoutItems {
 
 // Every drawn item, bottom to top in the painter's order: pictures, the main text block,
-// positioned texts, QR codes.
+// positioned texts, QR codes, barcodes.
 QList<LaidItem> items(const PageLayout& layout);
 // The topmost item whose area holds the point; none on empty paper.
 std::optional<LaidItem> itemAt(const PageLayout& layout, const QPointF& mm);

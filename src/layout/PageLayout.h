@@ -1,5 +1,6 @@
 #pragma once
 
+#include "layout/BarcodeEncoder.h"
 #include "layout/Omission.h"
 #include "layout/Picture.h"
 #include "layout/QrEncoder.h"
@@ -88,6 +89,21 @@ struct QrBox {
     bool transparent = false; // the light modules and quiet zone are not painted
 };
 
+// A barcode item: its symbol laid upright in a frame of its own (the box turned back when the
+// item is rotated), and the turn that puts that frame into the item's box on the page.
+struct BarcodeBox {
+    QString itemId;
+    QRectF rect; // 横坐标, 纵坐标, 宽度 × 高度
+    QSizeF upright; // the frame before the turn: 宽度 × 高度, or 高度 × 宽度 at 90° and 270°
+    QTransform toPage; // the upright frame's millimetres → the page
+    QList<QRectF> bars; // dark rectangles, upright millimetres
+    QList<TextBlock> texts; // the human-readable line or caption; each block's transform ends in toPage
+    bool transparent = false; // the quiet zone and gaps are not painted white
+    // What the box was made from, so that a move or a resize lays it again without encoding.
+    BarcodeSymbol symbol;
+    QString caption; // a 2-D symbol's content shown under it; empty without one
+};
+
 struct PageLayout {
     QSizeF page; // 打印宽度 × 打印高度
     QString backgroundFile; // 证书背景 as stored
@@ -96,6 +112,7 @@ struct PageLayout {
     TextBlock mainText;
     QList<TextBlock> positionedTexts;
     QList<QrBox> qrCodes;
+    QList<BarcodeBox> barcodes;
     // The visible items that cannot be drawn, and the background when it cannot: a certificate
     // without them is never made silently.
     QList<Omission> omissions;

@@ -314,6 +314,24 @@ void paintQr(QPainter& painter, const QrBox& qr, bool raster, ReusedCanvas* canv
     painter.restore();
 }
 
+// A barcode's bars go out as rectangles in one filled shape, turned with the item: sharp at
+// any resolution, and on a PDF page vector paths, never a picture.
+void paintBarcode(QPainter& painter, const BarcodeBox& box, bool outlines, bool raster, ReusedCanvas* canvas)
+{
+    if (canvas)
+        canvas->painted(devicePixels(painter.worldTransform(), box.rect));
+    painter.save();
+    if (!box.transparent)
+        painter.fillRect(box.rect, Qt::white);
+    painter.setWorldTransform(box.toPage * painter.worldTransform());
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::black);
+    painter.drawRects(box.bars);
+    painter.restore();
+    for (const TextBlock& text : box.texts)
+        paintText(painter, text, outlines, raster, canvas);
+}
+
 // The background of a canvas reused row after row (ReusedCanvas): the device's pixels as the
 // background picture leaves them, when it covers every pixel opaquely; null otherwise.
 QImage backgroundOfCanvas(const QPainter& painter, const PageLayout& layout, const QRectF& page)
@@ -384,5 +402,7 @@ void CertificatePainter::paint(QPainter& painter, const PageLayout& layout, cons
         paintText(painter, block, outlines, raster, canvas);
     for (const QrBox& qr : layout.qrCodes)
         paintQr(painter, qr, raster, canvas);
+    for (const BarcodeBox& barcode : layout.barcodes)
+        paintBarcode(painter, barcode, outlines, raster, canvas);
     painter.restore();
 }

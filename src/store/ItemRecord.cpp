@@ -26,6 +26,10 @@ QRectF ItemRecords::frame(const ItemRecord& r)
         const auto& q = std::get<QrItem>(r);
         return QRectF(q.x, q.y, q.displaySize, q.displaySize);
     }
+    case ItemKind::Barcode: {
+        const auto& b = std::get<BarcodeItem>(r);
+        return QRectF(b.x, b.y, b.width, b.height);
+    }
     }
     return {};
 }
@@ -56,6 +60,14 @@ ItemRecord ItemRecords::withFrame(const ItemRecord& r, const QRectF& f)
         q.x = whole(f.x());
         q.y = whole(f.y());
         q.displaySize = f.width();
+        break;
+    }
+    case ItemKind::Barcode: {
+        auto& b = std::get<BarcodeItem>(out);
+        b.x = f.x();
+        b.y = f.y();
+        b.width = f.width();
+        b.height = f.height();
         break;
     }
     }

@@ -7,7 +7,7 @@
 
 // Any one item row, whatever its kind: what an undo step keeps of an item and what the board
 // moves. The alternatives stand in store order, so index() is the ItemKind.
-using ItemRecord = std::variant<MainTextItem, PositionedTextItem, PictureItem, QrItem>;
+using ItemRecord = std::variant<MainTextItem, PositionedTextItem, PictureItem, QrItem, BarcodeItem>;
 
 namespace ItemRecords {
 
@@ -33,11 +33,11 @@ inline QString displayName(const ItemRecord& r)
 // Whether the kind's position columns hold decimals (the QR code's are whole millimetres).
 inline bool decimalPosition(ItemKind kind)
 {
-    return kind == ItemKind::PositionedText || kind == ItemKind::Picture;
+    return kind == ItemKind::PositionedText || kind == ItemKind::Picture || kind == ItemKind::Barcode;
 }
 
 // Where the item stands and how large it is, in millimetres: a picture's 宽度 × 高度, a QR
-// code's square of 显示尺寸, a positioned text's 文本宽度 (height 0). A main text item has
+// code's square of 显示尺寸, a barcode's box of 宽度 × 高度, a positioned text's 文本宽度 (height 0). A main text item has
 // no place of its own (its block is the template's).
 QRectF frame(const ItemRecord& r);
 // The same item with a new frame, each value rounded to what its column holds.

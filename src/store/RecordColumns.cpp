@@ -125,4 +125,27 @@ template <> const QList<Column<QrItem>>& of<QrItem>()
     return columns;
 }
 
+template <> const QList<Column<BarcodeItem>>& of<BarcodeItem>()
+{
+    using R = BarcodeItem;
+    static const QList<Column<R>> columns = item<R>(u"编号",
+        QList<Column<R>> {
+            { u"项目名称", &R::name },
+            { u"条形码内容", &R::content },
+            { u"码制", &R::symbology },
+            { u"横坐标", &R::x },
+            { u"纵坐标", &R::y },
+            { u"宽度", &R::width },
+            { u"高度", &R::height },
+            { u"符号尺寸", &R::symbolSize },
+            { u"是否留静区", &R::quietZone },
+            { u"是否显示文字", &R::showText },
+            { u"文字字体", &R::textFont },
+            { u"文字字号", &R::textSize },
+            { u"旋转角度", &R::rotation },
+            { u"是否背景透明", &R::transparent },
+        });
+    return columns;
+}
+
 } // namespace RecordColumns

@@ -45,5 +45,6 @@ template <> const QList<Column<MainTextItem>>& of<MainTextItem>();
 template <> const QList<Column<PositionedTextItem>>& of<PositionedTextItem>();
 template <> const QList<Column<PictureItem>>& of<PictureItem>();
 template <> const QList<Column<QrItem>>& of<QrItem>();
+template <> const QList<Column<BarcodeItem>>& of<BarcodeItem>();
 
 } // namespace RecordColumns

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "store/BarcodeItem.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QtGlobal>
 
-// One row of each of the five tables. Members are English; the comment names the column.
+// One row of each of the item tables (the barcode's in BarcodeItem.h). Members are English; the comment names the column.
 // Lengths are millimetres, spacings and font sizes points, angles degrees.
 
 struct TemplateRecord {
@@ -112,8 +114,12 @@ struct QrItem {
     bool operator==(const QrItem&) const = default;
 };
 
-// The four kinds of item, in store order.
-enum class ItemKind { MainText, PositionedText, Picture, Qr };
+// The kinds of item, in store order.
+enum class ItemKind { MainText, PositionedText, Picture, Qr, Barcode };
+
+// Every kind, in store order: what walks all item tables walks this.
+inline constexpr ItemKind AllItemKinds[]
+    = { ItemKind::MainText, ItemKind::PositionedText, ItemKind::Picture, ItemKind::Qr, ItemKind::Barcode };
 
 // One entry of the template list: 编号 and 模板名称.
 struct TemplateListEntry {

@@ -48,6 +48,9 @@ QString SqlCatalogue::listItems(ItemKind kind)
         // Insertion order, like the positioned texts: a user sees codes in the order added.
         return QStringLiteral("select 编号,项目名称 as 名称,二维码内容 as 内容 from 二维码信息表 "
                               "where 模板编号=? order by ID asc");
+    case ItemKind::Barcode:
+        return QStringLiteral("select 编号,项目名称 as 名称,条形码内容 as 内容 from 条形码信息表 "
+                              "where 模板编号=? order by ID asc");
     }
     return {};
 }
@@ -149,6 +152,11 @@ QStringList SqlCatalogue::createTable(const TableDef& table)
 QString SqlCatalogue::columnProbe(const QString& tableName)
 {
     return QStringLiteral("select * from %1 limit 0").arg(quoted(tableName));
+}
+
+QString SqlCatalogue::tableProbe()
+{
+    return QStringLiteral("select name from sqlite_master where type='table' and name=?");
 }
 
 QString SqlCatalogue::keyProbe()

@@ -45,6 +45,8 @@ public:
     // Schema: creating a table with its indexes, and listing a table's columns.
     static QStringList createTable(const TableDef& table);
     static QString columnProbe(const QString& tableName);
+    // Whether a table of the name (parameter) exists.
+    static QString tableProbe();
 
     // Connection housekeeping.
     static QString keyProbe();

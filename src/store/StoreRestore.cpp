@@ -29,6 +29,9 @@ Status openSource(SqlConnection& source, const QString& file, const QString& typ
 Status copyTable(SqlConnection& from, SqlConnection& to, int index, const StoreRestore::ProgressFn& progress)
 {
     const TableDef& table = StoreSchema::tables().at(index);
+    // A backup made by an earlier version lacks the tables added since: they stay empty.
+    if (table.addedLater && !StoreSchema::holds(from, table))
+        return Status::success();
     SqlStatement count(from, SqlCatalogue::countRows(table));
     Result<bool> counted = count.next();
     if (!counted)

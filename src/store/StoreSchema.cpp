@@ -54,6 +54,13 @@ template <class R> TableDef table(const QString& name, const QString& code)
     return t;
 }
 
+template <class R> TableDef laterTable(const QString& name, const QString& code)
+{
+    TableDef t = table<R>(name, code);
+    t.addedLater = true;
+    return t;
+}
+
 QList<TableDef> makeTables()
 {
     return {
@@ -62,6 +69,7 @@ QList<TableDef> makeTables()
         table<PositionedTextItem>(QStringLiteral("其他文本表"), QStringLiteral("QT")),
         table<PictureItem>(QStringLiteral("印章图片表"), QStringLiteral("YZ")),
         table<QrItem>(QStringLiteral("二维码信息表"), QStringLiteral("EW")),
+        laterTable<BarcodeItem>(QStringLiteral("条形码信息表"), QStringLiteral("TM")),
     };
 }
 
@@ -100,6 +108,8 @@ QString StoreSchema::counterColumn()
 Status StoreSchema::verify(SqlConnection& connection)
 {
     for (const TableDef& table : tables()) {
+        if (table.addedLater && !holds(connection, table))
+            continue;
         SqlStatement probe(connection, SqlCatalogue::columnProbe(table.name));
         if (!probe.status())
             return Status::failure(QStringLiteral("table %1 is missing: %2").arg(table.name, probe.status().error()));
@@ -109,6 +119,32 @@ Status StoreSchema::verify(SqlConnection& connection)
                 return Status::failure(QStringLiteral("table %1 lacks column %2").arg(table.name, column));
     }
     return Status::success();
+}
+
+bool StoreSchema::holds(SqlConnection& connection, const TableDef& table)
+{
+    SqlStatement probe(connection, SqlCatalogue::tableProbe());
+    probe.bind(1, table.name);
+    const Result<bool> row = probe.next();
+    return row && *row;
+}
+
+Status StoreSchema::addLaterTables(SqlConnection& connection)
+{
+    QList<const TableDef*> missing;
+    for (const TableDef& table : tables())
+        if (table.addedLater && !holds(connection, table))
+            missing << &table;
+    if (missing.isEmpty())
+        return Status::success();
+    SqlTransaction transaction(connection);
+    if (!transaction.status())
+        return transaction.status();
+    for (const TableDef* table : missing)
+        for (const QString& sql : SqlCatalogue::createTable(*table))
+            if (Status st = connection.exec(sql); !st)
+                return st;
+    return transaction.commit();
 }
 
 Status StoreSchema::createDatabase(const QString& file, const QString& password)

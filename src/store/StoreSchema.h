@@ -22,13 +22,17 @@ struct TableDef {
     QString code;
     QString idColumn;
     QList<ColumnDef> columns;
+    // Added after the first version: a database made before it lacks the table, which is
+    // then created empty when the database is opened (StoreSchema::addLaterTables).
+    bool addedLater = false;
 
     // The columns a program writes: all but the counter `ID`, which the database assigns.
     QStringList writableColumns() const;
 };
 
 // The layout of the template database. Everything that walks all tables walks them in
-// store order: 证书模板主表, 主体内容表, 其他文本表, 印章图片表, 二维码信息表.
+// store order: 证书模板主表, 主体内容表, 其他文本表, 印章图片表, 二维码信息表, then the tables
+// added since: 条形码信息表.
 class StoreSchema {
 public:
     static const QList<TableDef>& tables();
@@ -37,8 +41,13 @@ public:
     static QString counterColumn(); // ID
 
     // Checks that the connection's file holds the five tables with all their columns
-    // (`ID` excepted, which nobody copies); names the first table or column missing.
+    // (`ID` excepted, which nobody copies); names the first table or column missing. A table
+    // added later may be absent; when present it must be whole.
     static Status verify(SqlConnection& connection);
+    // Whether the connection's file holds the table (a later table may be absent).
+    static bool holds(SqlConnection& connection, const TableDef& table);
+    // Creates the later tables a file of an earlier version lacks, in one transaction.
+    static Status addLaterTables(SqlConnection& connection);
 
     // Creates a new encrypted database file with the five empty tables. Never replaces an
     // existing file: the file appears complete under its name, or not at all.

@@ -40,6 +40,10 @@ template <> constexpr ItemKind kindOf<QrItem>()
 {
     return ItemKind::Qr;
 }
+template <> constexpr ItemKind kindOf<BarcodeItem>()
+{
+    return ItemKind::Barcode;
+}
 
 // Loads the one row that a select by identifier finds.
 template <class T> Result<T> loadOne(SqlConnection& db, const QString& sql, const QString& id, const QString& what)
@@ -97,6 +101,9 @@ Status TemplateStore::open(const QString& file, const QString& password)
     Status st = d->db.open(file, password, SqlConnection::Mode::ReadWrite);
     if (st)
         st = StoreSchema::verify(d->db);
+    // A database of an earlier version lacks the tables added since: they are added empty.
+    if (st)
+        st = StoreSchema::addLaterTables(d->db);
     if (!st)
         d->db.close();
     d->password = st ? password : QString();
@@ -220,7 +227,7 @@ Status TemplateStore::deleteTemplate(const QString& id)
     SqlTransaction transaction(d->db);
     if (!transaction.status())
         return transaction.status();
-    for (ItemKind kind : { ItemKind::MainText, ItemKind::PositionedText, ItemKind::Picture, ItemKind::Qr }) {
+    for (ItemKind kind : AllItemKinds) {
         SqlStatement st(d->db, SqlCatalogue::deleteItemsOfTemplate(kind));
         st.bind(1, id);
         if (Status done = st.run(); !done)
@@ -326,6 +333,10 @@ Result<QrItem> TemplateStore::loadQr(const QString& id)
 {
     return loadItem<QrItem>(id);
 }
+Result<BarcodeItem> TemplateStore::loadBarcode(const QString& id)
+{
+    return loadItem<BarcodeItem>(id);
+}
 
 Status TemplateStore::addItem(const MainTextItem& item)
 {
@@ -340,6 +351,10 @@ Status TemplateStore::addItem(const PictureItem& item)
     return insertItem(item);
 }
 Status TemplateStore::addItem(const QrItem& item)
+{
+    return insertItem(item);
+}
+Status TemplateStore::addItem(const BarcodeItem& item)
 {
     return insertItem(item);
 }
@@ -359,6 +374,10 @@ Status TemplateStore::updateItem(const QrItem& item)
 {
     return changeItem(item);
 }
+Status TemplateStore::updateItem(const BarcodeItem& item)
+{
+    return changeItem(item);
+}
 Status TemplateStore::restoreItem(const MainTextItem& item)
 {
     return reinsertItem(item);
@@ -372,6 +391,10 @@ Status TemplateStore::restoreItem(const PictureItem& item)
     return reinsertItem(item);
 }
 Status TemplateStore::restoreItem(const QrItem& item)
+{
+    return reinsertItem(item);
+}
+Status TemplateStore::restoreItem(const BarcodeItem& item)
 {
     return reinsertItem(item);
 }

@@ -23,7 +23,8 @@ public:
     // The database password: a setting whose default is the installation's password.
     static QString defaultPassword();
 
-    // Opens an existing file that holds the five tables; never creates one. A missing,
+    // Opens an existing file that holds the five tables of the first version; never creates
+    // one. Tables added since (StoreSchema) are created in a file that lacks them. A missing,
     // damaged or wrongly keyed file fails and leaves the store closed. An empty password
     // opens a file without one.
     Status open(const QString& file, const QString& password);
@@ -46,7 +47,7 @@ public:
     // Adding fails on an identifier already present; changing fails when no row has it.
     Status addTemplate(const TemplateRecord& record);
     Status updateTemplate(const TemplateRecord& record);
-    // Deletes the items of all four kinds and then the row, in one transaction.
+    // Deletes the items of every kind and then the row, in one transaction.
     Status deleteTemplate(const QString& id);
 
     // Items, by kind: the grid lists (编号, 名称, 内容/路径 in the list's own order),
@@ -59,6 +60,7 @@ public:
     Result<PositionedTextItem> loadPositionedText(const QString& id);
     Result<PictureItem> loadPicture(const QString& id);
     Result<QrItem> loadQr(const QString& id);
+    Result<BarcodeItem> loadBarcode(const QString& id);
 
     // An item is added to an existing template only. Changing keeps its identifier and owner
     // (both select the row) and fails when no such item of that template exists.
@@ -66,16 +68,19 @@ public:
     Status addItem(const PositionedTextItem& item);
     Status addItem(const PictureItem& item);
     Status addItem(const QrItem& item);
+    Status addItem(const BarcodeItem& item);
     Status updateItem(const MainTextItem& item);
     Status updateItem(const PositionedTextItem& item);
     Status updateItem(const PictureItem& item);
     Status updateItem(const QrItem& item);
+    Status updateItem(const BarcodeItem& item);
     // Puts a deleted item back as it was stored: its identifier and its counter `ID`, so that
     // the lists show it in its old place. Fails when either is taken.
     Status restoreItem(const MainTextItem& item);
     Status restoreItem(const PositionedTextItem& item);
     Status restoreItem(const PictureItem& item);
     Status restoreItem(const QrItem& item);
+    Status restoreItem(const BarcodeItem& item);
 
 private:
     // The whole-database operations work on the store's own connection.

@@ -48,7 +48,7 @@ private Q_SLOTS:
         const Snapshot copied = Snapshot::take(copy, true);
         QVERIFY(copied.readable);
         QCOMPARE(copied.templates.size(), 3);
-        QCOMPARE(copied.itemCount(), 10);
+        QCOMPARE(copied.itemCount(), 12);
         QVERIFY(copied == before);
         QCOMPARE(f.replaced.count(), 0);
     }

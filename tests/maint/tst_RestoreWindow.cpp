@@ -191,8 +191,8 @@ private Q_SLOTS:
             QCOMPARE(w->step(), QStringLiteral("数据库压缩完毕......"));
             auto* tables = child<QProgressBar>(w, "进度条1");
             auto* rows = child<QProgressBar>(w, "进度条2");
-            QCOMPARE(tables->maximum(), 5);
-            QCOMPARE(tables->value(), 5);
+            QCOMPARE(tables->maximum(), 6); // the five first tables and the barcodes'
+            QCOMPARE(tables->value(), 6);
             QCOMPARE(rows->value(), rows->maximum());
             click(w, "按钮_取消导入");
             QVERIFY(!w->isVisible());
@@ -207,7 +207,7 @@ private Q_SLOTS:
         const Snapshot restored = Snapshot::take(f.store(), false);
         QVERIFY(restored.readable);
         QCOMPARE(restored.templates.size(), 3);
-        QCOMPARE(restored.itemCount(), 10);
+        QCOMPARE(restored.itemCount(), 12);
         QVERIFY(restored == original);
         QVERIFY(!QFileInfo::exists(f.file(QStringLiteral("data/tmp.mdb"))));
         QCOMPARE(f.replaced.count(), 1);

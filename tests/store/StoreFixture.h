@@ -174,6 +174,29 @@ inline QrItem qr(const QString& id, const QString& owner)
     return r;
 }
 
+inline BarcodeItem barcode(const QString& id, const QString& owner)
+{
+    BarcodeItem r;
+    r.id = id;
+    r.templateId = owner;
+    r.name = QStringLiteral("工号");
+    r.content = QStringLiteral("{工号}'");
+    r.symbology = QStringLiteral("Data Matrix");
+    r.x = 12.25;
+    r.y = -3.5;
+    r.width = 20.5;
+    r.height = 20.5;
+    r.symbolSize = 4;
+    r.quietZone = false;
+    r.showText = false;
+    r.textFont = QStringLiteral("楷体");
+    r.textSize = 7.5;
+    r.rotation = 180;
+    r.transparent = true;
+    r.visible = false;
+    return r;
+}
+
 } // namespace Samples
 
 // Everything the store holds, read back through its own operations. Without row ids it is
@@ -184,10 +207,14 @@ struct Snapshot {
     QList<PositionedTextItem> positionedTexts;
     QList<PictureItem> pictures;
     QList<QrItem> qrs;
+    QList<BarcodeItem> barcodes;
     bool readable = true;
 
     bool operator==(const Snapshot&) const = default;
-    int itemCount() const { return int(mainTexts.size() + positionedTexts.size() + pictures.size() + qrs.size()); }
+    int itemCount() const
+    {
+        return int(mainTexts.size() + positionedTexts.size() + pictures.size() + qrs.size() + barcodes.size());
+    }
 
     static Snapshot take(TemplateStore& store, bool withRowIds)
     {
@@ -200,7 +227,7 @@ struct Snapshot {
             if (!r)
                 return s.unreadable();
             s.templates << r.value();
-            for (ItemKind kind : { ItemKind::MainText, ItemKind::PositionedText, ItemKind::Picture, ItemKind::Qr })
+            for (ItemKind kind : AllItemKinds)
                 for (const QString& id : listedIds(store, kind, t.id))
                     if (!s.load(store, kind, id, withRowIds))
                         return s.unreadable();
@@ -235,6 +262,8 @@ private:
             return keep(pictures, store.loadPicture(id), withRowIds);
         case ItemKind::Qr:
             return keep(qrs, store.loadQr(id), withRowIds);
+        case ItemKind::Barcode:
+            return keep(barcodes, store.loadBarcode(id), withRowIds);
         }
         return false;
     }
@@ -253,6 +282,7 @@ inline void fillSample(TemplateStore& store)
         seal.content = Samples::picture(n[5], 200000);
         QVERIFY(store.addItem(seal).ok());
         QVERIFY(store.addItem(Samples::qr(QStringLiteral("EW") + QString::fromLatin1(n), t)).ok());
+        QVERIFY(store.addItem(Samples::barcode(QStringLiteral("TM") + QString::fromLatin1(n), t)).ok());
     }
     TemplateRecord bare = Samples::templateRecord(QStringLiteral("MB000003"));
     bare.name = QStringLiteral("空模板");

@@ -34,7 +34,7 @@ private Q_SLOTS:
         const Snapshot copied = Snapshot::take(copy, true);
         QVERIFY(copied.readable);
         QCOMPARE(copied.templates.size(), 3);
-        QCOMPARE(copied.itemCount(), 10);
+        QCOMPARE(copied.itemCount(), 12);
         QVERIFY(copied == before);
         // The template database is still open and unchanged.
         QVERIFY(Snapshot::take(f.store, true) == before);
@@ -85,11 +85,12 @@ private Q_SLOTS:
         QVERIFY(Snapshot::take(f.store, false) == original);
 
         // Progress: each table in store order, from row 0 to its row count.
-        const QList<qint64> rows { 3, 2, 4, 2, 2 };
-        const QStringList names { "证书模板主表", "主体内容表", "其他文本表", "印章图片表", "二维码信息表" };
-        QCOMPARE(steps.size(), 5 + 13);
+        const QList<qint64> rows { 3, 2, 4, 2, 2, 2 };
+        const QStringList names { "证书模板主表", "主体内容表", "其他文本表", "印章图片表", "二维码信息表",
+            "条形码信息表" };
+        QCOMPARE(steps.size(), 6 + 15);
         int at = 0;
-        for (int table = 0; table < 5; ++table)
+        for (int table = 0; table < 6; ++table)
             for (qint64 row = 0; row <= rows[table]; ++row, ++at) {
                 QCOMPARE(steps[at].table, table);
                 QCOMPARE(steps[at].tableName, names[table]);

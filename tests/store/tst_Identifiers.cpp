@@ -19,6 +19,8 @@ Status addItem(TemplateStore& store, ItemKind kind, const QString& id, const QSt
         return store.addItem(Samples::picture(id, owner));
     case ItemKind::Qr:
         return store.addItem(Samples::qr(id, owner));
+    case ItemKind::Barcode:
+        return store.addItem(Samples::barcode(id, owner));
     }
     return Status::failure(QString());
 }
@@ -80,6 +82,7 @@ private Q_SLOTS:
         QTest::newRow("其他文本表") << int(ItemKind::PositionedText) << QStringLiteral("QT");
         QTest::newRow("印章图片表") << int(ItemKind::Picture) << QStringLiteral("YZ");
         QTest::newRow("二维码信息表") << int(ItemKind::Qr) << QStringLiteral("EW");
+        QTest::newRow("条形码信息表") << int(ItemKind::Barcode) << QStringLiteral("TM");
     }
     void itemIdentifiersAreUniqueAcrossTemplates()
     {

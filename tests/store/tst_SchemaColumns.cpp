@@ -41,6 +41,12 @@ private Q_SLOTS:
                                                     "二维码图片 BLOB, 横坐标 INTEGER, 纵坐标 INTEGER, 显示尺寸 REAL, "
                                                     "二维码尺寸 INTEGER, 二维码版本 INTEGER, 纠错级别 INTEGER, "
                                                     "是否背景透明 INTEGER, 是否显示 INTEGER, ID INTEGER");
+        QTest::newRow("barcodes") << QStringLiteral("条形码信息表")
+                                  << QStringLiteral("编号 TEXT, 模板编号 TEXT, 项目名称 TEXT, 条形码内容 TEXT, 码制 TEXT, "
+                                                    "横坐标 REAL, 纵坐标 REAL, 宽度 REAL, 高度 REAL, 符号尺寸 INTEGER, "
+                                                    "是否留静区 INTEGER, 是否显示文字 INTEGER, 文字字体 TEXT, "
+                                                    "文字字号 REAL, 旋转角度 INTEGER, 是否背景透明 INTEGER, "
+                                                    "是否显示 INTEGER, ID INTEGER");
     }
 
     void newDatabaseDeclaresTheColumns()

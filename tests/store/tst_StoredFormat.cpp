@@ -1,8 +1,11 @@
 #include "TempProgramFolder.h"
+#include "base/AppPaths.h"
 #include "TestRegistry.h"
 #include "paint/OutputPage.h"
 #include "output/StoreOutputSource.h"
 #include "store/StoreBackup.h"
+#include "store/StoreRestore.h"
+#include "store/StoreSchema.h"
 #include "store/TemplateStore.h"
 
 #define ZX_USE_UTF8
@@ -236,6 +239,81 @@ private Q_SLOTS:
         QVERIFY(readAdded.ok());
         QCOMPARE(readAdded->content, QStringLiteral("荣获"));
         QCOMPARE(readAdded->fontSize, 18.0);
+    }
+
+    // A database of the earlier version has no barcode table: opening it adds the table, empty,
+    // and leaves every other row as it was. A barcode is then stored, and read back as written
+    // after the file is opened again.
+    void earlierDatabaseGainsTheBarcodeTable()
+    {
+        TempProgramFolder folder;
+        {
+            TemplateStore store;
+            QVERIFY(openCopy(folder, store, QStringLiteral("store-every-kind.mdb")));
+            verifyEveryKind(store);
+            QVERIFY(ids(store.listItems(ItemKind::Barcode, QStringLiteral("MB000001"))).isEmpty());
+            const Result<QString> id = store.newItemId(ItemKind::Barcode, QStringLiteral("MB000001"));
+            QVERIFY(id.ok());
+            QCOMPARE(*id, QStringLiteral("TM000001"));
+            BarcodeItem b;
+            b.id = *id;
+            b.templateId = QStringLiteral("MB000001");
+            b.name = QStringLiteral("工号");
+            b.content = QStringLiteral("{工号}");
+            b.symbology = QStringLiteral("EAN-13");
+            b.x = 12.5;
+            b.y = 150.25;
+            b.width = 37.5;
+            b.height = 18.75;
+            b.symbolSize = 7;
+            b.quietZone = false;
+            b.showText = false;
+            b.textFont = QStringLiteral("仿宋");
+            b.textSize = 9.5;
+            b.rotation = 270;
+            b.transparent = true;
+            b.visible = false;
+            QVERIFY(store.addItem(b).ok());
+        }
+        TemplateStore again;
+        QVERIFY(again.openDefault().ok());
+        verifyEveryKind(again);
+        const Result<BarcodeItem> read = again.loadBarcode(QStringLiteral("TM000001"));
+        QVERIFY(read.ok());
+        QVERIFY(read->rowId > 0);
+        QCOMPARE(read->name, QStringLiteral("工号"));
+        QCOMPARE(read->content, QStringLiteral("{工号}"));
+        QCOMPARE(read->symbology, QStringLiteral("EAN-13"));
+        QCOMPARE(read->x, 12.5);
+        QCOMPARE(read->y, 150.25);
+        QCOMPARE(read->width, 37.5);
+        QCOMPARE(read->height, 18.75);
+        QCOMPARE(read->symbolSize, 7);
+        QCOMPARE(read->quietZone, false);
+        QCOMPARE(read->showText, false);
+        QCOMPARE(read->textFont, QStringLiteral("仿宋"));
+        QCOMPARE(read->textSize, 9.5);
+        QCOMPARE(read->rotation, 270);
+        QCOMPARE(read->transparent, true);
+        QCOMPARE(read->visible, false);
+        // Deleting the template takes its barcodes with it.
+        QVERIFY(again.deleteTemplate(QStringLiteral("MB000001")).ok());
+        QVERIFY(!again.loadBarcode(QStringLiteral("TM000001")).ok());
+    }
+
+    // A backup made by the earlier version restores into a database of this one: its rows
+    // copied, the barcode table left empty.
+    void earlierBackupRestores()
+    {
+        TempProgramFolder folder;
+        TemplateStore store;
+        QVERIFY(StoreSchema::createDatabase(AppPaths::database(), TemplateStore::defaultPassword()).ok());
+        QVERIFY(store.openDefault().ok());
+        const StoreRestore::Report report
+            = StoreRestore::restore(store, fixture(QStringLiteral("store-every-kind.mdb")), QString(), {});
+        QVERIFY2(report.ok(), qPrintable(report.status.error()));
+        verifyEveryKind(store);
+        QVERIFY(ids(store.listItems(ItemKind::Barcode, QStringLiteral("MB000001"))).isEmpty());
     }
 
     // A database from elsewhere: identifiers of other shapes, counters with gaps, other type names.

@@ -4,6 +4,7 @@
 #include "widgets/WidgetKit.h"
 #include "widgets/WindowPlacement.h"
 #include "store/StoreInitialiser.h"
+#include "store/StoreSchema.h"
 #include "store/TemplateStore.h"
 #include "store/ui/MaintenanceTexts.h"
 
@@ -17,7 +18,6 @@
 
 namespace {
 
-constexpr int kTables = 5;
 // Repainting for every copied row would cost more than the copying of small rows.
 constexpr int kPaintIntervalMs = 40;
 
@@ -220,7 +220,7 @@ void RestoreWindow::setRunning(bool running)
 
 void RestoreWindow::resetBars()
 {
-    m_tables->setRange(0, kTables);
+    m_tables->setRange(0, int(StoreSchema::tables().size()));
     m_tables->setValue(0);
     m_rows->setRange(0, 1);
     m_rows->setValue(0);
