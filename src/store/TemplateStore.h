@@ -82,6 +82,7 @@ private:
     friend class StoreBackup;
     friend class StoreRestore;
     friend class StoreInitialiser;
+    friend class SheetLayoutStore;
     SqlConnection& connection();
     // The password the store was opened with, for copies that must carry it.
     QString password() const;
