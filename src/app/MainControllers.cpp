@@ -12,6 +12,7 @@
 #include "output/StoreOutputSource.h"
 #include "paint/ui/DesignBoard.h"
 #include "output/ui/OutputActions.h"
+#include "output/ui/SheetLayoutDialog.h"
 #include "paint/ui/PreviewArea.h"
 #include "paint/ui/PreviewController.h"
 #include "sheet/ui/DataSourcePanel.h"
@@ -102,6 +103,7 @@ MainControllers::MainControllers(MainWindow& window, TemplateStore& store)
 
     m_outputSource = std::make_unique<StoreOutputSource>(store, templateId, [this] { return &m_dataSource->sheet(); });
     m_output = new OutputActions(&window, *m_outputSource);
+    SheetLayoutDialog::attach(&window, store, *m_outputSource, templateId);
 
     // After a restore or an initialisation no earlier selection is meaningful: the list is
     // filled anew with nothing selected, which empties the panels and the board.
