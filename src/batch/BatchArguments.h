@@ -27,6 +27,11 @@ struct BatchArguments {
     QString printer; // print: empty is the default printer; pdf: the printer whose calibration applies
     QString rows; // --rows LIST, sheet row numbers; empty: every data row
     bool noCalibration = false;
+    // Cards on the template's stored sheet layout; the other three override its stored choices.
+    bool sheetLayout = false; // --sheet-layout
+    int start = 0; // --start N, the first cell; 0 is the stored one
+    bool cropMarks = false; // --crop-marks
+    QString bothSides; // --both-sides duplex-long|duplex-short|fronts-then-backs
 
     // The default picture size of an export.
     static QSize defaultSize() { return QSize(1150, 768); }
