@@ -158,10 +158,11 @@ private Q_SLOTS:
         QCOMPARE(QDir(folder).entryList(QDir::Files, QDir::Name),
             QStringList({ QStringLiteral("2.jpg"), QStringLiteral("3.jpg") }));
         const QImage picture(folder + QStringLiteral("/2.jpg"));
-        // The card's own proportions, and white at its edges where a sheet would have marks.
+        // The card's own proportions, and its reference page (the test's orange) right to its
+        // edges, where a sheet would have its marks and outlines.
         QVERIFY(std::abs(double(picture.width()) / picture.height() - 86.0 / 54) < 0.01);
         for (const QPoint p : { QPoint(1, 1), QPoint(picture.width() - 2, 1), QPoint(1, picture.height() - 2) })
-            QVERIFY(qGray(picture.pixel(p)) > 240);
+            QVERIFY(near(QColor(picture.pixel(p)), BackgroundColour, 24));
     }
 
     void theWindowLaysOutChecksAndStores()
@@ -230,6 +231,24 @@ private Q_SLOTS:
         QCOMPARE(again.record(), *stored);
         again.findChild<QPushButton*>(QStringLiteral("按钮_不拼版"))->click();
         QVERIFY(!SheetLayoutStore(f.store).load(id)->has_value());
+
+        // The menu entry opens the window on the selected template, and asks for one first.
+        QWidget window;
+        auto* entry = new QAction(QStringLiteral("拼版设置"), &window);
+        entry->setObjectName(QStringLiteral("拼版设置"));
+        QString selected;
+        SheetLayoutDialog::attach(&window, f.store, source, [&selected] { return selected; });
+        f.prompter.clear();
+        entry->trigger();
+        QCOMPARE(f.prompter.shown, QStringList { QStringLiteral("请先在模板列表中选择模板！") });
+        selected = id;
+        QString opened;
+        const auto close = scriptDialogOf<SheetLayoutDialog>([&opened](SheetLayoutDialog* d) {
+            opened = d->windowTitle();
+            d->reject();
+        }, __FILE__, __LINE__);
+        entry->trigger();
+        QCOMPARE(opened, QStringLiteral("拼版设置"));
     }
 };
 
