@@ -457,7 +457,8 @@ void OutputActions::printSheets(const SheetJob& job)
     // The calibration moves the whole sheet, cards and marks together.
     m_outcome = SheetOutput::print(printer(), job, calibrated(job.paint), &progress, turnOver);
     if (!m_outcome.status)
-        say(kPrinterFailed + stoppedAfter(m_outcome.done, QStringLiteral("打印")));
+        say(PdfTextLayer::message(m_outcome.status, kPrinterFailed)
+            + stoppedAfter(m_outcome.done, QStringLiteral("打印")));
 }
 
 void OutputActions::calibrate()
