@@ -16,6 +16,7 @@
 #include "output/ui/OutputActions.h"
 #include "output/ui/PreviewArea.h"
 #include "output/ui/PreviewController.h"
+#include "output/ui/SheetLayoutDialog.h"
 #include "sheet/ui/DataSourcePanel.h"
 #include "sheet/ui/PlaceholderMenu.h"
 #include "store/ui/MaintenanceActions.h"
@@ -115,6 +116,7 @@ MainControllers::MainControllers(MainWindow& window, TemplateStore& store)
 
     m_outputSource = std::make_unique<StoreOutputSource>(store, templateId, [this] { return &m_dataSource->sheet(); });
     m_output = new OutputActions(&window, *m_outputSource);
+    SheetLayoutDialog::attach(&window, store, *m_outputSource, templateId);
 
     // After a restore or an initialisation no earlier selection is meaningful: the list is
     // filled anew with nothing selected, which empties the panels and the board.

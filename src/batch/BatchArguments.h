@@ -29,6 +29,11 @@ struct BatchArguments {
     bool noCalibration = false;
     bool quiet = false; // no progress on stderr
     bool json = false; // templates, sheet: JSON instead of tab-separated lines
+    // Cards on the template's stored sheet layout; the other three override its stored choices.
+    bool sheetLayout = false; // --sheet-layout
+    int start = 0; // --start N, the first cell; 0 is the stored one
+    bool cropMarks = false; // --crop-marks
+    QString bothSides; // --both-sides duplex-long|duplex-short|fronts-then-backs
 
     // "-" as a file: the workbook comes from standard input, the PDF goes to standard output.
     static bool isStandardStream(const QString& file) { return file == QLatin1String("-"); }

@@ -9,6 +9,7 @@
 #include "output/PdfTextLayer.h"
 #include "output/PrintCalibration.h"
 #include "output/RowSelection.h"
+#include "output/SheetOutput.h"
 #include "output/PrintJob.h"
 #include "layout/Units.h"
 
@@ -60,11 +61,47 @@ int BatchCommand::fail(const QString& message)
     return 1;
 }
 
+bool BatchCommand::sheetJob(StoreOutputSource& output, const PaintCertificate& paint, const QList<BatchRow>& rows,
+    bool background, std::optional<SheetJob>* job)
+{
+    if (!m_args.sheetLayout)
+        return true;
+    const Result<std::optional<SheetSetup>> setup = output.sheets(background);
+    if (!setup) {
+        fail(setup.error());
+        return false;
+    }
+    if (!setup->has_value()) {
+        fail(QStringLiteral("模板“%1”没有拼版设置，请先在程序中设置拼版！").arg(m_args.templateId));
+        return false;
+    }
+    SheetOutput::Choice choice = SheetOutput::Choice::stored((*setup)->record);
+    if (m_args.start > 0)
+        choice.start = m_args.start;
+    if (m_args.cropMarks)
+        choice.cropMarks = true;
+    if (m_args.bothSides == QStringLiteral("duplex-long"))
+        choice.sides = SheetPlan::Sides::DuplexLong;
+    else if (m_args.bothSides == QStringLiteral("duplex-short"))
+        choice.sides = SheetPlan::Sides::DuplexShort;
+    else if (m_args.bothSides == QStringLiteral("fronts-then-backs"))
+        choice.sides = SheetPlan::Sides::FrontsThenBacks;
+    Result<SheetJob> made = SheetOutput::make(**setup, choice, paint, rows);
+    if (!made) {
+        fail(made.error());
+        return false;
+    }
+    *job = std::move(made).value();
+    return true;
+}
+
 int BatchCommand::run()
 {
     using C = BatchArguments::Command;
     if (m_args.command == C::Sheet)
         return sheet(); // a workbook alone: no database needed
+    if (!m_args.sheetLayout && (m_args.start > 0 || m_args.cropMarks || !m_args.bothSides.isEmpty()))
+        return fail(QStringLiteral("--start, --crop-marks and --both-sides go with --sheet-layout"));
     if (!QFileInfo(AppPaths::programFolder()).isDir())
         return fail(QStringLiteral("程序目录不存在：") + QDir::toNativeSeparators(AppPaths::programFolder()));
     if (!QFileInfo::exists(AppPaths::database()))
@@ -291,7 +328,6 @@ int BatchCommand::pdf()
     std::unique_ptr<StoreOutputSource> output = prepare(kNoPrintData);
     if (!output)
         return 1;
-    const OutputPage page = *output->page();
     QList<BatchRow> rows = m_rows;
     const bool linked = !rows.isEmpty();
     if (!linked)
@@ -312,6 +348,16 @@ int BatchCommand::pdf()
     Result<PaintCertificate> paint = output->painter(m_args.background);
     if (!paint)
         return fail(kPaintFailed);
+    // On sheets, the pages are the sheets, and a page's own file is named by its number.
+    OutputPage page = *output->page();
+    std::optional<SheetJob> sheets;
+    if (!sheetJob(*output, *paint, rows, m_args.background, &sheets))
+        return 1;
+    if (sheets) {
+        page = sheets->page;
+        paint = sheets->paint;
+        rows = sheets->pages;
+    }
     // A PDF meant for a printer carries that printer's correction; any other never does.
     if (!m_args.printer.isEmpty())
         paint = calibrated(*paint, m_args.printer);
@@ -319,7 +365,7 @@ int BatchCommand::pdf()
     ConsoleProgress progress(QStringLiteral("PDF"), m_args.quiet);
     QStringList written;
     BatchOutcome outcome;
-    if (m_args.perRow && linked) {
+    if (m_args.perRow && (linked || sheets)) {
         outcome = BatchRun::run(rows, &progress, [&](const BatchRow& row) -> Result<BatchRun::Finish> {
             const QString file = PrintJob::batchFileName(target, row.sheetRow);
             const Status made = PdfFile::print(
@@ -365,9 +411,22 @@ int BatchCommand::print()
     Result<PaintCertificate> paint = output->painter(m_args.background);
     if (!paint)
         return fail(kPaintFailed);
+    std::optional<SheetJob> sheets;
+    if (!sheetJob(*output, *paint, rows, m_args.background, &sheets))
+        return 1;
     QPrinter printer(info, QPrinter::HighResolution);
-    paint = calibrated(*paint, PrintCalibration::nameOf(printer));
     BatchOutcome outcome;
+    if (sheets) {
+        // The calibration moves the whole sheet, cards and marks together.
+        ConsoleProgress progress(QStringLiteral("打印"));
+        outcome = SheetOutput::print(printer, *sheets, calibrated(sheets->paint, PrintCalibration::nameOf(printer)),
+            &progress);
+        if (!outcome.complete())
+            return fail(kPrinterFailed + stoppedAfter(outcome.done, QStringLiteral("打印")));
+        Console::out(QStringLiteral("已打印 %1 张证书，共 %2 页\n").arg(sheets->cards).arg(outcome.done));
+        return 0;
+    }
+    paint = calibrated(*paint, PrintCalibration::nameOf(printer));
     if (!m_sheet.has_value()) {
         outcome.total = 1;
         outcome.status = PrintJob::printOne(printer, page, *paint, -1);

@@ -32,6 +32,10 @@ private:
     // fails. false when the command must stop.
     bool keepComplete(StoreOutputSource& output, QList<BatchRow>* rows, bool background);
     int fail(const QString& message);
+    // With --sheet-layout, the rows on the template's sheets (job stays empty without it);
+    // false, once the reason is told, when they cannot go out.
+    bool sheetJob(StoreOutputSource& output, const PaintCertificate& paint, const QList<BatchRow>& rows,
+        bool background, std::optional<SheetJob>* job);
     // The painter through the stored calibration of a printer, unless --no-calibration.
     PaintCertificate calibrated(const PaintCertificate& paint, const QString& printerName) const;
 

@@ -68,6 +68,22 @@ QString rows(BatchArguments& a, const QString& value)
     return {};
 }
 
+QString start(BatchArguments& a, const QString& value)
+{
+    bool number = false;
+    a.start = value.toInt(&number);
+    return number && a.start >= 1 ? QString() : QStringLiteral("--start needs a cell number from 1");
+}
+
+QString bothSides(BatchArguments& a, const QString& value)
+{
+    if (value != QStringLiteral("duplex-long") && value != QStringLiteral("duplex-short")
+        && value != QStringLiteral("fronts-then-backs"))
+        return QStringLiteral("--both-sides must be duplex-long, duplex-short or fronts-then-backs");
+    a.bothSides = value;
+    return {};
+}
+
 } // namespace
 
 const QList<Option>& allOptions()
@@ -120,6 +136,19 @@ const QList<Option>& allOptions()
             { { C::Export, Use::Optional }, { C::Pdf, Use::Optional }, { C::Print, Use::Optional } } },
         { QStringLiteral("json"), QString(), QStringLiteral("writes JSON (UTF-8) instead of tab-separated lines"),
             flag(&BatchArguments::json), { { C::Templates, Use::Optional }, { C::Sheet, Use::Optional } } },
+        { QStringLiteral("sheet-layout"), QString(),
+            QStringLiteral("several certificates a sheet, as the template's stored sheet layout (拼版) lays them out"),
+            flag(&BatchArguments::sheetLayout), { { C::Pdf, Use::Optional }, { C::Print, Use::Optional } } },
+        { QStringLiteral("start"), QStringLiteral("N"),
+            QStringLiteral("with --sheet-layout: the first certificate goes into cell N of the first sheet"), start,
+            { { C::Pdf, Use::Optional }, { C::Print, Use::Optional } } },
+        { QStringLiteral("crop-marks"), QString(),
+            QStringLiteral("with --sheet-layout: crop marks around every certificate"),
+            flag(&BatchArguments::cropMarks), { { C::Pdf, Use::Optional }, { C::Print, Use::Optional } } },
+        { QStringLiteral("both-sides"), QStringLiteral("MODE"),
+            QStringLiteral("with --sheet-layout: the back template too; duplex-long, duplex-short "
+                           "(front and back sheet in turn) or fronts-then-backs"),
+            bothSides, { { C::Pdf, Use::Optional }, { C::Print, Use::Optional } } },
     };
     return all;
 }

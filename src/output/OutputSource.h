@@ -3,10 +3,12 @@
 #include "base/Status.h"
 #include "output/BatchRun.h"
 #include "output/OutputCheck.h"
+#include "output/SheetOutput.h"
 #include "paint/OutputPage.h"
 
 #include <QColor>
 #include <QList>
+#include <optional>
 
 // What printing and export need from the rest of the program: the selected template's page,
 // the sheet's data rows, and the one painter of the certificate.
@@ -29,6 +31,13 @@ public:
         (void)rows;
         (void)background;
         return QList<IncompleteRow>();
+    }
+    // The selected template's sheet layout with the painter of its back template, or nothing
+    // when its certificates go out one a page; background as for painter().
+    virtual Result<std::optional<SheetSetup>> sheets(bool background)
+    {
+        (void)background;
+        return std::optional<SheetSetup>();
     }
     // The colour the design board is cleared with, so that an exported picture shows what the
     // board shows.

@@ -4,6 +4,7 @@
 #include "paint/CertificateRows.h"
 #include "layout/SheetContents.h"
 #include "sheet/DataSheet.h"
+#include "store/SheetLayoutStore.h"
 #include "store/TemplateStore.h"
 
 #include <QPainter>
@@ -79,4 +80,33 @@ Result<QList<IncompleteRow>> StoreOutputSource::incomplete(const QList<BatchRow>
 QColor StoreOutputSource::boardBackground()
 {
     return m_background ? m_background() : QColor(Qt::white);
+}
+
+Result<std::optional<SheetSetup>> StoreOutputSource::sheets(bool background)
+{
+    using R = Result<std::optional<SheetSetup>>;
+    const QString id = m_templateId ? m_templateId() : QString();
+    if (id.isEmpty())
+        return R::failure(noTemplateMessage());
+    const Result<std::optional<SheetLayoutRecord>> stored = SheetLayoutStore(m_store).load(id);
+    if (!stored)
+        return R::failure(QStringLiteral("读取拼版设置失败！"));
+    if (!stored->has_value())
+        return std::optional<SheetSetup>();
+    const Result<TemplateRecord> front = m_store.loadTemplate(id);
+    if (!front)
+        return R::failure(QStringLiteral("读取模板数据失败！"));
+    SheetSetup setup;
+    setup.record = **stored;
+    setup.layout = SheetLayout::fromRecord(setup.record, QSizeF(front->printWidth, front->printHeight));
+    if (!setup.record.backTemplate.isEmpty()) {
+        Result<Certificate> back = Certificate::load(m_store, setup.record.backTemplate);
+        if (!back)
+            return R::failure(QStringLiteral("背面模板不存在或无法读取！"));
+        if (back->page.printWidth != front->printWidth || back->page.printHeight != front->printHeight)
+            return R::failure(QStringLiteral("背面模板的纸张尺寸与正面模板不同，不能作为背面！"));
+        setup.back = CertificateRows::painter(
+            std::make_shared<const Certificate>(std::move(back).value()), rowContents(), background);
+    }
+    return std::optional<SheetSetup>(std::move(setup));
 }

@@ -24,6 +24,7 @@ public:
     QList<BatchRow> dataRows() override;
     Result<PaintCertificate> painter(bool background) override;
     Result<QList<IncompleteRow>> incomplete(const QList<BatchRow>& rows, bool background) override;
+    Result<std::optional<SheetSetup>> sheets(bool background) override;
     QColor boardBackground() override;
 
     // Shown when an operation starts with no template selected.

@@ -187,3 +187,62 @@ QString SqlCatalogue::detachCopy()
 {
     return QStringLiteral("detach database copy_target");
 }
+
+QStringList SqlCatalogue::sheetLayoutColumns()
+{
+    return { QStringLiteral("模板编号"), QStringLiteral("纸张"), QStringLiteral("纸张宽度"), QStringLiteral("纸张高度"),
+        QStringLiteral("纸张方向"), QStringLiteral("卡片宽度"), QStringLiteral("卡片高度"), QStringLiteral("列数"),
+        QStringLiteral("行数"), QStringLiteral("左边距"), QStringLiteral("上边距"), QStringLiteral("水平间距"),
+        QStringLiteral("垂直间距"), QStringLiteral("排列顺序"), QStringLiteral("裁切线"), QStringLiteral("卡片边框"),
+        QStringLiteral("起始位置"), QStringLiteral("背面模板"), QStringLiteral("双面方式") };
+}
+
+QString SqlCatalogue::createSheetLayouts()
+{
+    return QStringLiteral("create table if not exists 拼版表 (模板编号 TEXT NOT NULL PRIMARY KEY, "
+                          "纸张 TEXT NOT NULL DEFAULT '', 纸张宽度 REAL NOT NULL DEFAULT 0, "
+                          "纸张高度 REAL NOT NULL DEFAULT 0, 纸张方向 TEXT NOT NULL DEFAULT '', "
+                          "卡片宽度 REAL NOT NULL DEFAULT 0, 卡片高度 REAL NOT NULL DEFAULT 0, "
+                          "列数 INTEGER NOT NULL DEFAULT 1, 行数 INTEGER NOT NULL DEFAULT 1, "
+                          "左边距 REAL NOT NULL DEFAULT 0, 上边距 REAL NOT NULL DEFAULT 0, "
+                          "水平间距 REAL NOT NULL DEFAULT 0, 垂直间距 REAL NOT NULL DEFAULT 0, "
+                          "排列顺序 TEXT NOT NULL DEFAULT '', 裁切线 INTEGER NOT NULL DEFAULT 0, "
+                          "卡片边框 INTEGER NOT NULL DEFAULT 0, 起始位置 INTEGER NOT NULL DEFAULT 1, "
+                          "背面模板 TEXT NOT NULL DEFAULT '', 双面方式 TEXT NOT NULL DEFAULT '')");
+}
+
+QString SqlCatalogue::loadSheetLayout()
+{
+    return QStringLiteral("select * from 拼版表 where 模板编号=?");
+}
+
+QString SqlCatalogue::saveSheetLayout()
+{
+    QStringList names, parameters;
+    for (const QString& c : sheetLayoutColumns()) {
+        names << quoted(c);
+        parameters << QLatin1Char(':') + c;
+    }
+    return QStringLiteral("insert or replace into 拼版表 (%1) values (%2)")
+        .arg(names.join(QLatin1Char(',')), parameters.join(QLatin1Char(',')));
+}
+
+QString SqlCatalogue::deleteSheetLayout()
+{
+    return QStringLiteral("delete from 拼版表 where 模板编号=?");
+}
+
+QString SqlCatalogue::forgetBackTemplate()
+{
+    return QStringLiteral("update 拼版表 set 背面模板='' where 背面模板=?");
+}
+
+QString SqlCatalogue::wholeSheetLayouts()
+{
+    return QStringLiteral("select * from 拼版表");
+}
+
+QString SqlCatalogue::emptySheetLayouts()
+{
+    return QStringLiteral("delete from 拼版表");
+}

@@ -48,6 +48,18 @@ public:
     // Whether a table of the name (parameter) exists.
     static QString tableProbe();
 
+    // Sheet layouts (拼版表), keyed by 模板编号: the table's columns, creating it where missing,
+    // reading, writing (every column as ":column"), deleting a template's, forgetting a
+    // deleted back template (parameter: its 编号), emptying and probing.
+    static QStringList sheetLayoutColumns();
+    static QString createSheetLayouts();
+    static QString loadSheetLayout();
+    static QString saveSheetLayout();
+    static QString deleteSheetLayout();
+    static QString forgetBackTemplate();
+    static QString wholeSheetLayouts();
+    static QString emptySheetLayouts();
+
     // Connection housekeeping.
     static QString keyProbe();
     static QString beginTransaction();

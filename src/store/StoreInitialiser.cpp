@@ -1,6 +1,7 @@
 #include "store/StoreInitialiser.h"
 
 #include "base/ScratchFiles.h"
+#include "store/SheetLayoutStore.h"
 #include "store/SqlCatalogue.h"
 #include "store/SqlConnection.h"
 #include "store/SqlTransaction.h"
@@ -72,6 +73,8 @@ Report StoreInitialiser::initialise(TemplateStore& store, const ProgressFn& prog
                 return { Outcome::EmptyingFailed, st, table.name };
             step(++at);
         }
+        if (Status st = SheetLayoutStore::empty(store.connection()); !st)
+            return { Outcome::EmptyingFailed, st, QStringLiteral("拼版表") };
         if (Status st = transaction.commit(); !st)
             return { Outcome::EmptyingFailed, st, StoreSchema::tables().last().name };
     }

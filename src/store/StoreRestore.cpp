@@ -1,5 +1,6 @@
 #include "store/StoreRestore.h"
 
+#include "store/SheetLayoutStore.h"
 #include "store/SqlCatalogue.h"
 #include "store/SqlConnection.h"
 #include "store/SqlStatement.h"
@@ -87,6 +88,8 @@ Report StoreRestore::restore(
     for (int i = 0; i < StoreSchema::tables().size(); ++i)
         if (Status st = copyTable(from, to, i, progress); !st)
             return failed(Outcome::CopyFailed, st.error());
+    if (Status st = SheetLayoutStore::copy(from, to); !st)
+        return failed(Outcome::CopyFailed, QStringLiteral("拼版表: ") + st.error());
     if (Status st = transaction.commit(); !st)
         return failed(Outcome::CopyFailed, st.error());
     return {};

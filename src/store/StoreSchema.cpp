@@ -1,6 +1,7 @@
 #include "store/StoreSchema.h"
 
 #include "store/RecordColumns.h"
+#include "store/SheetLayoutStore.h"
 #include "store/SqlCatalogue.h"
 #include "store/SqlConnection.h"
 #include "store/SqlStatement.h"
@@ -173,6 +174,9 @@ Status StoreSchema::createDatabase(const QString& file, const QString& password)
                     return st;
             }
         }
+        st = SheetLayoutStore::ensureTable(connection);
+        if (!st)
+            return st;
         st = transaction.commit();
         if (!st)
             return st;

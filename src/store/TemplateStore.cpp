@@ -3,6 +3,7 @@
 #include "base/AppPaths.h"
 #include "store/IdentifierRule.h"
 #include "store/RecordCodec.h"
+#include "store/SheetLayoutStore.h"
 #include "store/SqlCatalogue.h"
 #include "store/SqlConnection.h"
 #include "store/SqlStatement.h"
@@ -104,6 +105,11 @@ Status TemplateStore::open(const QString& file, const QString& password)
     // A database of an earlier version lacks the tables added since: they are added empty.
     if (st)
         st = StoreSchema::addLaterTables(d->db);
+    // Sheet layouts came later: an older database gets their table, empty, and prints as before.
+    // One that cannot take it (a read-only file) still opens, without layouts.
+    if (st)
+        if (const Status made = SheetLayoutStore::ensureTable(d->db); !made)
+            qWarning("sheet layouts unavailable: %s", qPrintable(made.error()));
     if (!st)
         d->db.close();
     d->password = st ? password : QString();
@@ -240,6 +246,8 @@ Status TemplateStore::deleteTemplate(const QString& id)
     if (d->db.changes() != 1)
         return Status::failure(QStringLiteral("no template with identifier %1").arg(id));
     st.finish();
+    if (Status done = SheetLayoutStore::forgetTemplate(d->db, id); !done)
+        return done;
     return transaction.commit();
 }
 

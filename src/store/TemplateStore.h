@@ -88,6 +88,7 @@ private:
     friend class StoreRestore;
     friend class StoreInitialiser;
     friend class TemplateRows;
+    friend class SheetLayoutStore;
     SqlConnection& connection();
     // The password the store was opened with, for copies that must carry it.
     QString password() const;

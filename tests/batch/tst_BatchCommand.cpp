@@ -711,7 +711,8 @@ private slots:
                                                             "[--quality Q] [--allow-incomplete]\n"),
                                              QStringLiteral("  print --template ID [--sheet FILE --header-row N] "
                                                             "[--rows LIST] [--printer NAME] [--no-calibration] "
-                                                            "[--background] [--allow-incomplete]\n") }
+                                                            "[--background] [--allow-incomplete] [--sheet-layout] "
+                                                            "[--start N] [--crop-marks] [--both-sides MODE]\n") }
                                       << QStringList {};
         QTest::newRow("export") << QStringList { QStringLiteral("export"), QStringLiteral("--help") }
                                 << QStringList { QStringLiteral("export --template ID --out DIR"),
@@ -723,7 +724,8 @@ private slots:
                    QStringLiteral("-h") }
             << QStringList { QStringLiteral("pdf --template ID --out FILE.pdf [--sheet FILE --header-row N] "
                                             "[--rows LIST] [--printer NAME] [--no-calibration] [--background] "
-                                            "[--per-row] [--allow-incomplete]\n"),
+                                            "[--per-row] [--allow-incomplete] [--sheet-layout] [--start N] "
+                                            "[--crop-marks] [--both-sides MODE]\n"),
                    QStringLiteral("\n  --per-row  ") }
             << QStringList { QStringLiteral("--quality"), QStringLiteral("export") };
     }

@@ -8,6 +8,7 @@
 #include "output/PrintCalibration.h"
 #include "output/PrintJob.h"
 #include "output/RowSelection.h"
+#include "output/SheetOutput.h"
 #include "output/ui/BatchProgressWindow.h"
 #include "output/ui/CalibrationWindow.h"
 #include "output/ui/ExportSizeDialog.h"
@@ -38,6 +39,18 @@ const QString kPdfWriteFailed = QStringLiteral("PDF文件无法写入，请检�
 QString pdfQuestion(int count)
 {
     return QStringLiteral("导出PDF时，每张证书为一页，共 %1 页。现在确定要导出PDF么？").arg(count);
+}
+
+QString sheetPdfQuestion(int count, const SheetSetup& setup)
+{
+    const SheetOutput::Choice choice = SheetOutput::Choice::stored(setup.record);
+    const int sheets = SheetPlan::sheets(setup.layout.cells(), count, choice.start);
+    const int pages = choice.sides == SheetPlan::Sides::FrontOnly ? sheets : 2 * sheets;
+    return QStringLiteral("导出PDF时按拼版排列（%1，从第 %2 个位置开始），%3 张证书共 %4 页。现在确定要导出PDF么？")
+        .arg(SheetOutput::describe(setup.layout))
+        .arg(choice.start)
+        .arg(count)
+        .arg(pages);
 }
 
 QString stoppedAfter(int done, const QString& unit)
@@ -223,6 +236,13 @@ void OutputActions::printCurrent()
     const std::optional<PaintCertificate> paint = painter(background);
     if (!paint)
         return;
+    std::optional<SheetJob> sheets;
+    if (!sheetJob(*paint, current, background, &sheets))
+        return;
+    if (sheets) {
+        printSheets(*sheets);
+        return;
+    }
     if (!choosePrinter(page))
         return;
     m_outcome = BatchOutcome();
@@ -253,6 +273,13 @@ void OutputActions::printBatch()
     const std::optional<PaintCertificate> paint = painter(background);
     if (!paint)
         return;
+    std::optional<SheetJob> sheets;
+    if (!sheetJob(*paint, rows, background, &sheets))
+        return;
+    if (sheets) {
+        printSheets(*sheets);
+        return;
+    }
     if (!choosePrinter(page))
         return;
     BatchProgressWindow progress(m_window, QStringLiteral("打印"));
@@ -351,19 +378,33 @@ void OutputActions::exportPdf()
     const bool background = backgroundTicked();
     // Without a sheet the document is the certificate the board shows, one page.
     QList<BatchRow> rows = m_source.dataRows();
-    if (!rows.isEmpty() && !chooseRows(&rows, &pdfQuestion, true))
+    const Result<std::optional<SheetSetup>> setup = m_source.sheets(background);
+    std::function<QString(int)> question = &pdfQuestion;
+    if (setup && setup->has_value())
+        question = [&setup](int count) { return sheetPdfQuestion(count, **setup); };
+    if (!rows.isEmpty() && !chooseRows(&rows, question, true))
         return;
     if (rows.isEmpty())
         rows.append(BatchRow { -1, 0 });
     if (!keepComplete(&rows, background))
         return;
+    std::optional<PaintCertificate> paint = painter(background);
+    if (!paint)
+        return;
+    // On sheets, the document's pages are the sheets; a layout that cannot be printed is named
+    // before a file is asked for.
+    std::optional<SheetJob> sheets;
+    if (!sheetJob(*paint, rows, background, &sheets))
+        return;
     const QString file = Prompter::instance().saveFile(
         m_window, QStringLiteral("导出PDF"), QString(), QStringLiteral("PDF文件|*.pdf"), QStringLiteral("pdf"));
     if (file.isEmpty())
         return;
-    const std::optional<PaintCertificate> paint = painter(background);
-    if (!paint)
-        return;
+    if (sheets) {
+        page = sheets->page;
+        paint = sheets->paint;
+        rows = sheets->pages;
+    }
     // The document is what a print shop prints: the page as laid out, never a printer's
     // correction.
     BatchProgressWindow progress(m_window, QStringLiteral("导出"));
@@ -382,6 +423,42 @@ void OutputActions::exportPdf()
         return;
     }
     say(kExportDone);
+}
+
+bool OutputActions::sheetJob(
+    const PaintCertificate& paint, const QList<BatchRow>& rows, bool background, std::optional<SheetJob>* job)
+{
+    const Result<std::optional<SheetSetup>> setup = m_source.sheets(background);
+    if (!setup) {
+        say(setup.error());
+        return false;
+    }
+    if (!setup->has_value())
+        return true;
+    Result<SheetJob> made = SheetOutput::make(**setup, SheetOutput::Choice::stored((*setup)->record), paint, rows);
+    if (!made) {
+        say(made.error());
+        return false;
+    }
+    *job = std::move(made).value();
+    return true;
+}
+
+void OutputActions::printSheets(const SheetJob& job)
+{
+    if (!choosePrinter(job.page))
+        return;
+    BatchProgressWindow progress(m_window, QStringLiteral("打印"));
+    // By hand, the printed fronts go back into the tray turned over the long edge.
+    const auto turnOver = [this] {
+        return Prompter::instance().askOkCancel(m_window,
+            QStringLiteral("正面已打印完毕。请将打印好的纸张沿长边翻面，按原顺序放回纸盒，点确定后继续打印背面。"));
+    };
+    // The calibration moves the whole sheet, cards and marks together.
+    m_outcome = SheetOutput::print(printer(), job, calibrated(job.paint), &progress, turnOver);
+    if (!m_outcome.status)
+        say(PdfTextLayer::message(m_outcome.status, kPrinterFailed)
+            + stoppedAfter(m_outcome.done, QStringLiteral("打印")));
 }
 
 void OutputActions::calibrate()

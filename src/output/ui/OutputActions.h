@@ -1,6 +1,7 @@
 #pragma once
 
 #include "output/BatchRun.h"
+#include "output/SheetOutput.h"
 #include "paint/OutputPage.h"
 
 #include <QObject>
@@ -63,6 +64,11 @@ private:
     // certificate whose row's photo is missing is made without it, when the user agrees.
     bool keepComplete(QList<BatchRow>* rows, bool background);
     bool choosePrinter(const OutputPage& page);
+    // The rows on sheets when the template has a sheet layout (job stays empty when it has
+    // none); false, once the user is told why, when they cannot go out.
+    bool sheetJob(
+        const PaintCertificate& paint, const QList<BatchRow>& rows, bool background, std::optional<SheetJob>* job);
+    void printSheets(const SheetJob& job);
     void say(const QString& text);
 
     QPointer<QWidget> m_window;
