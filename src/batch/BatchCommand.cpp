@@ -149,7 +149,9 @@ std::unique_ptr<StoreOutputSource> BatchCommand::prepare(const QString& noData)
         return nullptr;
     }
     // The chosen rows are judged against the sheet before anything is written.
-    Result<QList<BatchRow>> chosen = RowSelection::choose(m_args.rows, output->dataRows());
+    // Without --rows every data row; an empty --rows was refused with the other options.
+    Result<QList<BatchRow>> chosen
+        = m_args.rows.isEmpty() ? output->dataRows() : RowSelection::choose(m_args.rows, output->dataRows());
     if (!chosen) {
         fail(chosen.error());
         return nullptr;
