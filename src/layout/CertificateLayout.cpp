@@ -61,9 +61,10 @@ PageLayout CertificateLayout::build(const Certificate& certificate, const Conten
     return lay(certificate, resolve, qr, Pass::Whole);
 }
 
-QList<Omission> CertificateLayout::omissions(const Certificate& certificate, const ContentResolver& resolve)
+QList<Omission> CertificateLayout::omissions(
+    const Certificate& certificate, const ContentResolver& resolve, QList<PhotoToVerify>* photos)
 {
-    return lay(certificate, resolve, QrPictures::GridOnly, Pass::OmissionsOnly).omissions;
+    return lay(certificate, resolve, QrPictures::GridOnly, Pass::OmissionsOnly, photos).omissions;
 }
 
 void CertificateLayout::placeBackground(PageLayout& layout, const TemplateRecord& page)
@@ -73,11 +74,14 @@ void CertificateLayout::placeBackground(PageLayout& layout, const TemplateRecord
         return;
     // Kept relative to the program folder when it lies inside it.
     layout.background = PictureCache::instance().fromFile(AppPaths::fromStored(page.background));
+    // Named with its file: the user finds the picture to mend by that name.
     if (layout.background.isNull())
-        omit(layout, QString(), QStringLiteral("参考背景图"), OmitReasons::forPicture(layout.background.fault()));
+        layout.omissions.append(Omission { QString(), QStringLiteral("参考背景图"),
+            OmitReasons::forPicture(layout.background.fault()), page.background });
 }
 
-void CertificateLayout::placePictures(PageLayout& layout, const QList<PictureItem>& items, const ContentResolver& resolve)
+void CertificateLayout::placePictures(
+    PageLayout& layout, const QList<PictureItem>& items, const ContentResolver& resolve, QList<PhotoToVerify>* photos)
 {
     for (const PictureItem& item : items) {
         if (!item.visible)
@@ -93,6 +97,10 @@ void CertificateLayout::placePictures(PageLayout& layout, const QList<PictureIte
                 layout.omittedAreas.append({ item.id, rect });
                 continue;
             }
+            if (photos)
+                photos->append(PhotoToVerify { photo->picture,
+                    Omission { item.id, Omission::label(QStringLiteral("印章图片"), item.name, item.id),
+                        OmitReasons::PictureDamaged, photo->named.trimmed(), true } });
             layout.pictures.append(PictureBox { item.id, rect, photo->picture, true });
             continue;
         }
@@ -136,14 +144,14 @@ void CertificateLayout::placeQrCodes(
     }
 }
 
-PageLayout CertificateLayout::lay(
-    const Certificate& certificate, const ContentResolver& resolve, QrPictures qr, Pass pass)
+PageLayout CertificateLayout::lay(const Certificate& certificate, const ContentResolver& resolve, QrPictures qr,
+    Pass pass, QList<PhotoToVerify>* photos)
 {
     const TemplateRecord& t = certificate.page;
     PageLayout layout;
     layout.page = QSizeF(t.printWidth, t.printHeight);
     placeBackground(layout, t);
-    placePictures(layout, certificate.pictures, resolve);
+    placePictures(layout, certificate.pictures, resolve, photos);
     placeQrCodes(layout, certificate.qrCodes, resolve, qr);
     if (pass == Pass::OmissionsOnly)
         return layout;

@@ -369,7 +369,7 @@ private Q_SLOTS:
         for (const Omission& o : layout.omissions)
             said << o.text();
         QCOMPARE(said,
-            QStringList({ QStringLiteral("参考背景图：图片文件不存在或无法打开"),
+            QStringList({ QStringLiteral("参考背景图：图片文件不存在或无法打开（/nowhere/背景.jpg）"),
                 QStringLiteral("印章图片“公章”：图片过大，超出可绘制的上限（JPG图片3亿像素，其他格式8000万像素），请缩小图片"),
                 QStringLiteral("印章图片“YZ2”：图片数据已损坏，无法解码"),
                 QStringLiteral("印章图片“YZ3”：不是可用的图片（只接受JPG、PNG、BMP、GIF、TIFF、WebP格式）"),
