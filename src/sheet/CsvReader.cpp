@@ -11,6 +11,9 @@
 namespace {
 
 constexpr qint64 kPiece = qint64(1) << 20;
+// A cell holds at most this many bytes: a spreadsheet's own cells hold 32,767 characters, and
+// one cell of a hundred megabytes would take the import past its memory for nothing.
+constexpr size_t kMaxCellBytes = size_t(1) << 20;
 
 // How a text sheet is written. A byte-order mark says it (UTF-8, and the UTF-16 that a
 // spreadsheet program writes as "Unicode 文本"); without one the file is UTF-8 when it reads as
@@ -123,6 +126,10 @@ struct Parse {
             failure = SheetMessages::beyondLimits();
             return;
         }
+        if (size > kMaxCellBytes) {
+            failure = SheetMessages::cellTooLarge();
+            return;
+        }
         if (size > 0) {
             const QString text = decoder->decode(QByteArrayView(data, qsizetype(size)));
             if (!sink->cell(row, column, text))
@@ -206,6 +213,10 @@ Status CsvReader::readFirstSheet(const QString& file, CellSink& sink)
                                                                        : SheetMessages::damaged());
         if (!parse.failure.isEmpty())
             result = Status::failure(parse.failure);
+        // The parser gathers a cell whole before handing it on: its size is looked at after
+        // each piece, so that no more than a piece past the limit is ever held.
+        else if (result && parser.entry_pos > kMaxCellBytes)
+            result = Status::failure(SheetMessages::cellTooLarge());
     }
     if (result) {
         csv_fini(&parser, onField, onRecord, &parse);

@@ -57,6 +57,11 @@ inline QString unknownEncoding()
                           "请在表格程序中将它另存为“CSV UTF-8”或“Unicode 文本”后再导入。");
 }
 
+inline QString cellTooLarge()
+{
+    return QStringLiteral("表格中有单元格的内容异常庞大（超过 1 MB），已停止导入。");
+}
+
 inline QString damaged()
 {
     return QStringLiteral("EXCEL表格已损坏或不完整，无法读取。请在EXCEL中打开并另存后再导入。");

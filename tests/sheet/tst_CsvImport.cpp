@@ -69,6 +69,26 @@ private Q_SLOTS:
         QCOMPARE(sheet->value(1, 3), QStringLiteral("x"));
     }
 
+    // One cell of many megabytes (quoted or not) is refused as the workbook readers refuse one,
+    // before the import holds it.
+    void aHugeCellIsRefused_data()
+    {
+        QTest::addColumn<bool>("quoted");
+        QTest::newRow("plain") << false;
+        QTest::newRow("quoted") << true;
+    }
+    void aHugeCellIsRefused()
+    {
+        QFETCH(bool, quoted);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("大.csv"));
+        const QByteArray cell = QByteArray(8 << 20, 'x');
+        QVERIFY(write(file, "姓名,备注\n张三," + (quoted ? '"' + cell + '"' : cell) + "\n"));
+        const Result<DataSheet> sheet = DataSheet::import(file, 1);
+        QVERIFY(!sheet.ok());
+        QCOMPARE(sheet.error(), QStringLiteral("表格中有单元格的内容异常庞大（超过 1 MB），已停止导入。"));
+    }
+
     // A file no encoding reads cleanly is refused with its reason, never imported as garbled
     // names: UTF-8 with one stray byte after many characters is not GBK, however GBK reads it.
     void garbledTextIsRefused_data()
