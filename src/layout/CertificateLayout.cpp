@@ -153,13 +153,32 @@ PageLayout CertificateLayout::lay(const Certificate& certificate, const ContentR
     placeBackground(layout, t);
     placePictures(layout, certificate.pictures, resolve, photos);
     placeQrCodes(layout, certificate.qrCodes, resolve, qr);
+    // A text too long for any certificate is named and left out, not laid out for minutes.
+    const auto fits = [&](const QString& id, const QString& kind, const QString& name, const QString& text) {
+        if (text.size() <= MaxLaidCharacters)
+            return true;
+        omit(layout, id, Omission::label(kind, name, id), OmitReasons::TextTooLong);
+        return false;
+    };
+    QList<TextRun> runs;
+    for (const MainTextItem& item : certificate.mainTexts) {
+        if (!item.visible)
+            continue;
+        const QString text = resolved(resolve, item.content);
+        if (fits(item.id, QStringLiteral("主体内容"), item.name, text) && pass == Pass::Whole)
+            runs.append(run(item, text));
+    }
+    QList<std::pair<const PositionedTextItem*, QString>> positioned;
+    for (const PositionedTextItem& item : certificate.positionedTexts) {
+        if (!item.visible)
+            continue;
+        const QString text = resolved(resolve, item.content);
+        if (fits(item.id, QStringLiteral("定位输出文本"), item.name, text) && pass == Pass::Whole)
+            positioned.append({ &item, text });
+    }
     if (pass == Pass::OmissionsOnly)
         return layout;
 
-    QList<TextRun> runs;
-    for (const MainTextItem& item : certificate.mainTexts)
-        if (item.visible)
-            runs.append(run(item, resolved(resolve, item.content)));
     if (!runs.isEmpty()) {
         TextFrame frame;
         frame.origin = QPointF(t.x, t.y);
@@ -172,8 +191,7 @@ PageLayout CertificateLayout::lay(const Certificate& certificate, const ContentR
         layout.mainText = TextLayoutEngine::lay(runs, frame);
     }
 
-    for (const PositionedTextItem& item : certificate.positionedTexts)
-        if (item.visible)
-            layout.positionedTexts.append(positionedBlock(item, resolved(resolve, item.content)));
+    for (const auto& [item, text] : positioned)
+        layout.positionedTexts.append(positionedBlock(*item, text));
     return layout;
 }

@@ -33,6 +33,9 @@ public:
     // Where a QR symbol's modules lie inside its square of 显示尺寸 at (横坐标, 纵坐标).
     static QRectF modulesArea(const QrItem& item, const QrSymbol& symbol);
 
+    // The most characters one text item may lay out, its row's data merged in (TextTooLong).
+    static constexpr qsizetype MaxLaidCharacters = 10000;
+
     static TextRun run(const MainTextItem& item, const QString& content);
     static TextRun run(const PositionedTextItem& item, const QString& content);
 

@@ -14,6 +14,9 @@ struct OmitReason {
 };
 
 namespace OmitReasons {
+// A text longer than a certificate ever holds, after its row's data was merged in: laying it
+// out would take minutes and gigabytes.
+inline constexpr OmitReason TextTooLong { u"文字过长（合入表格数据后超过 10000 个字），无法排版" };
 inline constexpr OmitReason QrOverCapacity { u"内容超出所选版本和纠错级别能容纳的长度" };
 inline constexpr OmitReason QrEmpty { u"二维码内容为空" };
 inline constexpr OmitReason QrNotMade { u"二维码无法生成" };

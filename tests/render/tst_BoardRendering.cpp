@@ -521,6 +521,37 @@ private Q_SLOTS:
         QCOMPARE(lines[7], QStringLiteral("【其他】预置的其他文本字号：14"));
     }
 
+    // A row whose data makes a text longer than any certificate holds is named with its item
+    // before the batch and left out, never laid out for minutes; the limit itself is laid.
+    void aTextTooLongIsNamedNotLaid()
+    {
+        Certificate c;
+        c.page = page(100, 80);
+        c.mainTexts << mainText(QStringLiteral("ZT1"), QStringLiteral("{备注}"));
+        c.mainTexts[0].name = QStringLiteral("备注");
+        c.positionedTexts << positioned(QStringLiteral("DW1"), QStringLiteral("编号{编号}"), 10, 60, 80);
+        const QString huge(1'000'000, QChar(u'字'));
+        const QString limit(10'000, QLatin1Char('i'));
+        const auto contents = [&](int row) {
+            return ContentResolver([row, &huge, &limit](const QString& content) {
+                if (content == QStringLiteral("{备注}"))
+                    return row == 1 ? huge : limit;
+                return row == 2 ? QStringLiteral("编号") + limit : QStringLiteral("编号1");
+            });
+        };
+        const QList<BatchRow> rows { BatchRow { 0, 2 }, BatchRow { 1, 3 }, BatchRow { 2, 4 } };
+        const QList<IncompleteRow> incomplete = OutputCheck::incomplete(c, rows, contents, true);
+        QCOMPARE(incomplete.size(), 2);
+        QCOMPARE(OutputCheck::rowLines(incomplete),
+            QStringLiteral("第 3 行：主体内容“备注”：文字过长（合入表格数据后超过 10000 个字），无法排版\n"
+                           "第 4 行：定位输出文本“DW1”：文字过长（合入表格数据后超过 10000 个字），无法排版"));
+        QVERIFY(incomplete[0].leftOut());
+        const PageLayout laid = CertificateLayout::build(c, contents(1));
+        QVERIFY(laid.mainText.isEmpty());
+        QCOMPARE(laid.positionedTexts.size(), 1);
+        QVERIFY(!CertificateLayout::build(c, contents(0)).mainText.isEmpty());
+    }
+
     void emptyTemplateLogsTheBoardOnly()
     {
         TempProgramFolder folder;
