@@ -533,7 +533,7 @@ private Q_SLOTS:
         const QString huge(1'000'000, QChar(u'字'));
         const QString limit(10'000, QLatin1Char('i'));
         const auto contents = [&](int row) {
-            return ContentResolver([row, &huge, &limit](const QString& content) {
+            return ContentResolver([row, &huge, &limit](const QString& content) -> QString {
                 if (content == QStringLiteral("{备注}"))
                     return row == 1 ? huge : limit;
                 return row == 2 ? QStringLiteral("编号") + limit : QStringLiteral("编号1");
