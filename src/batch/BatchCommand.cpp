@@ -1,6 +1,7 @@
 #include "batch/BatchCommand.h"
 
 #include "base/AppPaths.h"
+#include "base/ScratchFiles.h"
 #include "batch/Console.h"
 #include "batch/ConsoleProgress.h"
 #include "batch/OutputFiles.h"
@@ -63,6 +64,9 @@ int BatchCommand::run()
         return sheet(); // a workbook alone: no database needed
     if (!QFileInfo(AppPaths::programFolder()).isDir())
         return fail(QStringLiteral("程序目录不存在：") + QDir::toNativeSeparators(AppPaths::programFolder()));
+    // A compaction killed half-way leaves its copy beside the database, as the window's start
+    // clears it.
+    ScratchFiles::removeIfStale(QFileInfo(AppPaths::database()).absoluteDir().filePath(QStringLiteral("tmp.mdb")));
     if (!QFileInfo::exists(AppPaths::database()))
         return fail(kNoDatabase);
     if (const Status opened = m_store.openDefault(); !opened)

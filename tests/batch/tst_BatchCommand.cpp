@@ -460,6 +460,18 @@ private slots:
         }
     }
 
+    // A compaction killed half-way leaves data/tmp.mdb; the next run removes it, as the
+    // window's start does.
+    void aLeftoverCompactionCopyIsRemoved()
+    {
+        const QString leftover = QFileInfo(AppPaths::database()).absolutePath() + QStringLiteral("/tmp.mdb");
+        QFile copy(leftover);
+        QVERIFY(copy.open(QIODevice::WriteOnly) && copy.write(QByteArray(4096, 'x')) == 4096);
+        copy.close();
+        QCOMPARE(run({ QStringLiteral("templates") }).status, 0);
+        QVERIFY(!QFileInfo::exists(leftover));
+    }
+
     // A pipe where the background or the settings file should be is named at once, never
     // waited on (a run that hangs fails here by its time limit).
     void pipesAreNamedNotWaitedOn()
