@@ -472,6 +472,29 @@ private slots:
         QVERIFY(!QFileInfo::exists(leftover));
     }
 
+    // Copies that a killed export left while replacing earlier pictures are removed by the next
+    // export into that folder; anything else hidden there stays.
+    void aKilledExportsCopiesAreRemovedNextTime()
+    {
+        const QString out = scratch(QStringLiteral("残留"));
+        QVERIFY(QDir().mkpath(out));
+        const QStringList left { QStringLiteral(".3.jpg.mojian-a1B2c3"), QStringLiteral(".17.jpg.mojian-ZZ9zz9") };
+        const QStringList kept { QStringLiteral(".notes.mojian-a1B2c3"), QStringLiteral(".3.jpg.mojian-short") };
+        for (const QString& name : left + kept) {
+            QFile f(out + QLatin1Char('/') + name);
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.write("half a picture") > 0);
+        }
+        const Run made = run({ QStringLiteral("export"), QStringLiteral("--template"), QStringLiteral("MB01"),
+                                 QStringLiteral("--out"), out }
+            + sheetArgs());
+        QCOMPARE(made.status, 0);
+        QStringList hidden = QDir(out).entryList({ QStringLiteral(".*") }, QDir::Files | QDir::Hidden);
+        hidden.sort();
+        QStringList expected = kept;
+        expected.sort();
+        QCOMPARE(hidden, expected);
+    }
+
     // A pipe where the background or the settings file should be is named at once, never
     // waited on (a run that hangs fails here by its time limit).
     void pipesAreNamedNotWaitedOn()
