@@ -17,6 +17,8 @@ public:
     static constexpr int BusyTimeoutMs = 4000;
     // The start of the reason when opening failed because another program held the file
     // locked for longer than that.
+    // The start of the reason when the file is there but its pages do not read with the key.
+    static QString unreadableText();
     static QString inUseText();
 
     SqlConnection() = default;

@@ -49,7 +49,7 @@ private Q_SLOTS:
         TemplateStore store;
         MainWindow window;
         QVERIFY(!StartUp::run(window, store));
-        QCOMPARE(prompter.last(), QStringLiteral("数据库连接失败！请确定数据库是否被误删！"));
+        QCOMPARE(prompter.last(), QStringLiteral("数据库文件无法读取！密码不正确，或该文件不是本程序的数据库（可能已损坏）。"));
         Log::instance().clear();
     }
 
