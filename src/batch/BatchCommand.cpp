@@ -155,7 +155,8 @@ std::unique_ptr<StoreOutputSource> BatchCommand::prepare(const QString& noData)
     // The chosen rows are judged against the sheet before anything is written.
     // Without --rows every data row; an empty --rows was refused with the other options.
     Result<QList<BatchRow>> chosen
-        = m_args.rows.isEmpty() ? output->dataRows() : RowSelection::choose(m_args.rows, output->dataRows());
+        = m_args.rows.isEmpty() ? Result<QList<BatchRow>>(output->dataRows())
+                                : RowSelection::choose(m_args.rows, output->dataRows());
     if (!chosen) {
         fail(chosen.error());
         return nullptr;

@@ -8,7 +8,6 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
-#include <vector>
 
 #include <jpeglib.h>
 // jerror.h lists the message codes after jpeglib.h's types.
@@ -53,7 +52,6 @@ PictureFault verifyJpeg(const QByteArray& data, QString* detail)
     info.err = jpeg_std_error(&errors.pub);
     errors.pub.error_exit = jpegFatal;
     errors.pub.emit_message = jpegMessage;
-    std::vector<JSAMPLE> line;
     if (setjmp(errors.exit)) {
         jpeg_destroy_decompress(&info);
         if (detail)
@@ -68,10 +66,11 @@ PictureFault verifyJpeg(const QByteArray& data, QString* detail)
     info.dct_method = JDCT_IFAST;
     info.do_fancy_upsampling = FALSE;
     jpeg_start_decompress(&info);
-    line.resize(std::size_t(info.output_width) * std::size_t(info.output_components));
-    JSAMPROW row = line.data();
+    // Allocated by libjpeg itself and freed with it, whichever way the decode ends.
+    JSAMPARRAY row = (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
+        info.output_width * JDIMENSION(info.output_components), 1);
     while (info.output_scanline < info.output_height && !errors.cut)
-        jpeg_read_scanlines(&info, &row, 1);
+        jpeg_read_scanlines(&info, row, 1);
     if (!errors.cut)
         jpeg_finish_decompress(&info);
     jpeg_destroy_decompress(&info);

@@ -9,6 +9,7 @@
 #include <future>
 #include <iterator>
 #include <map>
+#include <vector>
 
 namespace {
 struct PendingPhoto {

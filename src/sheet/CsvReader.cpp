@@ -206,7 +206,7 @@ Status CsvReader::readFirstSheet(const QString& file, CellSink& sink)
         if (piece.isEmpty())
             break;
         if (source)
-            piece = source->decode(piece).toUtf8();
+            piece = QString(source->decode(piece)).toUtf8();
         if (csv_parse(&parser, piece.constData(), size_t(piece.size()), onField, onRecord, &parse)
             != size_t(piece.size()))
             result = Status::failure(csv_error(&parser) == CSV_ENOMEM ? SheetMessages::tooLarge()
