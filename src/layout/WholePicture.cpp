@@ -43,6 +43,9 @@ void jpegMessage(j_common_ptr info, int level)
     }
 }
 
+// A progressive JPEG holds its coefficients whole while it decodes, two bytes a sample.
+constexpr qint64 ProgressivePixels = 40'000'000;
+
 // Decodes the JPEG data at an eighth of its size, one line at a time: every coded byte is read,
 // and only a line of the small picture is held (a progressive picture's coefficients aside).
 PictureFault verifyJpeg(const QByteArray& data, QString* detail)
@@ -61,6 +64,13 @@ PictureFault verifyJpeg(const QByteArray& data, QString* detail)
     jpeg_create_decompress(&info);
     jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(data.constData()), static_cast<unsigned long>(data.size()));
     jpeg_read_header(&info, TRUE);
+    // A picture beyond what may be drawn is refused by its header elsewhere; a large progressive
+    // one would need all of its coefficients held at once here. Neither is decoded.
+    const qint64 pixels = qint64(info.image_width) * qint64(info.image_height);
+    if (pixels > Picture::MaxPixels || (info.progressive_mode && pixels > ProgressivePixels)) {
+        jpeg_destroy_decompress(&info);
+        return PictureFault::None;
+    }
     info.scale_num = 1;
     info.scale_denom = 8;
     info.dct_method = JDCT_IFAST;
