@@ -460,6 +460,16 @@ private slots:
         }
     }
 
+    // With Qt's diagnostics let through, a plain listing has nothing to warn about.
+    void diagnosticsOfAPlainListingAreQuiet()
+    {
+        qputenv("MOJIAN_BATCH_DIAGNOSTICS", "1");
+        const Run listed = run({ QStringLiteral("templates") });
+        qunsetenv("MOJIAN_BATCH_DIAGNOSTICS");
+        QCOMPARE(listed.status, 0);
+        QVERIFY2(!listed.err.contains(QStringLiteral("rows")), qPrintable(listed.err));
+    }
+
     // A compaction killed half-way leaves data/tmp.mdb; the next run removes it, as the
     // window's start does.
     void aLeftoverCompactionCopyIsRemoved()
