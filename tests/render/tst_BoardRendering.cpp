@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QRegularExpression>
 #include <QTest>
+#include <sys/stat.h>
 
 using namespace RenderKit;
 
@@ -320,6 +321,26 @@ private Q_SLOTS:
         QString inPrint;
         QCOMPARE(decodeQr(printed, &inPrint), QStringLiteral("RY-2025-001"));
         QCOMPARE(inPrint, stated);
+    }
+
+    // A pipe or an endless device named as the background is never opened to be read: the
+    // board is drawn at once and names the file (the old reading waited on the pipe for ever).
+    void aBackgroundThatIsNoFileIsNamed()
+    {
+        TempProgramFolder folder;
+        const QString pipe = folder.path() + QStringLiteral("/背景.jpg");
+        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        const QString zero = folder.path() + QStringLiteral("/零.png");
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), zero));
+        for (const QString& file : { pipe, zero }) {
+            Certificate c;
+            c.page = page(50, 40);
+            c.page.background = file;
+            const PageLayout layout = CertificateLayout::build(c);
+            QCOMPARE(Omission::line(layout.omissions),
+                QStringLiteral("参考背景图：不是普通文件（可能是管道、设备或文件夹），无法读取（") + file + QStringLiteral("）"));
+            QVERIFY(!board(c, 96, {}, QColor(10, 200, 30)).isNull());
+        }
     }
 
     void missingBackgroundDrawsNothing()
