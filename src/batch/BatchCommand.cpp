@@ -46,9 +46,17 @@ BatchCommand::BatchCommand(BatchArguments arguments)
 {
 }
 
-PaintCertificate BatchCommand::calibrated(const PaintCertificate& paint, const QString& printerName) const
+std::optional<PaintCertificate> BatchCommand::calibrated(const PaintCertificate& paint, const QString& printerName)
 {
-    return m_args.noCalibration ? paint : PrintCalibration::load(printerName).applyTo(paint);
+    if (m_args.noCalibration)
+        return paint;
+    const Result<PrintCalibration> stored = PrintCalibration::loadChecked(printerName);
+    if (!stored) {
+        fail(QStringLiteral("打印机“%1”的打印校准数值无效（%2），没有输出任何文件；加 --no-calibration 可不校准输出。")
+                 .arg(printerName, QDir::toNativeSeparators(AppPaths::configFile())));
+        return std::nullopt;
+    }
+    return stored->applyTo(paint);
 }
 
 int BatchCommand::fail(const QString& message)
@@ -280,8 +288,12 @@ int BatchCommand::pdf()
     if (!paint)
         return fail(kPaintFailed);
     // A PDF meant for a printer carries that printer's correction; any other never does.
-    if (!m_args.printer.isEmpty())
-        paint = calibrated(*paint, m_args.printer);
+    if (!m_args.printer.isEmpty()) {
+        const std::optional<PaintCertificate> corrected = calibrated(*paint, m_args.printer);
+        if (!corrected)
+            return 1;
+        paint = *corrected;
+    }
 
     ConsoleProgress progress(QStringLiteral("PDF"));
     QStringList written;
@@ -330,7 +342,10 @@ int BatchCommand::print()
     if (!paint)
         return fail(kPaintFailed);
     QPrinter printer(info, QPrinter::HighResolution);
-    paint = calibrated(*paint, PrintCalibration::nameOf(printer));
+    const std::optional<PaintCertificate> corrected = calibrated(*paint, PrintCalibration::nameOf(printer));
+    if (!corrected)
+        return 1;
+    paint = *corrected;
     BatchOutcome outcome;
     if (!m_sheet.has_value()) {
         outcome.total = 1;

@@ -32,7 +32,9 @@ private:
     bool keepComplete(StoreOutputSource& output, QList<BatchRow>* rows, bool background);
     int fail(const QString& message);
     // The painter through the stored calibration of a printer, unless --no-calibration.
-    PaintCertificate calibrated(const PaintCertificate& paint, const QString& printerName) const;
+    // The printer's stored correction applied (none with --no-calibration); nothing, after
+    // saying why, when the stored one does not read.
+    std::optional<PaintCertificate> calibrated(const PaintCertificate& paint, const QString& printerName);
 
     BatchArguments m_args;
     TemplateStore m_store;

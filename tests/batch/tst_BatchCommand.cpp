@@ -3,6 +3,7 @@
 #include "TempProgramFolder.h"
 #include "TestRegistry.h"
 #include "base/AppPaths.h"
+#include "base/IniFile.h"
 #include "output/PrintCalibration.h"
 #include "output/PrintJob.h"
 #include "store/StoreSchema.h"
@@ -503,6 +504,24 @@ private slots:
         QStringList expected = kept;
         expected.sort();
         QCOMPARE(hidden, expected);
+    }
+
+    // A printer's stored correction that does not read stops a PDF meant for that printer,
+    // unless asked to go without it.
+    void garbageCalibrationStopsAPdfForThePrinter()
+    {
+        QVERIFY(IniFile::write(AppPaths::configFile(), QStringLiteral("打印校准"), QStringLiteral("坏校准"),
+            QStringLiteral("nan,1e308,100"))
+                    .ok());
+        const QString pdf = scratch(QStringLiteral("坏校准.pdf"));
+        const QStringList args { QStringLiteral("pdf"), QStringLiteral("--template"), QStringLiteral("MB01"),
+            QStringLiteral("--out"), pdf, QStringLiteral("--printer"), QStringLiteral("坏校准") };
+        const Run refused = run(args);
+        QCOMPARE(refused.status, 1);
+        QVERIFY2(refused.err.contains(QStringLiteral("打印机“坏校准”的打印校准数值无效")), qPrintable(refused.err));
+        QVERIFY(!QFileInfo::exists(pdf));
+        QCOMPARE(run(args + QStringList { QStringLiteral("--no-calibration") }).status, 0);
+        QVERIFY(QFileInfo::exists(pdf));
     }
 
     // A pipe where the background or the settings file should be is named at once, never

@@ -169,7 +169,13 @@ bool OutputActions::chooseRows(QList<BatchRow>* rows, std::function<QString(int)
 
 PaintCertificate OutputActions::calibrated(const PaintCertificate& paint)
 {
-    return PrintCalibration::load(PrintCalibration::nameOf(printer())).applyTo(paint);
+    const Result<PrintCalibration> stored = PrintCalibration::loadChecked(PrintCalibration::nameOf(printer()));
+    if (!stored) {
+        // Said before the job: the certificates come out where the printer puts them.
+        say(stored.error());
+        return paint;
+    }
+    return stored->applyTo(paint);
 }
 
 std::optional<PaintCertificate> OutputActions::painter(bool background)
