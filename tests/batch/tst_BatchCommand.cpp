@@ -61,6 +61,32 @@ class TestBatchCommand : public QObject {
         return r;
     }
 
+    // A copy of MB01 named id with a picture item linked to the column 照片 in a 40 × 80 mm box at
+    // (100, 40) mm, its stored picture black.
+    static bool addPhotoTemplate(const QString& id, const QString& itemId, const QString& name = QString())
+    {
+        TemplateStore store;
+        if (!store.openDefault().ok())
+            return false;
+        TemplateRecord t = store.loadTemplate(QStringLiteral("MB01")).value();
+        t.id = id;
+        if (!name.isEmpty())
+            t.name = name;
+        PictureItem photo
+            = RenderKit::picture(itemId, RenderKit::picturePng(Qt::black, QSize(40, 40)), 100, 40, 40, 80);
+        photo.templateId = t.id;
+        photo.name = QStringLiteral("照片");
+        photo.path = QStringLiteral("{照片}");
+        return store.addTemplate(t).ok() && store.addItem(photo).ok();
+    }
+
+    static void exportAndPdf()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("export") << QStringLiteral("export");
+        QTest::newRow("pdf") << QStringLiteral("pdf");
+    }
+
     static QStringList sheetArgs()
     {
         return { QStringLiteral("--sheet"), fixture("output_three_rows.xlsx"), QStringLiteral("--header-row"),
@@ -304,29 +330,13 @@ private slots:
     // A picture item linked to the column 照片: each row's photo, found beside the workbook or by
     // its full path; a row whose photo is missing stops the run, naming it, unless
     // --allow-incomplete makes that certificate without its photo.
-    void rowsWithoutTheirPhotoAreNamedOrMadeWithout_data()
-    {
-        QTest::addColumn<QString>("command");
-        QTest::newRow("export") << QStringLiteral("export");
-        QTest::newRow("pdf") << QStringLiteral("pdf");
-    }
+    void rowsWithoutTheirPhotoAreNamedOrMadeWithout_data() { exportAndPdf(); }
     void rowsWithoutTheirPhotoAreNamedOrMadeWithout()
     {
         QFETCH(QString, command);
         const QString lists = scratch(QStringLiteral("名单 照片"));
         if (!QFileInfo::exists(lists + QStringLiteral("/名单.csv"))) {
-            TemplateStore store;
-            QVERIFY(store.openDefault().ok());
-            TemplateRecord t = store.loadTemplate(QStringLiteral("MB01")).value();
-            t.id = QStringLiteral("MB06");
-            t.name = QStringLiteral("学员证");
-            QVERIFY(store.addTemplate(t).ok());
-            PictureItem photo = RenderKit::picture(
-                QStringLiteral("YZ61"), RenderKit::picturePng(Qt::black, QSize(40, 40)), 100, 40, 40, 80);
-            photo.templateId = t.id;
-            photo.name = QStringLiteral("照片");
-            photo.path = QStringLiteral("{照片}");
-            QVERIFY(store.addItem(photo).ok());
+            QVERIFY(addPhotoTemplate(QStringLiteral("MB06"), QStringLiteral("YZ61"), QStringLiteral("学员证")));
             QVERIFY(QDir().mkpath(lists + QStringLiteral("/照片")));
             for (const auto& [name, colour] : { std::pair { "照片/张 三.png", QColor(Qt::red) },
                      std::pair { "照片/李四 近照.png", QColor(Qt::green) } }) {
@@ -380,28 +390,13 @@ private slots:
 
     // Photos whose header is sound but whose data is cut (what a copy interrupted or a full card
     // leaves) are named like missing ones before anything is written, never drawn grey or half.
-    void cutPhotosAreNamedBeforeTheRun_data()
-    {
-        QTest::addColumn<QString>("command");
-        QTest::newRow("export") << QStringLiteral("export");
-        QTest::newRow("pdf") << QStringLiteral("pdf");
-    }
+    void cutPhotosAreNamedBeforeTheRun_data() { exportAndPdf(); }
     void cutPhotosAreNamedBeforeTheRun()
     {
         QFETCH(QString, command);
         const QString lists = scratch(QStringLiteral("残缺照片"));
         if (!QFileInfo::exists(lists + QStringLiteral("/名单.csv"))) {
-            TemplateStore store;
-            QVERIFY(store.openDefault().ok());
-            TemplateRecord t = store.loadTemplate(QStringLiteral("MB01")).value();
-            t.id = QStringLiteral("MB07");
-            QVERIFY(store.addTemplate(t).ok());
-            PictureItem photo = RenderKit::picture(
-                QStringLiteral("YZ71"), RenderKit::picturePng(Qt::black, QSize(40, 40)), 100, 40, 40, 80);
-            photo.templateId = t.id;
-            photo.name = QStringLiteral("照片");
-            photo.path = QStringLiteral("{照片}");
-            QVERIFY(store.addItem(photo).ok());
+            QVERIFY(addPhotoTemplate(QStringLiteral("MB07"), QStringLiteral("YZ71")));
             QVERIFY(QDir().mkpath(lists));
             QImage noise(300, 400, QImage::Format_RGB32);
             for (int y = 0; y < noise.height(); ++y)
