@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <zlib.h>
+
 #include <jpeglib.h>
 // jerror.h lists the message codes after jpeglib.h's types.
 #include <jerror.h>
@@ -126,18 +128,25 @@ PictureFault verifyBmp(QIODevice* device, QString* detail)
     return PictureFault::Damaged;
 }
 
-// A PNG is a signature and chunks, each a length, a type, its data and a checksum, ending in
-// IEND: a cut file ends inside a chunk or before IEND.
+// A PNG is a signature and chunks, each a length, a type, its data and a CRC-32 of type and
+// data, ending in IEND: a cut file ends inside a chunk or before IEND, a damaged one has a chunk
+// whose checksum does not match.
 PictureFault verifyPng(QIODevice* device, QString* detail)
 {
     const QByteArray data = device->readAll();
+    const auto bytes = [&](qsizetype at) { return reinterpret_cast<const Bytef*>(data.constData() + at); };
     qsizetype at = 8;
     while (at + 12 <= data.size()) {
         const quint32 length = qFromBigEndian<quint32>(data.constData() + at);
-        const QByteArray type = data.mid(at + 4, 4);
         if (length > quint32(0x7fffffff) || at + 12 + qsizetype(length) > data.size())
             break;
-        if (type == "IEND")
+        const uLong crc = crc32(crc32(0L, Z_NULL, 0), bytes(at + 4), uInt(length + 4));
+        if (crc != qFromBigEndian<quint32>(data.constData() + at + 8 + length)) {
+            if (detail)
+                *detail = QStringLiteral("PNG chunk at byte %1 damaged").arg(at);
+            return PictureFault::Damaged;
+        }
+        if (data.mid(at + 4, 4) == "IEND")
             return PictureFault::None;
         at += 12 + qsizetype(length);
     }
