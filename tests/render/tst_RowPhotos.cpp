@@ -204,10 +204,10 @@ private Q_SLOTS:
             << QStringLiteral("说明.jpg")
             << QStringLiteral("印章图片“照片”：不是可用的图片（只接受JPG、PNG、BMP、GIF、TIFF、WebP格式）（说明.jpg）");
         QTest::newRow("a folder") << QStringLiteral("照片")
-                                  << QStringLiteral("印章图片“照片”：图片文件不存在或无法打开（照片）");
-        // Opening a pipe would wait for ever: it is refused unopened.
+                                  << QStringLiteral("印章图片“照片”：不是普通文件（可能是管道、设备或文件夹），无法读取（照片）");
+        // Reading a pipe would wait for ever: it is refused unread.
         QTest::newRow("a pipe") << QStringLiteral("管道.png")
-                                << QStringLiteral("印章图片“照片”：图片文件不存在或无法打开（管道.png）");
+                                << QStringLiteral("印章图片“照片”：不是普通文件（可能是管道、设备或文件夹），无法读取（管道.png）");
         QTest::newRow("empty cell") << QString() << QStringLiteral("印章图片“照片”：表格中这一行没有填写照片文件");
         QTest::newRow("no such column") << QStringLiteral("{照片}")
                                         << QStringLiteral("印章图片“照片”：表格中没有对应的列（{照片}）");
