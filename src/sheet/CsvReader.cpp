@@ -79,8 +79,10 @@ const char* unmarkedUtf16(const QByteArray& head)
 
 Encoding detect(QFile& f)
 {
-    // More characters than this read as UTF-8 before a fault: the file is UTF-8, damaged.
-    constexpr qint64 kSettledUtf8 = 16;
+    // This many characters read as UTF-8 before a fault make the file UTF-8, damaged: GBK text
+    // fails as UTF-8 at its first Chinese characters (a GBK pair passes as a UTF-8 character
+    // about one time in seven, four in a row about one time in two thousand).
+    constexpr qint64 kSettledUtf8 = 4;
     f.seek(0);
     const QByteArray head = f.peek(4096);
     const auto marked = [&](const char* name, qint64 skip, bool transcode) {

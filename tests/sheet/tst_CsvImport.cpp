@@ -95,6 +95,9 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::newRow("UTF-8 with a stray byte at its end") << kSheet.toUtf8() + QByteArray("\xB0");
+        // Few names, which GB18030 happens to read without a fault (as garbage).
+        QTest::newRow("a short list with a stray byte")
+            << QStringLiteral("姓名,编号\n张三,1\n李四,2\n王五,3\n").toUtf8() + QByteArray("\xB0");
         QTest::newRow("UTF-8 with a stray byte inside") << kSheet.toUtf8().insert(100, "\xFF");
         QTest::newRow("neither UTF-8 nor GBK") << QByteArray("\xFF\xFF\xFF,\x80\x80\n");
     }
