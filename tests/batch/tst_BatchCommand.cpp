@@ -490,8 +490,8 @@ private slots:
             QFile f(out + QLatin1Char('/') + name);
             QVERIFY(f.open(QIODevice::WriteOnly) && f.write("half a picture") > 0);
         }
-        const Run made = run({ QStringLiteral("export"), QStringLiteral("--template"), QStringLiteral("MB01"),
-                                 QStringLiteral("--out"), out }
+        const Run made = run(QStringList { QStringLiteral("export"), QStringLiteral("--template"),
+                                 QStringLiteral("MB01"), QStringLiteral("--out"), out }
             + sheetArgs());
         QCOMPARE(made.status, 0);
         QStringList hidden = QDir(out).entryList({ QStringLiteral(".*") }, QDir::Files | QDir::Hidden);
@@ -714,11 +714,16 @@ private slots:
             + QStringList { QStringLiteral("--size"), QStringLiteral("10x10"), QStringLiteral("--dpi"),
                 QStringLiteral("96") })
                                       << 2 << usage;
-        // An empty list is refused before anything is read: it never means every row.
-        for (const char* rows : { "", ",", " ", "5-3" })
+        // An empty list is refused before anything is read: it never means every row. Nor is a
+        // range typed backwards read as another one.
+        const QString noNumber = QStringLiteral("--rows: 没有填写行号，请按“4-10, 15”的格式填写EXCEL左侧的行号！");
+        for (const char* rows : { "", ",", " " })
             QTest::newRow(qPrintable(QStringLiteral("rows \"%1\"").arg(QString::fromLatin1(rows))))
-                << (exportMb01 + sheetArgs() + QStringList { QStringLiteral("--rows"), QString::fromLatin1(rows) })
-                << 2 << QStringLiteral("--rows: ");
+                << (exportTo + sheetArgs() + QStringList { QStringLiteral("--rows"), QString::fromLatin1(rows) })
+                << noNumber;
+        QTest::newRow("rows backwards")
+            << (exportTo + sheetArgs() + QStringList { QStringLiteral("--rows"), QStringLiteral("5-3") })
+            << QStringLiteral("--rows: 行号范围“5-3”的起始行大于结束行，请写成“3-5”！");
         QTest::newRow("option of another command")
             << (exportMb01 + QStringList { QStringLiteral("--per-row") }) << 2 << usage;
 
@@ -806,11 +811,16 @@ private slots:
         QTest::newRow("option before the command")
             << QStringList { QStringLiteral("--template"), QStringLiteral("MB01"), QStringLiteral("export") }
             << QStringLiteral("unknown option here: --template");
-        // An empty list is refused before anything is read: it never means every row.
-        for (const char* rows : { "", ",", " ", "5-3" })
+        // An empty list is refused before anything is read: it never means every row. Nor is a
+        // range typed backwards read as another one.
+        const QString noNumber = QStringLiteral("--rows: 没有填写行号，请按“4-10, 15”的格式填写EXCEL左侧的行号！");
+        for (const char* rows : { "", ",", " " })
             QTest::newRow(qPrintable(QStringLiteral("rows \"%1\"").arg(QString::fromLatin1(rows))))
-                << (exportMb01 + sheetArgs() + QStringList { QStringLiteral("--rows"), QString::fromLatin1(rows) })
-                << 2 << QStringLiteral("--rows: ");
+                << (exportTo + sheetArgs() + QStringList { QStringLiteral("--rows"), QString::fromLatin1(rows) })
+                << noNumber;
+        QTest::newRow("rows backwards")
+            << (exportTo + sheetArgs() + QStringList { QStringLiteral("--rows"), QStringLiteral("5-3") })
+            << QStringLiteral("--rows: 行号范围“5-3”的起始行大于结束行，请写成“3-5”！");
         QTest::newRow("option of another command")
             << (exportTo + QStringList { QStringLiteral("--printer"), QStringLiteral("甲") })
             << QStringLiteral("unknown option here: --printer");
