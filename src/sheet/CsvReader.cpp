@@ -61,7 +61,8 @@ bool readsCleanly(QFile& f, const char* encoding, qint64 from, qint64* beforeFau
     return !decoder.hasError() && !rest.contains(QChar::ReplacementCharacter);
 }
 
-// UTF-16 without a mark: every other byte of Latin and CJK text alike is zero far more often.
+// UTF-16 without a mark: in text of Latin letters, digits and separators every other byte is
+// zero, on the same side throughout.
 const char* unmarkedUtf16(const QByteArray& head)
 {
     qsizetype even = 0, odd = 0;
@@ -70,9 +71,11 @@ const char* unmarkedUtf16(const QByteArray& head)
         odd += head[i + 1] == 0;
     }
     const qsizetype pairs = head.size() / 2;
-    if (pairs >= 2 && odd * 4 >= pairs && even == 0)
+    // A few CJK characters have a zero byte of their own (一 is U+4E00): the other side may
+    // have some too.
+    if (pairs >= 2 && odd * 4 >= pairs && even * 8 <= odd)
         return "UTF-16LE";
-    if (pairs >= 2 && even * 4 >= pairs && odd == 0)
+    if (pairs >= 2 && even * 4 >= pairs && odd * 8 <= even)
         return "UTF-16BE";
     return nullptr;
 }
