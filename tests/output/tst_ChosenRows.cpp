@@ -200,16 +200,21 @@ private Q_SLOTS:
         QVERIFY(count->text().startsWith(QStringLiteral("第 150 行不是EXCEL表格中的数据行")));
         QVERIFY(!ok->isEnabled());
 
-        // "指定行号" with the box emptied again, or only a separator, is not every row.
+        // "指定行号" with the box emptied again, or only a separator, is not every row. Full-width
+        // characters are typed as an input method hands them over: a key event with its text.
+        const auto type = [box](const QString& text) {
+            for (const QChar c : text)
+                QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        };
         box->clear();
         QTest::keyClicks(box, QStringLiteral(" "));
         QCOMPARE(count->text(), QStringLiteral("请填写要输出的行号，例如 4-10, 15"));
         QVERIFY(!ok->isEnabled());
-        QTest::keyClicks(box, QStringLiteral("，"));
+        type(QStringLiteral("，"));
         QVERIFY2(count->text().startsWith(QStringLiteral("没有填写行号")), qPrintable(count->text()));
         QVERIFY(!ok->isEnabled());
         box->clear();
-        QTest::keyClicks(box, QStringLiteral("４－６"));
+        type(QStringLiteral("４－６"));
         QCOMPARE(count->text(), QStringLiteral("共 3 张证书"));
         QVERIFY(ok->isEnabled());
 
