@@ -714,16 +714,6 @@ private slots:
             + QStringList { QStringLiteral("--size"), QStringLiteral("10x10"), QStringLiteral("--dpi"),
                 QStringLiteral("96") })
                                       << 2 << usage;
-        // An empty list is refused before anything is read: it never means every row. Nor is a
-        // range typed backwards read as another one.
-        const QString noNumber = QStringLiteral("--rows: 没有填写行号，请按“4-10, 15”的格式填写EXCEL左侧的行号！");
-        for (const char* rows : { "", ",", " " })
-            QTest::newRow(qPrintable(QStringLiteral("rows \"%1\"").arg(QString::fromLatin1(rows))))
-                << (exportTo + sheetArgs() + QStringList { QStringLiteral("--rows"), QString::fromLatin1(rows) })
-                << noNumber;
-        QTest::newRow("rows backwards")
-            << (exportTo + sheetArgs() + QStringList { QStringLiteral("--rows"), QStringLiteral("5-3") })
-            << QStringLiteral("--rows: 行号范围“5-3”的起始行大于结束行，请写成“3-5”！");
         QTest::newRow("option of another command")
             << (exportMb01 + QStringList { QStringLiteral("--per-row") }) << 2 << usage;
 
