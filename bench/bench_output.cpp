@@ -75,6 +75,8 @@ void report(const char* what, const BatchOutcome& outcome, qint64 ms)
         "%-40s %5d rows  %8lld ms  %7.1f certificates/s  peak %ld MiB  (%.2f cores busy)  system %.2f ms each\n", what,
         outcome.done, static_cast<long long>(ms), outcome.done * 1000.0 / std::max<qint64>(ms, 1), peakMiB(),
         double(cpu) / std::max<qint64>(ms, 1), double(systemMs() - systemAtStart) / std::max(outcome.done, 1));
+    if (!outcome.status)
+        std::printf("  failed: %s\n", qPrintable(outcome.status.error()));
     std::fflush(stdout);
 }
 

@@ -7,6 +7,7 @@
 #include "batch/OutputFiles.h"
 #include "output/ImageExport.h"
 #include "output/PdfFile.h"
+#include "output/PdfTextLayer.h"
 #include "output/PrintCalibration.h"
 #include "output/RowSelection.h"
 #include "output/PrintJob.h"
@@ -318,7 +319,8 @@ int BatchCommand::pdf()
             written << target;
     }
     if (!outcome.complete())
-        return fail(kPdfWriteFailed + stoppedAfter(outcome.done, QStringLiteral("输出")));
+        return fail(PdfTextLayer::message(outcome.status, kPdfWriteFailed)
+            + stoppedAfter(outcome.done, QStringLiteral("输出")));
     Console::out(QDir::toNativeSeparators(written.join(QLatin1Char('\n'))) + QLatin1Char('\n'));
     return 0;
 }

@@ -164,8 +164,11 @@ BatchOutcome PrintJob::printPages(QPrinter& printer, const OutputPage& page, con
     }
     if (!painter.end() || printer.printerState() == QPrinter::Error)
         outcome.status = Status::failure(QStringLiteral("printer could not finish the job"));
-    else if (Status written = text.finish(); !written)
+    else if (Status written = text.finish(); !written) {
+        // A file whose text layer cannot be written never stands: none of its pages counts.
         outcome.status = written;
+        outcome.done = 0;
+    }
     return outcome;
 }
 

@@ -4,6 +4,7 @@
 #include "output/ImageExport.h"
 #include "output/OutputSource.h"
 #include "output/PdfFile.h"
+#include "output/PdfTextLayer.h"
 #include "output/PrintCalibration.h"
 #include "output/PrintJob.h"
 #include "output/RowSelection.h"
@@ -241,7 +242,7 @@ void OutputActions::printCurrent()
         m_outcome.done = 1;
         return;
     }
-    say(kPrinterFailed);
+    say(PdfTextLayer::message(m_outcome.status, kPrinterFailed));
 }
 
 void OutputActions::printBatch()
@@ -267,7 +268,8 @@ void OutputActions::printBatch()
     BatchProgressWindow progress(m_window, QStringLiteral("打印"));
     m_outcome = PrintJob::printBatch(printer(), page, calibrated(*paint), rows, &progress);
     if (!m_outcome.status)
-        say(kPrinterFailed + stoppedAfter(m_outcome.done, QStringLiteral("打印")));
+        say(PdfTextLayer::message(m_outcome.status, kPrinterFailed)
+            + stoppedAfter(m_outcome.done, QStringLiteral("打印")));
 }
 
 void OutputActions::exportCurrent()
@@ -386,7 +388,7 @@ void OutputActions::exportPdf()
     if (!written || !m_outcome.complete()) {
         if (m_outcome.status)
             m_outcome.status = written;
-        say(kPdfWriteFailed);
+        say(PdfTextLayer::message(m_outcome.status, kPdfWriteFailed));
         return;
     }
     say(kExportDone);
