@@ -1,6 +1,7 @@
 #include "app/InstructionsWindow.h"
 
 #include "base/AppPaths.h"
+#include "base/RegularFile.h"
 #include "widgets/Artwork.h"
 #include "widgets/WidgetKit.h"
 #include "widgets/WindowPlacement.h"
@@ -36,15 +37,15 @@ InstructionsWindow::InstructionsWindow(QWidget* parent)
 
 QString InstructionsWindow::textOf(const QString& file)
 {
-    QFile in(file);
-    if (!in.exists())
+    // A pipe or a device in the help file's place is refused unopened, never waited on.
+    RegularFile::Refusal why = RegularFile::Refusal::None;
+    const QByteArray bytes = RegularFile::read(file, MaxHelpBytes, &why);
+    if (why == RegularFile::Refusal::Missing)
         return QStringLiteral("找不到操作说明文件：%1\n\n请把 help.txt 放回程序目录后再打开本窗口。")
             .arg(QDir::toNativeSeparators(file));
-    if (!in.open(QIODevice::ReadOnly))
-        return QStringLiteral("无法读取操作说明文件：%1\n\n%2").arg(QDir::toNativeSeparators(file), in.errorString());
-    const QByteArray bytes = in.readAll();
-    if (in.error() != QFileDevice::NoError)
-        return QStringLiteral("无法读取操作说明文件：%1\n\n%2").arg(QDir::toNativeSeparators(file), in.errorString());
+    if (why != RegularFile::Refusal::None)
+        return QStringLiteral("无法读取操作说明文件：%1\n\n%2")
+            .arg(QDir::toNativeSeparators(file), RegularFile::message(why, QStringLiteral("文件"), file, MaxHelpBytes));
 
     // The file is GBK. One saved as UTF-8 by a modern editor is recognised by its byte-order
     // mark or by being valid UTF-8 where GBK fails, and shown as well.

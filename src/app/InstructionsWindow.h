@@ -14,6 +14,8 @@ public:
     // The text shown for a file: its content decoded from GBK, or a short explanation when the
     // file is missing or cannot be read.
     static QString textOf(const QString& file);
+    // help.txt is a few hundred kilobytes; anything far larger is not the program's help.
+    static constexpr qint64 MaxHelpBytes = 16 << 20;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -57,6 +57,8 @@ void StartUp::finishWindow(MainWindow& window, int dpi)
 {
     Log::instance().append(QStringLiteral("本机DPI："), dpi);
     window.setWindowTitle(QStringLiteral("墨笺V" MOJIAN_VERSION));
+    if (const Status settings = IniFile::check(AppPaths::configFile()); !settings)
+        Prompter::instance().message(&window, settings.error());
     if (const auto stored = Config::previewBackground())
         window.setPreviewBackground(Units::colourFromNumber(*stored));
 }

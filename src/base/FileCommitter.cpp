@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 #include <vector>
 
@@ -36,6 +37,9 @@ int openScratch(const QString& file, QString* scratch)
         const QString name = scratchName(file);
         // 0666 under the umask: the mode of an ordinary new file.
         const int fd = ::open(QFile::encodeName(name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        // Held locked while it is ours: another run clearing leftovers in the folder passes it by.
+        if (fd >= 0)
+            (void)::flock(fd, LOCK_EX | LOCK_NB);
         if (fd >= 0 || errno != EEXIST) {
             *scratch = name;
             return fd;

@@ -1,6 +1,7 @@
 #include "base/IniFile.h"
 
 #include "base/AppPaths.h"
+#include "base/RegularFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,13 +19,12 @@ struct IniText {
     QByteArray lineBreak = "\r\n"; // for new lines: the file's own where it has one
 };
 
-IniText readText(const QString& file)
+IniText readText(const QString& file, RegularFile::Refusal* why = nullptr)
 {
     IniText text;
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly))
-        return text;
-    QByteArray bytes = f.readAll();
+    // Never waited on (a pipe) nor read without end (a device, a file grown huge): the settings
+    // are then the defaults, and check() says why.
+    QByteArray bytes = RegularFile::read(file, IniFile::MaxBytes, why);
     if (bytes.startsWith("\xEF\xBB\xBF")) {
         text.bom = bytes.left(3);
         bytes.remove(0, 3);
@@ -87,9 +87,23 @@ std::optional<QString> IniFile::read(const QString& file, const QString& section
     return std::nullopt;
 }
 
+Status IniFile::check(const QString& file)
+{
+    RegularFile::Refusal why = RegularFile::Refusal::None;
+    (void)readText(file, &why);
+    if (why == RegularFile::Refusal::None || why == RegularFile::Refusal::Missing)
+        return Status::success();
+    return Status::failure(
+        RegularFile::message(why, QStringLiteral("设置文件"), file, MaxBytes) + QStringLiteral("，已按默认设置运行。"));
+}
+
 Status IniFile::write(const QString& file, const QString& section, const QString& key, const QString& value)
 {
-    IniText text = readText(file);
+    RegularFile::Refusal why = RegularFile::Refusal::None;
+    IniText text = readText(file, &why);
+    // What stands in the file's place is left alone: a setting is not worth replacing it.
+    if (why != RegularFile::Refusal::None && why != RegularFile::Refusal::Missing)
+        return Status::failure(RegularFile::message(why, QStringLiteral("设置文件"), file, MaxBytes));
     QList<QByteArray>& lines = text.lines;
     const QByteArray entry = (key + QLatin1Char('=') + value).toUtf8() + text.lineBreak;
     int sectionAt = -1, insertAt = -1;

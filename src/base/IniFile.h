@@ -10,6 +10,13 @@
 // percent-encodes non-ASCII section names.
 class IniFile {
 public:
+    // The largest settings file read: the program's own are a few hundred bytes.
+    static constexpr qint64 MaxBytes = 1 << 20;
+
+    // Success when the file can be read as settings or is simply not there (the defaults then
+    // hold); otherwise a message for the user naming the file and why it is not read: a pipe or
+    // a device in its place, more than MaxBytes, no permission.
+    static Status check(const QString& file);
     static std::optional<QString> read(const QString& file, const QString& section, const QString& key);
     // Sets one key, keeping every other line of the file; creates the file when missing.
     static Status write(const QString& file, const QString& section, const QString& key, const QString& value);

@@ -89,6 +89,12 @@ int removeMatching(const QString& folder, const QRegularExpression& scratch)
 }
 } // namespace
 
+int ScratchFiles::removeStaleBesideAny(const QString& folder, const QString& targets)
+{
+    return removeMatching(folder,
+        QRegularExpression(QStringLiteral("^\\.(?:") + targets + QStringLiteral(")\\.mojian-[A-Za-z0-9]{6}$")));
+}
+
 int ScratchFiles::removeStale(const QString& folder, const QString& prefix)
 {
     return removeMatching(folder,

@@ -30,6 +30,9 @@ int removeStaleBeside(const QStringList& targets);
 // Removes the files in folder named prefix followed by six letters or digits (the name a
 // temporary file beside a target gets) that nobody holds locked. Returns how many went.
 int removeStale(const QString& folder, const QString& prefix);
+// Removes the scratch files in folder beside any target whose name matches `targets` (a
+// pattern for the whole name, such as "\\d+\\.jpg") that nobody holds locked.
+int removeStaleBesideAny(const QString& folder, const QString& targets);
 // Removes file, and its database journal, when nobody holds it locked.
 bool removeIfStale(const QString& file);
 // The mode an ordinary new file gets under the user's umask (0666 less the umask), given to a

@@ -212,7 +212,9 @@ std::optional<BatchArguments> BatchArguments::parse(const QStringList& arguments
         *error = wrong;
         return std::nullopt;
     }
-    if (own.isSet(QStringLiteral("rows")) && !own.isSet(QStringLiteral("sheet"))) {
+    // Asked of the options given: a command without --rows does not define it, and asking the
+    // parser about an option it does not know makes it warn.
+    if (given.contains(QStringLiteral("rows")) && !given.contains(QStringLiteral("sheet"))) {
         *error = QStringLiteral("--rows needs --sheet and --header-row");
         return std::nullopt;
     }

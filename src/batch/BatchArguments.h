@@ -25,7 +25,7 @@ struct BatchArguments {
     bool perRow = false;
     bool allowIncomplete = false; // rows that would lose an item are left out, not the whole run
     QString printer; // print: empty is the default printer; pdf: the printer whose calibration applies
-    QString rows; // --rows LIST, sheet row numbers; empty: every data row
+    QString rows; // --rows LIST, sheet row numbers; empty: no --rows, every data row (an empty LIST is refused)
     bool noCalibration = false;
     bool quiet = false; // no progress on stderr
     bool json = false; // templates, sheet: JSON instead of tab-separated lines

@@ -1,6 +1,7 @@
 #include "batch/BatchCommand.h"
 
 #include "base/AppPaths.h"
+#include "base/ScratchFiles.h"
 #include "batch/Console.h"
 #include "batch/ConsoleProgress.h"
 #include "batch/OutputFiles.h"
@@ -50,9 +51,17 @@ BatchCommand::BatchCommand(BatchArguments arguments)
 {
 }
 
-PaintCertificate BatchCommand::calibrated(const PaintCertificate& paint, const QString& printerName) const
+std::optional<PaintCertificate> BatchCommand::calibrated(const PaintCertificate& paint, const QString& printerName)
 {
-    return m_args.noCalibration ? paint : PrintCalibration::load(printerName).applyTo(paint);
+    if (m_args.noCalibration)
+        return paint;
+    const Result<PrintCalibration> stored = PrintCalibration::loadChecked(printerName);
+    if (!stored) {
+        fail(QStringLiteral("打印机“%1”的打印校准数值无效（%2），没有输出任何文件；加 --no-calibration 可不校准输出。")
+                 .arg(printerName, QDir::toNativeSeparators(AppPaths::configFile())));
+        return std::nullopt;
+    }
+    return stored->applyTo(paint);
 }
 
 int BatchCommand::fail(const QString& message)
@@ -104,6 +113,9 @@ int BatchCommand::run()
         return fail(QStringLiteral("--start, --crop-marks and --both-sides go with --sheet-layout"));
     if (!QFileInfo(AppPaths::programFolder()).isDir())
         return fail(QStringLiteral("程序目录不存在：") + QDir::toNativeSeparators(AppPaths::programFolder()));
+    // A compaction killed half-way leaves its copy beside the database, as the window's start
+    // clears it.
+    ScratchFiles::removeIfStale(QFileInfo(AppPaths::database()).absoluteDir().filePath(QStringLiteral("tmp.mdb")));
     if (!QFileInfo::exists(AppPaths::database()))
         return fail(kNoDatabase);
     if (const Status opened = m_store.openDefault(); !opened)
@@ -218,7 +230,10 @@ std::unique_ptr<StoreOutputSource> BatchCommand::prepare(const QString& noData)
         return nullptr;
     }
     // The chosen rows are judged against the sheet before anything is written.
-    Result<QList<BatchRow>> chosen = RowSelection::choose(m_args.rows, output->dataRows());
+    // Without --rows every data row; an empty --rows was refused with the other options.
+    Result<QList<BatchRow>> chosen
+        = m_args.rows.isEmpty() ? Result<QList<BatchRow>>(output->dataRows())
+                                : RowSelection::choose(m_args.rows, output->dataRows());
     if (!chosen) {
         fail(chosen.error());
         return nullptr;
@@ -359,8 +374,12 @@ int BatchCommand::pdf()
         rows = sheets->pages;
     }
     // A PDF meant for a printer carries that printer's correction; any other never does.
-    if (!m_args.printer.isEmpty())
-        paint = calibrated(*paint, m_args.printer);
+    if (!m_args.printer.isEmpty()) {
+        const std::optional<PaintCertificate> corrected = calibrated(*paint, m_args.printer);
+        if (!corrected)
+            return 1;
+        paint = *corrected;
+    }
 
     ConsoleProgress progress(QStringLiteral("PDF"), m_args.quiet);
     QStringList written;
@@ -418,15 +437,20 @@ int BatchCommand::print()
     BatchOutcome outcome;
     if (sheets) {
         // The calibration moves the whole sheet, cards and marks together.
-        ConsoleProgress progress(QStringLiteral("打印"));
-        outcome = SheetOutput::print(printer, *sheets, calibrated(sheets->paint, PrintCalibration::nameOf(printer)),
-            &progress);
+        const std::optional<PaintCertificate> correctedSheets = calibrated(sheets->paint, PrintCalibration::nameOf(printer));
+        if (!correctedSheets)
+            return 1;
+        ConsoleProgress progress(QStringLiteral("打印"), m_args.quiet);
+        outcome = SheetOutput::print(printer, *sheets, *correctedSheets, &progress);
         if (!outcome.complete())
             return fail(kPrinterFailed + stoppedAfter(outcome.done, QStringLiteral("打印")));
         Console::out(QStringLiteral("已打印 %1 张证书，共 %2 页\n").arg(sheets->cards).arg(outcome.done));
         return 0;
     }
-    paint = calibrated(*paint, PrintCalibration::nameOf(printer));
+    const std::optional<PaintCertificate> corrected = calibrated(*paint, PrintCalibration::nameOf(printer));
+    if (!corrected)
+        return 1;
+    paint = *corrected;
     if (!m_sheet.has_value()) {
         outcome.total = 1;
         outcome.status = PrintJob::printOne(printer, page, *paint, -1);

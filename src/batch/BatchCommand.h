@@ -37,7 +37,9 @@ private:
     bool sheetJob(StoreOutputSource& output, const PaintCertificate& paint, const QList<BatchRow>& rows,
         bool background, std::optional<SheetJob>* job);
     // The painter through the stored calibration of a printer, unless --no-calibration.
-    PaintCertificate calibrated(const PaintCertificate& paint, const QString& printerName) const;
+    // The printer's stored correction applied (none with --no-calibration); nothing, after
+    // saying why, when the stored one does not read.
+    std::optional<PaintCertificate> calibrated(const PaintCertificate& paint, const QString& printerName);
 
     BatchArguments m_args;
     TemplateStore m_store;

@@ -2,6 +2,7 @@
 // display, drawn by the same layout and painter as the program's own windows.
 #include "base/AppPaths.h"
 #include "base/HeapSettings.h"
+#include "base/IniFile.h"
 #include "batch/BatchArguments.h"
 #include "batch/BatchCommand.h"
 #include "batch/Console.h"
@@ -56,6 +57,8 @@ int main(int argc, char** argv)
             AppPaths::setProgramFolder(QDir(arguments->programFolder).absolutePath());
         if (QString error; !AppPaths::prepareProgramFolder(&error))
             Console::err(QStringLiteral("mojian-batch: ") + error + QLatin1Char('\n'));
+        if (const Status settings = IniFile::check(AppPaths::configFile()); !settings)
+            Console::err(QStringLiteral("mojian-batch: ") + settings.error() + QLatin1Char('\n'));
         status = BatchCommand(*arguments).run();
     }
     // A listing cut short (a full disk, "> /dev/full") is a failure, whatever the command did.

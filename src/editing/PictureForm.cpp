@@ -1,5 +1,7 @@
 #include "editing/PictureForm.h"
 
+#include "base/RegularFile.h"
+
 #include "widgets/Artwork.h"
 #include "widgets/PictureButton.h"
 #include "widgets/Prompter.h"
@@ -150,14 +152,12 @@ void PictureForm::linkTo(const QString& placeholder)
 void PictureForm::takeFile(const QString& file)
 {
     m_path->setText(file);
-    QByteArray bytes;
-    QFile in(file);
-    if (!in.open(QIODevice::ReadOnly))
-        qWarning("picture file %s not opened: %s", qUtf8Printable(file), qUtf8Printable(in.errorString()));
-    else if (in.size() > MaxFileBytes)
-        qWarning("picture file %s has %lld bytes, more than a picture item takes", qUtf8Printable(file), in.size());
-    else
-        bytes = in.readAll();
+    // A pipe or device chosen in the dialog is refused unopened: the window never waits on it.
+    RegularFile::Refusal why = RegularFile::Refusal::None;
+    const QByteArray bytes = RegularFile::read(file, MaxFileBytes, &why);
+    if (why != RegularFile::Refusal::None)
+        qWarning("picture file not taken: %s",
+            qUtf8Printable(RegularFile::message(why, QStringLiteral("picture"), file, MaxFileBytes)));
     m_tooLarge = false;
     showPicture(bytes);
     if (!m_picture.isNull())

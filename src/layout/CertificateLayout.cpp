@@ -64,9 +64,10 @@ PageLayout CertificateLayout::build(const Certificate& certificate, const Conten
     return lay(certificate, resolve, qr, Pass::Whole);
 }
 
-QList<Omission> CertificateLayout::omissions(const Certificate& certificate, const ContentResolver& resolve)
+QList<Omission> CertificateLayout::omissions(
+    const Certificate& certificate, const ContentResolver& resolve, QList<PhotoToVerify>* photos)
 {
-    return lay(certificate, resolve, QrPictures::GridOnly, Pass::OmissionsOnly).omissions;
+    return lay(certificate, resolve, QrPictures::GridOnly, Pass::OmissionsOnly, photos).omissions;
 }
 
 void CertificateLayout::placeBackground(PageLayout& layout, const TemplateRecord& page)
@@ -76,11 +77,14 @@ void CertificateLayout::placeBackground(PageLayout& layout, const TemplateRecord
         return;
     // Kept relative to the program folder when it lies inside it.
     layout.background = PictureCache::instance().fromFile(AppPaths::fromStored(page.background));
+    // Named with its file: the user finds the picture to mend by that name.
     if (layout.background.isNull())
-        omit(layout, QString(), QStringLiteral("参考背景图"), OmitReasons::forPicture(layout.background.fault()));
+        layout.omissions.append(Omission { QString(), QStringLiteral("参考背景图"),
+            OmitReasons::forPicture(layout.background.fault()), page.background });
 }
 
-void CertificateLayout::placePictures(PageLayout& layout, const QList<PictureItem>& items, const ContentResolver& resolve)
+void CertificateLayout::placePictures(
+    PageLayout& layout, const QList<PictureItem>& items, const ContentResolver& resolve, QList<PhotoToVerify>* photos)
 {
     for (const PictureItem& item : items) {
         if (!item.visible)
@@ -96,6 +100,10 @@ void CertificateLayout::placePictures(PageLayout& layout, const QList<PictureIte
                 layout.omittedAreas.append({ item.id, rect });
                 continue;
             }
+            if (photos)
+                photos->append(PhotoToVerify { photo->picture,
+                    Omission { item.id, Omission::label(QStringLiteral("印章图片"), item.name, item.id),
+                        OmitReasons::PictureDamaged, photo->named.trimmed(), true } });
             layout.pictures.append(PictureBox { item.id, rect, photo->picture, true });
             continue;
         }
@@ -190,24 +198,43 @@ void CertificateLayout::markLinks(PageLayout& layout, const Certificate& certifi
     }
 }
 
-PageLayout CertificateLayout::lay(
-    const Certificate& certificate, const ContentResolver& resolve, QrPictures qr, Pass pass)
+PageLayout CertificateLayout::lay(const Certificate& certificate, const ContentResolver& resolve, QrPictures qr,
+    Pass pass, QList<PhotoToVerify>* photos)
 {
     const TemplateRecord& t = certificate.page;
     PageLayout layout;
     layout.page = QSizeF(t.printWidth, t.printHeight);
     placeBackground(layout, t);
-    placePictures(layout, certificate.pictures, resolve);
+    placePictures(layout, certificate.pictures, resolve, photos);
     placeQrCodes(layout, certificate.qrCodes, resolve, qr);
     placeBarcodes(layout, certificate.barcodes, resolve, pass == Pass::Whole);
     checkLinks(layout, certificate, resolve);
+    // A text too long for any certificate is named and left out, not laid out for minutes.
+    const auto fits = [&](const QString& id, const QString& kind, const QString& name, const QString& text) {
+        if (text.size() <= MaxLaidCharacters)
+            return true;
+        omit(layout, id, Omission::label(kind, name, id), OmitReasons::TextTooLong);
+        return false;
+    };
+    QList<TextRun> runs;
+    for (const MainTextItem& item : certificate.mainTexts) {
+        if (!item.visible)
+            continue;
+        const QString text = resolved(resolve, item.content);
+        if (fits(item.id, QStringLiteral("主体文本"), item.name, text) && pass == Pass::Whole)
+            runs.append(run(item, text));
+    }
+    QList<std::pair<const PositionedTextItem*, QString>> positioned;
+    for (const PositionedTextItem& item : certificate.positionedTexts) {
+        if (!item.visible)
+            continue;
+        const QString text = resolved(resolve, item.content);
+        if (fits(item.id, QStringLiteral("定位文本"), item.name, text) && pass == Pass::Whole)
+            positioned.append({ &item, text });
+    }
     if (pass == Pass::OmissionsOnly)
         return layout;
 
-    QList<TextRun> runs;
-    for (const MainTextItem& item : certificate.mainTexts)
-        if (item.visible)
-            runs.append(run(item, resolved(resolve, item.content)));
     if (!runs.isEmpty()) {
         TextFrame frame;
         frame.origin = QPointF(t.x, t.y);
@@ -220,9 +247,8 @@ PageLayout CertificateLayout::lay(
         layout.mainText = TextLayoutEngine::lay(runs, frame);
     }
 
-    for (const PositionedTextItem& item : certificate.positionedTexts)
-        if (item.visible)
-            layout.positionedTexts.append(positionedBlock(item, resolved(resolve, item.content)));
+    for (const auto& [item, text] : positioned)
+        layout.positionedTexts.append(positionedBlock(*item, text));
     markLinks(layout, certificate);
     return layout;
 }

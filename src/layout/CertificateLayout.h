@@ -16,9 +16,18 @@ public:
     static PageLayout build(
         const Certificate& certificate, const ContentResolver& resolve = {}, QrPictures qr = QrPictures::ScratchFile);
 
+    // A row's photo whose header is sound: only a whole decode tells whether all of its data is
+    // there, which the check before a batch runs on its workers. ifDamaged is its omission then.
+    struct PhotoToVerify {
+        Picture picture;
+        Omission ifDamaged;
+    };
+
     // What build() would leave out for these contents, found without laying out the texts (which
     // cannot fail) and without writing a file: fast enough to check every row before a batch.
-    static QList<Omission> omissions(const Certificate& certificate, const ContentResolver& resolve = {});
+    // The row's photos whose data is still to be verified are added to photos, when given.
+    static QList<Omission> omissions(
+        const Certificate& certificate, const ContentResolver& resolve = {}, QList<PhotoToVerify>* photos = nullptr);
     // A positioned text item's block, with its content already resolved.
     static TextBlock positionedBlock(const PositionedTextItem& item, const QString& content);
     // Where a QR symbol's modules lie inside its square of 显示尺寸 at (横坐标, 纵坐标).
@@ -27,15 +36,20 @@ public:
     // A barcode item's box for an encoded symbol of its resolved content.
     static BarcodeBox barcodeBox(const BarcodeItem& item, const BarcodeSymbol& symbol, const QString& content);
 
+    // The most characters one text item may lay out, its row's data merged in (TextTooLong).
+    static constexpr qsizetype MaxLaidCharacters = 10000;
+
     static TextRun run(const MainTextItem& item, const QString& content);
     static TextRun run(const PositionedTextItem& item, const QString& content);
 
 private:
     enum class Pass { Whole, OmissionsOnly };
-    static PageLayout lay(const Certificate& certificate, const ContentResolver& resolve, QrPictures qr, Pass pass);
+    static PageLayout lay(const Certificate& certificate, const ContentResolver& resolve, QrPictures qr, Pass pass,
+        QList<PhotoToVerify>* photos = nullptr);
     // Each kind that can fail places its items here, noting those that cannot be drawn.
     static void placeBackground(PageLayout& layout, const TemplateRecord& page);
-    static void placePictures(PageLayout& layout, const QList<PictureItem>& items, const ContentResolver& resolve);
+    static void placePictures(PageLayout& layout, const QList<PictureItem>& items, const ContentResolver& resolve,
+        QList<PhotoToVerify>* photos);
     static void placeQrCodes(
         PageLayout& layout, const QList<QrItem>& items, const ContentResolver& resolve, QrPictures qr);
     // Without `boxes` only the omissions are found (the check before a batch).

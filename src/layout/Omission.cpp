@@ -7,6 +7,8 @@ OmitReason OmitReasons::forPicture(PictureFault fault)
         return PictureEmpty;
     case PictureFault::Missing:
         return PictureMissing;
+    case PictureFault::NotAFile:
+        return PictureNotAFile;
     case PictureFault::NotAPicture:
         return NotAPicture;
     case PictureFault::TooLarge:

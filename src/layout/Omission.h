@@ -14,11 +14,15 @@ struct OmitReason {
 };
 
 namespace OmitReasons {
+// A text longer than a certificate ever holds, after its row's data was merged in: laying it
+// out would take minutes and gigabytes.
+inline constexpr OmitReason TextTooLong { u"文字过长（合入表格数据后超过 10000 个字），无法排版" };
 inline constexpr OmitReason QrOverCapacity { u"内容超出所选版本和纠错级别能容纳的长度" };
 inline constexpr OmitReason QrEmpty { u"二维码内容为空" };
 inline constexpr OmitReason QrNotMade { u"二维码无法生成" };
 inline constexpr OmitReason PictureEmpty { u"没有存入图片" };
 inline constexpr OmitReason PictureMissing { u"图片文件不存在或无法打开" };
+inline constexpr OmitReason PictureNotAFile { u"不是普通文件（可能是管道、设备或文件夹），无法读取" };
 inline constexpr OmitReason NotAPicture { u"不是可用的图片（只接受JPG、PNG、BMP、GIF、TIFF、WebP格式）" };
 inline constexpr OmitReason PictureDamaged { u"图片数据已损坏，无法解码" };
 inline constexpr OmitReason PictureTooLarge { u"图片过大，超出可绘制的上限（JPG图片3亿像素，其他格式8000万像素），请缩小图片" };

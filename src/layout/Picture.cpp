@@ -1,11 +1,18 @@
 #include "layout/Picture.h"
 
+#include "layout/WholePicture.h"
+
+#include "base/RegularFile.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <algorithm>
 #include <mutex>
+#include <set>
+
+#include <sys/stat.h>
 
 namespace {
 // The first decoding is at most this large on each side: enough for the board and for the
@@ -134,12 +141,22 @@ QImage Picture::decode(
 }
 
 namespace {
-std::unique_ptr<QIODevice> openSource(const QByteArray& bytes, const QString& file)
+// A file is opened only when it is a regular file of a picture's size: a pipe or a device named
+// as a background or a photo would otherwise hold the window or the batch for ever.
+std::unique_ptr<QIODevice> openSource(
+    const QByteArray& bytes, const QString& file, PictureFault* fault = nullptr, QString* detail = nullptr)
 {
     if (!file.isEmpty()) {
-        auto in = std::make_unique<QFile>(file);
-        if (!in->open(QIODevice::ReadOnly))
-            return nullptr;
+        RegularFile::Refusal why = RegularFile::Refusal::None;
+        std::unique_ptr<QFile> in = RegularFile::open(file, Picture::MaxFileBytes, &why);
+        if (!in) {
+            if (fault)
+                *fault = why == RegularFile::Refusal::NotAFile ? PictureFault::NotAFile
+                    : why == RegularFile::Refusal::TooLarge    ? PictureFault::TooLarge
+                                                               : PictureFault::Missing;
+            if (detail)
+                *detail = RegularFile::message(why, QStringLiteral("picture"), file, Picture::MaxFileBytes);
+        }
         return in;
     }
     auto buffer = std::make_unique<QBuffer>();
@@ -150,15 +167,55 @@ std::unique_ptr<QIODevice> openSource(const QByteArray& bytes, const QString& fi
 
 std::shared_ptr<Picture::Data> load(std::shared_ptr<Picture::Data> d)
 {
-    std::unique_ptr<QIODevice> in = openSource(d->bytes, d->file);
-    if (!in) {
+    std::unique_ptr<QIODevice> in = openSource(d->bytes, d->file, &d->fault, &d->detail);
+    if (!in)
+        return d;
+    // A seal or background is drawn on every certificate: its data is checked whole once, before
+    // a decoder that draws a cut picture grey, or half, without failing ever sees it.
+    if (const PictureFault cut = WholePicture::cut(in.get(), &d->detail); cut != PictureFault::None) {
+        d->fault = cut;
+        return d;
+    }
+    if (!in->reset()) {
         d->fault = PictureFault::Missing;
-        d->detail = QStringLiteral("cannot open %1").arg(d->file);
         return d;
     }
     d->first = Picture::decode(in.get(), QSize(WorkingSide, WorkingSide), &d->fault, &d->detail, &d->size, true);
     return d;
 }
+
+// The row photos found damaged by a whole decode, by file and the state it was in then.
+struct DamagedFiles {
+    std::mutex lock;
+    std::set<QString> files;
+
+    static DamagedFiles& instance()
+    {
+        static DamagedFiles known;
+        return known;
+    }
+    static QString key(const QString& file)
+    {
+        struct stat info {};
+        if (::stat(QFile::encodeName(file).constData(), &info) != 0)
+            return QString();
+        return file + QLatin1Char('|') + QString::number(qint64(info.st_size)) + QLatin1Char('|')
+            + QString::number(qint64(info.st_mtim.tv_sec)) + QLatin1Char('.') + QString::number(info.st_mtim.tv_nsec);
+    }
+    bool contains(const QString& file)
+    {
+        const QString k = key(file);
+        const std::lock_guard locked(lock);
+        return !k.isEmpty() && files.count(k) > 0;
+    }
+    void insert(const QString& file)
+    {
+        const QString k = key(file);
+        const std::lock_guard locked(lock);
+        if (!k.isEmpty())
+            files.insert(k);
+    }
+};
 } // namespace
 
 Picture Picture::fromBytes(const QByteArray& bytes)
@@ -189,21 +246,34 @@ Picture Picture::whenDrawn(const QString& file)
     auto d = std::make_shared<Data>();
     d->file = file;
     d->whenDrawn = true;
-    // A directory, a device or a pipe named like a picture is never opened: reading a pipe
-    // would wait for a writer that never comes.
-    QFile in(file);
-    if (!QFileInfo(file).isFile() || !in.open(QIODevice::ReadOnly)) {
-        d->fault = PictureFault::Missing;
-        d->detail = QStringLiteral("no regular file %1").arg(file);
-    } else {
+    // A directory, a device or a pipe named like a picture is never opened to be read: reading
+    // a pipe would wait for a writer that never comes.
+    if (std::unique_ptr<QIODevice> in = openSource(QByteArray(), file, &d->fault, &d->detail); in) {
         QImageReader reader;
-        const Header header = readHeader(&in, reader);
+        const Header header = readHeader(in.get(), reader);
         d->fault = header.fault;
         d->detail = header.detail;
         d->size = header.shown();
+        if (d->fault == PictureFault::None && DamagedFiles::instance().contains(file)) {
+            d->fault = PictureFault::Damaged;
+            d->detail = QStringLiteral("data found cut before");
+        }
     }
     p.d = std::move(d);
     return p;
+}
+
+PictureFault Picture::verifyWhole(QString* detail) const
+{
+    if (isNull())
+        return fault();
+    std::unique_ptr<QIODevice> in = openSource(d->bytes, d->file);
+    if (!in)
+        return PictureFault::Missing;
+    const PictureFault found = WholePicture::verify(in.get(), detail);
+    if (found == PictureFault::Damaged && !d->file.isEmpty())
+        DamagedFiles::instance().insert(d->file);
+    return found;
 }
 
 PictureFault Picture::fault() const

@@ -16,6 +16,7 @@ enum class PictureFault {
     NotAPicture, // no raster picture format recognised (an SVG is not accepted either)
     Damaged, // recognised, but the data cannot be decoded
     TooLarge, // more pixels than can be decoded within the memory the program allows itself
+    NotAFile, // a pipe, a device or a folder where a picture file was named: never opened to read
 };
 
 // A decodable picture: a stored item picture or a picture file. It is decoded at the size a
@@ -28,6 +29,8 @@ public:
     // pixels; the others are decoded whole and may have WholeDecodePixels.
     static constexpr qint64 MaxPixels = 300'000'000;
     static constexpr qint64 WholeDecodePixels = 80'000'000;
+    // A picture file larger than this is refused unread: no picture within MaxPixels needs it.
+    static constexpr qint64 MaxFileBytes = qint64(1) << 30;
 
     Picture() = default;
     static Picture fromBytes(const QByteArray& bytes);
@@ -36,6 +39,12 @@ public:
     // here, to know that it can be drawn and how large it is; it is decoded when drawn, at the
     // size drawn, and lives as long as its copies. Anything but a regular file is refused.
     static Picture whenDrawn(const QString& file);
+
+    // Decodes a picture made whenDrawn whole, once and small, to learn that all of its data is
+    // there (its header alone does not tell a cut file): Damaged when it is not. A file found
+    // damaged is remembered while it stays as it is, so that a certificate made without it
+    // draws no grey half of it.
+    PictureFault verifyWhole(QString* detail = nullptr) const;
 
     bool isNull() const { return fault() != PictureFault::None; }
     PictureFault fault() const;

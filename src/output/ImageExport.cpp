@@ -4,6 +4,7 @@
 #include "paint/ReusedCanvas.h"
 
 #include "base/FileCommitter.h"
+#include "base/ScratchFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -147,6 +148,9 @@ BatchOutcome ImageExport::exportBatch(const QString& folder, const OutputPage& p
     int workers, int quality)
 {
     const bool folderMade = QDir().mkpath(folder);
+    // Copies that a killed export left while it replaced earlier pictures: nobody holds them.
+    if (folderMade)
+        ScratchFiles::removeStaleBesideAny(folder, QStringLiteral("\\d+\\.jpg"));
     // Each picture is written whole and takes its name once the disk holds it, on the
     // committer's own thread: no worker waits for the disk while a sync is under way, unless
     // sixteen pictures a worker already wait for it.

@@ -3,20 +3,73 @@
 #include "layout/CertificateLayout.h"
 
 #include <QSet>
+#include <QThreadPool>
 #include <algorithm>
+#include <atomic>
+#include <future>
 #include <iterator>
+#include <map>
+#include <vector>
+
+namespace {
+struct PendingPhoto {
+    int row; // index into the rows checked
+    CertificateLayout::PhotoToVerify photo;
+    bool damaged = false;
+};
+
+// Decodes every pending photo whole, on the batch's workers: a photo is read once here and
+// once when its certificate is drawn, never held between.
+void verifyOnWorkers(std::vector<PendingPhoto>& pending)
+{
+    if (pending.empty())
+        return;
+    std::atomic<std::size_t> next { 0 };
+    auto work = [&] {
+        for (std::size_t i = next++; i < pending.size(); i = next++) {
+            QString detail;
+            pending[i].damaged = pending[i].photo.picture.verifyWhole(&detail) == PictureFault::Damaged;
+            if (pending[i].damaged)
+                qWarning("Photo %s not whole: %s", qUtf8Printable(pending[i].photo.ifDamaged.detail),
+                    qUtf8Printable(detail));
+        }
+    };
+    const int workers = std::min<int>(BatchRun::defaultWorkers(), int(pending.size()));
+    std::vector<std::future<void>> running;
+    for (int w = 1; w < workers; ++w) {
+        auto task = std::make_shared<std::packaged_task<void()>>(work);
+        running.push_back(task->get_future());
+        QThreadPool::globalInstance()->start([task] { (*task)(); });
+    }
+    work(); // this thread takes its share too, so that a busy pool never leaves the check waiting alone
+    for (auto& r : running)
+        r.get();
+}
+} // namespace
 
 QList<IncompleteRow> OutputCheck::incomplete(
     const Certificate& certificate, const QList<BatchRow>& rows, const RowContents& contents, bool background)
 {
-    QList<IncompleteRow> found;
-    for (const BatchRow& row : rows) {
-        QList<Omission> omissions = CertificateLayout::omissions(certificate, contents ? contents(row.row) : ContentResolver());
+    std::map<int, QList<Omission>> omitted;
+    std::vector<PendingPhoto> pending;
+    for (int i = 0; i < rows.size(); ++i) {
+        QList<CertificateLayout::PhotoToVerify> photos;
+        QList<Omission> omissions = CertificateLayout::omissions(
+            certificate, contents ? contents(rows[i].row) : ContentResolver(), &photos);
         if (!background)
             omissions.removeIf([](const Omission& o) { return o.isBackground(); });
         if (!omissions.isEmpty())
-            found.append(IncompleteRow { row, std::move(omissions) });
+            omitted[i] = std::move(omissions);
+        for (CertificateLayout::PhotoToVerify& photo : photos)
+            pending.push_back(PendingPhoto { i, std::move(photo) });
     }
+    verifyOnWorkers(pending);
+    for (const PendingPhoto& p : pending)
+        if (p.damaged)
+            omitted[p.row].append(p.photo.ifDamaged);
+    QList<IncompleteRow> found;
+    for (auto& [i, omissions] : omitted)
+        found.append(IncompleteRow { rows[i], std::move(omissions) });
     return found;
 }
 

@@ -115,21 +115,29 @@ Result<PrintCalibration> PrintCalibration::fromMeasurements(const OutputPage& pa
 
 PrintCalibration PrintCalibration::load(const QString& printerName)
 {
+    const Result<PrintCalibration> stored = loadChecked(printerName);
+    return stored ? *stored : PrintCalibration();
+}
+
+Result<PrintCalibration> PrintCalibration::loadChecked(const QString& printerName)
+{
     const std::optional<QString> text = IniFile::read(AppPaths::configFile(), kSection, keyOf(printerName));
     if (!text)
-        return {};
+        return PrintCalibration();
     const QStringList parts = text->split(QLatin1Char(','));
     if (parts.size() != 4)
-        return {};
+        return Status::failure(invalidText());
     double v[4];
     for (int i = 0; i < 4; ++i) {
         bool ok = false;
         v[i] = parts[i].trimmed().toDouble(&ok);
-        if (!ok)
-            return {};
+        if (!ok || !std::isfinite(v[i]))
+            return Status::failure(invalidText());
     }
     const PrintCalibration c { v[0], v[1], v[2], v[3] };
-    return c.inRange() ? c : PrintCalibration();
+    if (!c.inRange())
+        return Status::failure(invalidText());
+    return c;
 }
 
 Status PrintCalibration::save(const QString& printerName) const

@@ -53,6 +53,12 @@ struct PrintCalibration {
 
     // The stored calibration of a printer; the identity when none is stored or it is unreadable.
     static PrintCalibration load(const QString& printerName);
+    // The same, but a stored value that does not read as four numbers in range (text, NaN,
+    // 1e308, three numbers) is a failure: printing with no correction where the user set one is
+    // said, never silent. The identity when none is stored.
+    static Result<PrintCalibration> loadChecked(const QString& printerName);
+    // The message for such a value.
+    static QString invalidText() { return QStringLiteral("打印校准数值无效，已按未校准打印"); }
     Status save(const QString& printerName) const;
 
     bool operator==(const PrintCalibration&) const = default;

@@ -13,25 +13,40 @@ QString notUnderstood(const QString& part)
 
 Result<RowSelection> RowSelection::parse(const QString& text)
 {
-    // Half- and full-width separators alike: commas, the enumeration comma, semicolons, blanks.
-    static const QRegularExpression separators(QStringLiteral("[,，、;；\\s]+"));
-    static const QRegularExpression range(QStringLiteral("^(\\d+)(?:\\s*[-－~～]\\s*(\\d+))?$"));
+    // Full-width digits, dashes, tildes, commas and blanks read as their half-width forms (what
+    // an input method in full-width mode types); the enumeration comma stays itself.
+    QString normal = text.normalized(QString::NormalizationForm_KC).trimmed();
+    // Commas, the enumeration comma, semicolons and blanks separate numbers.
+    static const QRegularExpression separators(QStringLiteral("[,、;\\s]+"));
+    static const QRegularExpression range(QStringLiteral("^(\\d+)(?:([-~])(\\d+))?$"));
     // Blanks around a dash belong to the range, not between two numbers.
-    QString normal = text.trimmed();
-    normal.replace(QRegularExpression(QStringLiteral("\\s*([-－~～])\\s*")), QStringLiteral("\\1"));
+    static const QRegularExpression dash(QStringLiteral("\\s*([-~])\\s*"));
+    normal.replace(dash, QStringLiteral("\\1"));
     RowSelection selection;
-    for (const QString& part : normal.split(separators, Qt::SkipEmptyParts)) {
+    const QStringList parts = normal.split(separators, Qt::SkipEmptyParts);
+    // An empty list is never "every row": a script whose variable came out empty would otherwise
+    // make the whole batch again.
+    if (parts.isEmpty())
+        return Result<RowSelection>::failure(
+            QStringLiteral("没有填写行号，请按“4-10, 15”的格式填写EXCEL左侧的行号！"));
+    for (const QString& part : parts) {
         const QRegularExpressionMatch m = range.match(part);
         if (!m.hasMatch())
             return Result<RowSelection>::failure(notUnderstood(part));
         bool ok1 = false, ok2 = true;
-        qint64 first = m.captured(1).toLongLong(&ok1);
-        qint64 last = m.captured(2).isEmpty() ? first : m.captured(2).toLongLong(&ok2);
+        const qint64 first = m.captured(1).toLongLong(&ok1);
+        const qint64 last = m.captured(3).isEmpty() ? first : m.captured(3).toLongLong(&ok2);
         if (!ok1 || !ok2)
             return Result<RowSelection>::failure(notUnderstood(part));
+        // "5-3" is a slip more often than a wish (15-30 with a digit lost): it is refused, not read as 3-5.
         if (last < first)
-            std::swap(first, last);
-        selection.m_ranges.append(Range { first, last, m.captured(2).isEmpty() });
+            return Result<RowSelection>::failure(
+                QStringLiteral("行号范围“%1”的起始行大于结束行，请写成“%2%3%4”！")
+                    .arg(part)
+                    .arg(last)
+                    .arg(m.captured(2))
+                    .arg(first));
+        selection.m_ranges.append(Range { first, last, m.captured(3).isEmpty() });
     }
     return selection;
 }

@@ -7,11 +7,13 @@
 #include <QString>
 
 // The data rows a batch makes, as the user types them: sheet row numbers (the numbers at the
-// spreadsheet's left edge) and ranges, such as "4-10, 15". Empty text is every row. The chosen
-// rows are always made in sheet order, each once, whatever order they were typed in.
+// spreadsheet's left edge) and ranges, such as "4-10, 15", in half- or full-width characters.
+// A list is never empty: every row is chosen by giving no list at all. The chosen rows are
+// always made in sheet order, each once, whatever order they were typed in.
 class RowSelection {
 public:
-    // Parses the text; on failure the reason is a message fit for the user.
+    // Parses the text; on failure the reason is a message fit for the user. A list without a
+    // number (blank, "," alone) and a range that runs backwards ("5-3") are refused.
     static Result<RowSelection> parse(const QString& text);
 
     bool all() const { return m_ranges.isEmpty(); }

@@ -25,6 +25,9 @@ public:
 
     bool isEmpty() const { return rows().isEmpty(); }
     QString file() const { return m_file; }
+    // The encoding a text sheet (.csv, .txt) was read in, "UTF-8", "UTF-16LE", "GB18030";
+    // empty for a workbook.
+    QString textEncoding() const { return m_encoding; }
     int headerRow() const { return m_headerRow; }
     int usedRows() const { return m_usedRows; }
     int usedColumns() const { return m_usedColumns; }
@@ -61,6 +64,7 @@ public:
 private:
     friend class DataSheetBuilder;
     QString m_file;
+    QString m_encoding;
     int m_headerRow = 0;
     int m_usedRows = 0;
     int m_usedColumns = 0;

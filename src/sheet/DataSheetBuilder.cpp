@@ -82,6 +82,12 @@ void DataSheetBuilder::keep(int row)
     m_rows->append(row, m_values);
 }
 
+bool DataSheetBuilder::encoding(const QString& name)
+{
+    m_sheet.m_encoding = name;
+    return true;
+}
+
 bool DataSheetBuilder::progress(int percent)
 {
     if (!m_progress || percent == m_percent)

@@ -24,6 +24,7 @@ public:
     bool rowUtf8(int row, std::span<const int> columns, std::span<const std::string_view> values) override;
     QString stopReason() const override { return m_stopReason; }
     bool progress(int percent) override;
+    bool encoding(const QString& name) override;
     bool reserve(qint64 bytes) override;
 
     // What a workbook's reading may hold in memory at most: shared strings, styles and values

@@ -51,6 +51,17 @@ inline QString notAWorkbook()
 {
     return QStringLiteral("所选文件不是EXCEL表格（.xls或.xlsx）或CSV文本文件（.csv或.txt），无法导入。");
 }
+inline QString unknownEncoding()
+{
+    return QStringLiteral("文件编码无法识别，无法导入：按UTF-8、UTF-16（Unicode）和GBK读取都有无法识别的字节。"
+                          "请在表格程序中将它另存为“CSV UTF-8”或“Unicode 文本”后再导入。");
+}
+
+inline QString cellTooLarge()
+{
+    return QStringLiteral("表格中有单元格的内容异常庞大（超过 1 MB），已停止导入。");
+}
+
 inline QString damaged()
 {
     return QStringLiteral("EXCEL表格已损坏或不完整，无法读取。请在EXCEL中打开并另存后再导入。");

@@ -1,5 +1,7 @@
 #include "sheet/SheetWire.h"
 
+#include <QRegularExpression>
+
 #include "sheet/DataSheetBuilder.h"
 #include "sheet/SheetMessages.h"
 
@@ -95,6 +97,17 @@ bool Writer::progress(int percent)
         return false;
     m_buffer.push_back('P');
     number(m_buffer, quint64(std::clamp(percent, 0, 100)));
+    return flush();
+}
+
+bool Writer::encoding(const QString& name)
+{
+    if (!endRow())
+        return false;
+    const QByteArray ascii = name.toLatin1().left(32);
+    m_buffer.push_back('N');
+    number(m_buffer, quint64(ascii.size()));
+    m_buffer.append(ascii.constData(), size_t(ascii.size()));
     return flush();
 }
 
@@ -286,6 +299,24 @@ bool Reader::frame(CellSink& sink)
         }
         if (complete)
             m_percent = int(percent);
+        break;
+    }
+    case 'N': {
+        QString name;
+        complete = text(name);
+        if (!complete)
+            break;
+        // Only a short name of letters, digits and dashes is an encoding's.
+        static const QRegularExpression form(QStringLiteral("^[A-Za-z0-9-]{1,32}$"));
+        if (!form.match(name).hasMatch()) {
+            m_state = State::Garbled;
+            return false;
+        }
+        if (!sink.encoding(name)) {
+            m_failure = sink.stopReason();
+            m_state = State::Failed;
+            return false;
+        }
         break;
     }
     case 'F':

@@ -13,6 +13,7 @@
 //                                 cells of one row (row 1-based, columns 0-based and rising,
 //                                 none empty), their texts' bytes one after another
 //   'P' percent                   how far the reading has come
+//   'N' length bytes              a text sheet's encoding (ASCII, at most 32 bytes)
 //   'F' length bytes              the reading failed; the reason, fit for the user
 //   'E'                           the reading finished
 // The receiving side trusts nothing in it: every number is checked against a sheet's limits,
@@ -28,6 +29,7 @@ public:
     bool cellUtf8(int row, int column, std::string_view utf8) override;
     QString stopReason() const override;
     bool progress(int percent) override;
+    bool encoding(const QString& name) override;
     // The reading's memory in the reader process: shared strings, styles and the values sent,
     // under the same budget as the sheet that receives them.
     bool reserve(qint64 bytes) override;

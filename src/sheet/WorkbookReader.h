@@ -36,6 +36,9 @@ public:
     // strings, styles, values); false when the one budget for all of it would be exceeded,
     // and stopReason() then says so.
     virtual bool reserve(qint64 bytes) { return bytes >= 0; }
+    // A text sheet's encoding as it was read ("UTF-8", "UTF-16LE", "GB18030"), told once
+    // before its cells, so that the window can show what the file was read as.
+    virtual bool encoding(const QString& name) { return !name.isEmpty(); }
 };
 
 // Reads the first worksheet of a workbook, cell values as the spreadsheet shows them.

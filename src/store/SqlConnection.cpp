@@ -47,9 +47,14 @@ Status SqlConnection::open(const QString& file, const QString& password, Mode mo
         close();
         if (busy)
             return Status::failure(inUseText() + QStringLiteral(": ") + file);
-        return Status::failure(QStringLiteral("cannot read %1 (wrong password or not a database): %2").arg(file, why));
+        return Status::failure(unreadableText() + QStringLiteral(" %1: %2").arg(file, why));
     }
     return Status::success();
+}
+
+QString SqlConnection::unreadableText()
+{
+    return QStringLiteral("wrong password or not a database");
 }
 
 QString SqlConnection::inUseText()

@@ -15,6 +15,8 @@ public:
     enum class Mode { ReadWrite, ReadOnly };
     // How long an operation waits for another program's lock on the file before it fails.
     static constexpr int BusyTimeoutMs = 4000;
+    // The start of the reason when the file is there but its pages do not read with the key.
+    static QString unreadableText();
     // The start of the reason when opening failed because another program held the file
     // locked for longer than that.
     static QString inUseText();

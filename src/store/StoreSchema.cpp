@@ -1,5 +1,7 @@
 #include "store/StoreSchema.h"
 
+#include "base/ScratchFiles.h"
+
 #include "store/RecordColumns.h"
 #include "store/SheetLayoutStore.h"
 #include "store/SqlCatalogue.h"
@@ -181,10 +183,11 @@ Status StoreSchema::createDatabase(const QString& file, const QString& password)
         if (!st)
             return st;
     }
-    // The scratch file was private to its maker; the database gets a plain file's rights.
-    QFile::setPermissions(scratch.fileName(),
-        QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser | QFile::ReadGroup
-            | QFile::ReadOther);
+    // The scratch file was private to its maker; the database gets the rights a new file of
+    // the user's gets: under a umask of 077 only its owner reads it (it is encrypted, but with
+    // a password every copy of the program knows), under the usual 022 everyone may, as the
+    // database shipped for every user to copy must be.
+    ScratchFiles::giveOrdinaryMode(scratch.fileName());
     // QFile::rename never replaces an existing file, so a database that appeared meanwhile is kept.
     if (!QFile::rename(scratch.fileName(), file))
         return Status::failure(QStringLiteral("cannot move the new database to %1").arg(file));

@@ -125,6 +125,10 @@ QString TemplateStore::openFailureText(const Status& failure)
 {
     if (failure.error().startsWith(SqlConnection::inUseText()))
         return QStringLiteral("数据库正在被其他程序使用，请关闭该程序或稍后再试！");
+    // The file is there: it was not deleted, it does not read. Saying "deleted" would send the
+    // user looking for a file that is in its place.
+    if (failure.error().startsWith(SqlConnection::unreadableText()))
+        return QStringLiteral("数据库文件无法读取！密码不正确，或该文件不是本程序的数据库（可能已损坏）。");
     return QStringLiteral("数据库连接失败！请确定数据库是否被误删！");
 }
 

@@ -85,7 +85,10 @@ QString RowsQuestionDialog::rows() const
 
 void RowsQuestionDialog::update()
 {
-    const Result<int> count = m_question.count(rows());
+    // "指定行号" with nothing typed is not every row: the user meant some and has not said which.
+    const Result<int> count = m_chosen->isChecked() && rows().isEmpty()
+        ? Result<int>::failure(QStringLiteral("请填写要输出的行号，例如 4-10, 15"))
+        : m_question.count(rows());
     m_ok->setEnabled(count.ok() && *count > 0);
     if (!count) {
         m_count->setStyleSheet(QStringLiteral("color: #c00000;"));

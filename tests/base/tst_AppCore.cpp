@@ -1,11 +1,15 @@
 #include "TempProgramFolder.h"
 #include "TestRegistry.h"
+#include "base/AppPaths.h"
 #include "base/IniFile.h"
 #include "base/Log.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTest>
+#include <sys/stat.h>
 
 class TestAppCore : public QObject {
     Q_OBJECT
@@ -90,6 +94,55 @@ private Q_SLOTS:
         QCOMPARE(IniFile::read(AppPaths::configFile(), QStringLiteral("程序配置"), QStringLiteral("keep")).value_or(QString()),
                  QStringLiteral("yes"));
         QCOMPARE(Config::previewBackground().value_or(0), quint32(255));
+    }
+
+    // Whatever stands in the settings file's place, the program never waits on it nor reads
+    // it without end: a pipe, a device, a folder, a file grown huge are named and left alone;
+    // the defaults hold.
+    void settingsThatAreNoFileAreNamedNotWaitedOn_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("said"); // after 设置文件“…/ini/sys.ini”
+        QTest::newRow("a pipe") << QStringLiteral("fifo")
+                                << QStringLiteral("不是普通文件（可能是管道、设备或文件夹），无法读取，已按默认设置运行。");
+        QTest::newRow("a link to /dev/zero") << QStringLiteral("zero")
+                                             << QStringLiteral("不是普通文件（可能是管道、设备或文件夹），无法读取，已按默认设置运行。");
+        QTest::newRow("a folder") << QStringLiteral("folder")
+                                  << QStringLiteral("不是普通文件（可能是管道、设备或文件夹），无法读取，已按默认设置运行。");
+        QTest::newRow("over a megabyte") << QStringLiteral("huge")
+                                         << QStringLiteral("过大（超过 1 MB），无法读取，已按默认设置运行。");
+        QTest::newRow("a file, missing") << QStringLiteral("missing") << QString();
+    }
+    void settingsThatAreNoFileAreNamedNotWaitedOn()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, said);
+        TempProgramFolder folder;
+        const QString ini = AppPaths::configFile();
+        const QByteArray native = QFile::encodeName(ini);
+        if (kind == QStringLiteral("fifo"))
+            QCOMPARE(::mkfifo(native.constData(), 0600), 0);
+        else if (kind == QStringLiteral("zero"))
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), ini));
+        else if (kind == QStringLiteral("folder"))
+            QVERIFY(QDir().mkpath(ini));
+        else if (kind == QStringLiteral("huge")) {
+            QFile f(ini);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("[程序配置]\r\nbgcolor=7\r\n");
+            QVERIFY(f.resize((1 << 20) + 1));
+        }
+        // A pipe would block here for ever on the old reading.
+        QVERIFY(!Config::previewBackground().has_value());
+        const Status checked = IniFile::check(ini);
+        if (said.isEmpty()) {
+            QVERIFY(checked.ok());
+            return;
+        }
+        QCOMPARE(checked.error(), QStringLiteral("设置文件“") + ini + QStringLiteral("”") + said);
+        // Nor is it replaced by a write: what the user put there stays.
+        QVERIFY(!Config::setPreviewBackground(1).ok());
+        QVERIFY(QFileInfo(ini).isSymLink() || !QFileInfo(ini).isFile() || QFileInfo(ini).size() > (1 << 20));
     }
 
     void missingFolderIsAFailureNotACrash()

@@ -3,6 +3,7 @@
 #include "TempProgramFolder.h"
 #include "TestRegistry.h"
 #include "base/AppPaths.h"
+#include "base/IniFile.h"
 #include "output/PrintCalibration.h"
 #include "output/PrintJob.h"
 #include "store/StoreSchema.h"
@@ -17,6 +18,7 @@
 #include <QStringEncoder>
 #include <QTest>
 #include <cstdio>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace OutputTest;
@@ -58,6 +60,32 @@ class TestBatchCommand : public QObject {
         r.out = QString::fromUtf8(p.readAllStandardOutput());
         r.err = QString::fromUtf8(p.readAllStandardError());
         return r;
+    }
+
+    // A copy of MB01 named id with a picture item linked to the column 照片 in a 40 × 80 mm box at
+    // (100, 40) mm, its stored picture black.
+    static bool addPhotoTemplate(const QString& id, const QString& itemId, const QString& name = QString())
+    {
+        TemplateStore store;
+        if (!store.openDefault().ok())
+            return false;
+        TemplateRecord t = store.loadTemplate(QStringLiteral("MB01")).value();
+        t.id = id;
+        if (!name.isEmpty())
+            t.name = name;
+        PictureItem photo
+            = RenderKit::picture(itemId, RenderKit::picturePng(Qt::black, QSize(40, 40)), 100, 40, 40, 80);
+        photo.templateId = t.id;
+        photo.name = QStringLiteral("照片");
+        photo.path = QStringLiteral("{照片}");
+        return store.addTemplate(t).ok() && store.addItem(photo).ok();
+    }
+
+    static void exportAndPdf()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("export") << QStringLiteral("export");
+        QTest::newRow("pdf") << QStringLiteral("pdf");
     }
 
     static QStringList sheetArgs()
@@ -335,29 +363,13 @@ private slots:
     // A picture item linked to the column 照片: each row's photo, found beside the workbook or by
     // its full path; a row whose photo is missing stops the run, naming it, unless
     // --allow-incomplete makes that certificate without its photo.
-    void rowsWithoutTheirPhotoAreNamedOrMadeWithout_data()
-    {
-        QTest::addColumn<QString>("command");
-        QTest::newRow("export") << QStringLiteral("export");
-        QTest::newRow("pdf") << QStringLiteral("pdf");
-    }
+    void rowsWithoutTheirPhotoAreNamedOrMadeWithout_data() { exportAndPdf(); }
     void rowsWithoutTheirPhotoAreNamedOrMadeWithout()
     {
         QFETCH(QString, command);
         const QString lists = scratch(QStringLiteral("名单 照片"));
         if (!QFileInfo::exists(lists + QStringLiteral("/名单.csv"))) {
-            TemplateStore store;
-            QVERIFY(store.openDefault().ok());
-            TemplateRecord t = store.loadTemplate(QStringLiteral("MB01")).value();
-            t.id = QStringLiteral("MB06");
-            t.name = QStringLiteral("学员证");
-            QVERIFY(store.addTemplate(t).ok());
-            PictureItem photo = RenderKit::picture(
-                QStringLiteral("YZ61"), RenderKit::picturePng(Qt::black, QSize(40, 40)), 100, 40, 40, 80);
-            photo.templateId = t.id;
-            photo.name = QStringLiteral("照片");
-            photo.path = QStringLiteral("{照片}");
-            QVERIFY(store.addItem(photo).ok());
+            QVERIFY(addPhotoTemplate(QStringLiteral("MB06"), QStringLiteral("YZ61"), QStringLiteral("学员证")));
             QVERIFY(QDir().mkpath(lists + QStringLiteral("/照片")));
             for (const auto& [name, colour] : { std::pair { "照片/张 三.png", QColor(Qt::red) },
                      std::pair { "照片/李四 近照.png", QColor(Qt::green) } }) {
@@ -407,6 +419,182 @@ private slots:
             const QColor middle = page.pixelColor(page.width() * 120 / 238, page.height() * 80 / 170);
             QVERIFY2(near(middle, expected[i], 16), qPrintable(QString::number(sheetRow) + middle.name()));
         }
+    }
+
+    // Photos whose header is sound but whose data is cut (what a copy interrupted or a full card
+    // leaves) are named like missing ones before anything is written, never drawn grey or half.
+    void cutPhotosAreNamedBeforeTheRun_data() { exportAndPdf(); }
+    void cutPhotosAreNamedBeforeTheRun()
+    {
+        QFETCH(QString, command);
+        const QString lists = scratch(QStringLiteral("残缺照片"));
+        if (!QFileInfo::exists(lists + QStringLiteral("/名单.csv"))) {
+            QVERIFY(addPhotoTemplate(QStringLiteral("MB07"), QStringLiteral("YZ71")));
+            QVERIFY(QDir().mkpath(lists));
+            QImage noise(300, 400, QImage::Format_RGB32);
+            for (int y = 0; y < noise.height(); ++y)
+                for (int x = 0; x < noise.width(); ++x)
+                    noise.setPixel(x, y, qRgb((x * 7) ^ (y * 13), (x * y) & 255, (x + y * 3) & 255));
+            QVERIFY(noise.save(lists + QStringLiteral("/好.png")));
+            for (const char* format : { "png", "jpg" }) {
+                const QString whole = lists + QStringLiteral("/整.") + QString::fromLatin1(format);
+                QVERIFY(noise.save(whole));
+                QFile f(whole);
+                QVERIFY(f.open(QIODevice::ReadOnly));
+                const QByteArray bytes = f.readAll();
+                f.close();
+                QFile half(lists + QStringLiteral("/半.") + QString::fromLatin1(format));
+                QVERIFY(half.open(QIODevice::WriteOnly) && half.write(bytes.left(bytes.size() / 2)) > 0);
+                if (QByteArray(format) == "jpg") {
+                    QFile head(lists + QStringLiteral("/头.jpg"));
+                    QVERIFY(head.open(QIODevice::WriteOnly) && head.write(bytes.left(bytes.indexOf("\xff\xda") + 16)) > 0);
+                }
+            }
+            QFile csv(lists + QStringLiteral("/名单.csv"));
+            QVERIFY(csv.open(QIODevice::WriteOnly));
+            csv.write("姓名,照片\n甲,好.png\n乙,半.png\n丙,头.jpg\n丁,半.jpg\n");
+        }
+        const bool pdf = command == QStringLiteral("pdf");
+        const QString out = scratch(QStringLiteral("残缺-") + command);
+        const QString target = pdf ? out + QStringLiteral("/证书.pdf") : out;
+        const QStringList args { command, QStringLiteral("--template"), QStringLiteral("MB07"), QStringLiteral("--out"),
+            target, QStringLiteral("--sheet"), lists + QStringLiteral("/名单.csv"), QStringLiteral("--header-row"),
+            QStringLiteral("1") };
+        const QString named = QStringLiteral("以下 3 张证书的照片缺失或无法读取：\n"
+                                             "第 3 行：印章图片“照片”：图片数据已损坏，无法解码（半.png）\n"
+                                             "第 4 行：印章图片“照片”：图片数据已损坏，无法解码（头.jpg）\n"
+                                             "第 5 行：印章图片“照片”：图片数据已损坏，无法解码（半.jpg）\n");
+        const Run refused = run(args);
+        QCOMPARE(refused.status, 1);
+        QVERIFY2(refused.err.contains(named), qPrintable(refused.err));
+        QVERIFY(!QFileInfo::exists(out));
+
+        const Run allowed = run(args + QStringList { QStringLiteral("--allow-incomplete") });
+        QCOMPARE(allowed.status, 0);
+        QVERIFY2(allowed.err.contains(named + QStringLiteral("这些证书不带照片输出。")), qPrintable(allowed.err));
+        QVERIFY2(!allowed.err.contains(QStringLiteral("libpng")) && !allowed.err.contains(QStringLiteral("Corrupt JPEG")),
+            qPrintable(allowed.err));
+        if (pdf) {
+            QCOMPARE(pdfInfo(target).pages, 4);
+            return;
+        }
+        // The box's middle at (120, 80) mm: white paper where the photo was left out, no grey.
+        for (int sheetRow = 3; sheetRow <= 5; ++sheetRow) {
+            const QImage page(out + QStringLiteral("/%1.jpg").arg(sheetRow));
+            QVERIFY(!page.isNull());
+            for (double y : { 45.0, 80.0, 115.0 }) {
+                const QColor seen = page.pixelColor(page.width() * 120 / 238, int(page.height() * y / 170));
+                QVERIFY2(near(seen, Qt::white, 8), qPrintable(QString::number(sheetRow) + seen.name()));
+            }
+        }
+    }
+
+    // With Qt's diagnostics let through, a plain listing has nothing to warn about.
+    void diagnosticsOfAPlainListingAreQuiet()
+    {
+        qputenv("MOJIAN_BATCH_DIAGNOSTICS", "1");
+        const Run listed = run({ QStringLiteral("templates") });
+        qunsetenv("MOJIAN_BATCH_DIAGNOSTICS");
+        QCOMPARE(listed.status, 0);
+        QVERIFY2(!listed.err.contains(QStringLiteral("rows")), qPrintable(listed.err));
+    }
+
+    // A compaction killed half-way leaves data/tmp.mdb; the next run removes it, as the
+    // window's start does.
+    void aLeftoverCompactionCopyIsRemoved()
+    {
+        const QString leftover = QFileInfo(AppPaths::database()).absolutePath() + QStringLiteral("/tmp.mdb");
+        QFile copy(leftover);
+        QVERIFY(copy.open(QIODevice::WriteOnly) && copy.write(QByteArray(4096, 'x')) == 4096);
+        copy.close();
+        QCOMPARE(run({ QStringLiteral("templates") }).status, 0);
+        QVERIFY(!QFileInfo::exists(leftover));
+    }
+
+    // Copies that a killed export left while replacing earlier pictures are removed by the next
+    // export into that folder; anything else hidden there stays.
+    void aKilledExportsCopiesAreRemovedNextTime()
+    {
+        const QString out = scratch(QStringLiteral("残留"));
+        QVERIFY(QDir().mkpath(out));
+        const QStringList left { QStringLiteral(".3.jpg.mojian-a1B2c3"), QStringLiteral(".17.jpg.mojian-ZZ9zz9") };
+        const QStringList kept { QStringLiteral(".notes.mojian-a1B2c3"), QStringLiteral(".3.jpg.mojian-short") };
+        for (const QString& name : left + kept) {
+            QFile f(out + QLatin1Char('/') + name);
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.write("half a picture") > 0);
+        }
+        const Run made = run(QStringList { QStringLiteral("export"), QStringLiteral("--template"),
+                                 QStringLiteral("MB01"), QStringLiteral("--out"), out }
+            + sheetArgs());
+        QCOMPARE(made.status, 0);
+        QStringList hidden = QDir(out).entryList({ QStringLiteral(".*") }, QDir::Files | QDir::Hidden);
+        hidden.sort();
+        QStringList expected = kept;
+        expected.sort();
+        QCOMPARE(hidden, expected);
+    }
+
+    // A printer's stored correction that does not read stops a PDF meant for that printer,
+    // unless asked to go without it.
+    void garbageCalibrationStopsAPdfForThePrinter()
+    {
+        QVERIFY(IniFile::write(AppPaths::configFile(), QStringLiteral("打印校准"), QStringLiteral("坏校准"),
+            QStringLiteral("nan,1e308,100"))
+                    .ok());
+        const QString pdf = scratch(QStringLiteral("坏校准.pdf"));
+        const QStringList args { QStringLiteral("pdf"), QStringLiteral("--template"), QStringLiteral("MB01"),
+            QStringLiteral("--out"), pdf, QStringLiteral("--printer"), QStringLiteral("坏校准") };
+        const Run refused = run(args);
+        QCOMPARE(refused.status, 1);
+        QVERIFY2(refused.err.contains(QStringLiteral("打印机“坏校准”的打印校准数值无效")), qPrintable(refused.err));
+        QVERIFY(!QFileInfo::exists(pdf));
+        QCOMPARE(run(args + QStringList { QStringLiteral("--no-calibration") }).status, 0);
+        QVERIFY(QFileInfo::exists(pdf));
+    }
+
+    // A pipe where the background or the settings file should be is named at once, never
+    // waited on (a run that hangs fails here by its time limit).
+    void pipesAreNamedNotWaitedOn()
+    {
+        const QString pipe = scratch(QStringLiteral("背景管道.jpg"));
+        QVERIFY(QFileInfo::exists(pipe) || ::mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0);
+        {
+            TemplateStore store;
+            QVERIFY(store.openDefault().ok());
+            TemplateRecord t = store.loadTemplate(QStringLiteral("MB01")).value();
+            t.id = QStringLiteral("MB08");
+            t.background = pipe;
+            QVERIFY(store.addTemplate(t).ok());
+        }
+        const QString out = scratch(QStringLiteral("管道-out"));
+        const Run refused = run({ QStringLiteral("export"), QStringLiteral("--template"), QStringLiteral("MB08"),
+            QStringLiteral("--out"), out });
+        QCOMPARE(refused.status, 1);
+        QVERIFY2(refused.err.contains(QStringLiteral("参考背景图：不是普通文件（可能是管道、设备或文件夹），无法读取（")
+                     + pipe + QStringLiteral("）")),
+            qPrintable(refused.err));
+        QVERIFY(!QFileInfo::exists(out));
+
+        // The settings file as a pipe, then as a link to an endless device: the run goes on
+        // with the defaults and says which file it did not read.
+        const QString ini = AppPaths::configFile();
+        const QString kept = ini + QStringLiteral(".kept");
+        QFile::remove(kept);
+        const bool had = QFile::rename(ini, kept);
+        for (const bool fifo : { true, false }) {
+            QVERIFY(fifo ? ::mkfifo(QFile::encodeName(ini).constData(), 0600) == 0
+                         : QFile::link(QStringLiteral("/dev/zero"), ini));
+            const Run listed = run({ QStringLiteral("pdf"), QStringLiteral("--template"), QStringLiteral("MB01"),
+                QStringLiteral("--out"), scratch(QStringLiteral("校准.pdf")), QStringLiteral("--printer"),
+                QStringLiteral("某台打印机") });
+            QFile::remove(ini);
+            QCOMPARE(listed.status, 0);
+            QVERIFY2(listed.err.contains(QStringLiteral("mojian-batch: 设置文件“") + ini
+                         + QStringLiteral("”不是普通文件（可能是管道、设备或文件夹），无法读取，已按默认设置运行。")),
+                qPrintable(listed.err));
+        }
+        if (had)
+            QVERIFY(QFile::rename(kept, ini));
     }
 
     void drawsAHugeScanWithinBoundedMemory()
@@ -646,6 +834,16 @@ private slots:
         QTest::newRow("option before the command")
             << QStringList { QStringLiteral("--template"), QStringLiteral("MB01"), QStringLiteral("export") }
             << QStringLiteral("unknown option here: --template");
+        // An empty list is refused before anything is read: it never means every row. Nor is a
+        // range typed backwards read as another one.
+        const QString noNumber = QStringLiteral("--rows: 没有填写行号，请按“4-10, 15”的格式填写EXCEL左侧的行号！");
+        for (const char* rows : { "", ",", " " })
+            QTest::newRow(qPrintable(QStringLiteral("rows \"%1\"").arg(QString::fromLatin1(rows))))
+                << (exportTo + sheetArgs() + QStringList { QStringLiteral("--rows"), QString::fromLatin1(rows) })
+                << noNumber;
+        QTest::newRow("rows backwards")
+            << (exportTo + sheetArgs() + QStringList { QStringLiteral("--rows"), QStringLiteral("5-3") })
+            << QStringLiteral("--rows: 行号范围“5-3”的起始行大于结束行，请写成“3-5”！");
         QTest::newRow("option of another command")
             << (exportTo + QStringList { QStringLiteral("--printer"), QStringLiteral("甲") })
             << QStringLiteral("unknown option here: --printer");

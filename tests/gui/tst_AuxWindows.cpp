@@ -13,6 +13,7 @@
 #include <QProgressBar>
 #include <QScrollBar>
 #include <QTest>
+#include <sys/stat.h>
 
 class TestAuxWindows : public QObject {
     Q_OBJECT
@@ -100,6 +101,12 @@ private Q_SLOTS:
     {
         const QString file = m_folder->file(QStringLiteral("help.txt"));
         QVERIFY(InstructionsWindow::textOf(file).contains(QStringLiteral("找不到操作说明文件")));
+        // A pipe in its place is named at once, never waited on.
+        QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+        const QString piped = InstructionsWindow::textOf(file);
+        QVERIFY2(piped.startsWith(QStringLiteral("无法读取操作说明文件")) && piped.contains(QStringLiteral("不是普通文件")),
+            qPrintable(piped));
+        QVERIFY(QFile::remove(file));
         QFile out(file);
         QVERIFY(out.open(QIODevice::WriteOnly));
         out.write(QStringLiteral("一、制作模板\r\n二、打印").toUtf8());

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QListWidget>
 #include <QTest>
+#include <sys/stat.h>
 
 class TestStartUp : public QObject {
     Q_OBJECT
@@ -48,7 +49,7 @@ private Q_SLOTS:
         TemplateStore store;
         MainWindow window;
         QVERIFY(!StartUp::run(window, store));
-        QCOMPARE(prompter.last(), QStringLiteral("数据库连接失败！请确定数据库是否被误删！"));
+        QCOMPARE(prompter.last(), QStringLiteral("数据库文件无法读取！密码不正确，或该文件不是本程序的数据库（可能已损坏）。"));
         Log::instance().clear();
     }
 
@@ -96,6 +97,24 @@ private Q_SLOTS:
         QCOMPARE(templates->count(), 1);
         QCOMPARE(templates->item(0)->text(), QStringLiteral("锁外模板"));
         QCOMPARE(prompter.shown.size(), 1);
+        Log::instance().clear();
+    }
+
+    // A pipe in the settings file's place: the window starts at once with the defaults and says
+    // which file it did not read.
+    void aPipeForSettingsIsNamedAtTheStart()
+    {
+        TempProgramFolder folder;
+        QVERIFY(
+            StoreSchema::createDatabase(folder.file(QStringLiteral("data/mb.mdb")), TemplateStore::defaultPassword()));
+        QCOMPARE(::mkfifo(QFile::encodeName(folder.file(QStringLiteral("ini/sys.ini"))).constData(), 0600), 0);
+        ScriptedPrompter prompter;
+        TemplateStore store;
+        MainWindow window;
+        QVERIFY(StartUp::run(window, store));
+        QCOMPARE(prompter.shown,
+            QStringList { QStringLiteral("设置文件“") + folder.file(QStringLiteral("ini/sys.ini"))
+                + QStringLiteral("”不是普通文件（可能是管道、设备或文件夹），无法读取，已按默认设置运行。") });
         Log::instance().clear();
     }
 

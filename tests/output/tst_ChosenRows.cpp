@@ -77,9 +77,17 @@ private Q_SLOTS:
         QTest::newRow("the issue's example") << rows << QStringLiteral("4-10, 15") << (span(4, 10) << 15) << QString();
         QTest::newRow("typed out of order, twice, full-width")
             << rows << QStringLiteral("15，4－10、 8 ;5") << (span(4, 10) << 15) << QString();
-        QTest::newRow("blanks around the dash, reversed range")
-            << rows << QStringLiteral(" 10 - 4 ") << span(4, 10) << QString();
-        QTest::newRow("empty is every row") << rows << QStringLiteral("  ") << rows << QString();
+        QTest::newRow("blanks around the dash") << rows << QStringLiteral(" 4 - 10 ") << span(4, 10) << QString();
+        QTest::newRow("full-width digits, dash and tilde")
+            << rows << QStringLiteral("４－６，２０～２２　２５") << (span(4, 6) << 20 << 21 << 22 << 25) << QString();
+        // An empty list is never every row: a script's empty variable would redo the whole batch.
+        const QString noNumber = QStringLiteral("没有填写行号，请按“4-10, 15”的格式填写EXCEL左侧的行号！");
+        QTest::newRow("empty") << rows << QString() << QList<int>() << noNumber;
+        QTest::newRow("blanks") << rows << QStringLiteral(" \t") << QList<int>() << noNumber;
+        QTest::newRow("a comma alone") << rows << QStringLiteral(",") << QList<int>() << noNumber;
+        QTest::newRow("full-width separators alone") << rows << QStringLiteral("，、　") << QList<int>() << noNumber;
+        QTest::newRow("reversed range") << rows << QStringLiteral("4, 10-5") << QList<int>()
+                                        << QStringLiteral("行号范围“10-5”的起始行大于结束行，请写成“5-10”！");
         QTest::newRow("a list of one") << rows << QStringLiteral("17") << QList<int> { 17 } << QString();
         QTest::newRow("blank sheet rows inside a range are passed over")
             << QList<int> { 2, 3, 5, 9 } << QStringLiteral("3-9") << QList<int> { 3, 5, 9 } << QString();
@@ -167,6 +175,8 @@ private Q_SLOTS:
         const QList<BatchRow> rows = sheetRows(span(2, 26));
         question.text = [](int n) { return printQuestion(n); };
         question.count = [&rows](const QString& typed) -> Result<int> {
+            if (typed.isEmpty())
+                return int(rows.size()); // "全部数据行"
             const auto chosen = RowSelection::choose(typed, rows);
             return chosen ? Result<int>(int(chosen->size())) : Result<int>(chosen.status());
         };
@@ -189,6 +199,24 @@ private Q_SLOTS:
         QTest::keyClicks(box, QStringLiteral("0"));
         QVERIFY(count->text().startsWith(QStringLiteral("第 150 行不是EXCEL表格中的数据行")));
         QVERIFY(!ok->isEnabled());
+
+        // "指定行号" with the box emptied again, or only a separator, is not every row. Full-width
+        // characters are typed as an input method hands them over: a key event with its text.
+        const auto type = [box](const QString& text) {
+            for (const QChar c : text)
+                QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        };
+        box->clear();
+        QTest::keyClicks(box, QStringLiteral(" "));
+        QCOMPARE(count->text(), QStringLiteral("请填写要输出的行号，例如 4-10, 15"));
+        QVERIFY(!ok->isEnabled());
+        type(QStringLiteral("，"));
+        QVERIFY2(count->text().startsWith(QStringLiteral("没有填写行号")), qPrintable(count->text()));
+        QVERIFY(!ok->isEnabled());
+        box->clear();
+        type(QStringLiteral("４－６"));
+        QCOMPARE(count->text(), QStringLiteral("共 3 张证书"));
+        QVERIFY(ok->isEnabled());
 
         // Back to every row: the typed list stays but is not used.
         dialog.findChild<QRadioButton*>(QStringLiteral("单选框_全部行"))->setChecked(true);

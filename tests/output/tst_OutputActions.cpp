@@ -1,8 +1,12 @@
 #include "DialogDriver.h"
 #include "OutputTestSupport.h"
 #include "ScriptedPrompter.h"
+#include "TempProgramFolder.h"
 #include "TestRegistry.h"
 #include "app/MainWindow.h"
+#include "base/AppPaths.h"
+#include "base/IniFile.h"
+#include "output/PrintCalibration.h"
 #include "widgets/PictureButton.h"
 #include "output/ui/ExportSizeDialog.h"
 #include "output/ui/OutputActions.h"
@@ -126,6 +130,25 @@ private Q_SLOTS:
             QCOMPARE(decodeQr(page), QStringLiteral("current"));
         }
         QVERIFY(prompter.shown.isEmpty()); // no message after a finished print
+    }
+
+    // A stored correction for the PDF printer that does not read: the print goes on without a
+    // correction, and the window says so first.
+    void garbageCalibrationIsSaidInTheWindow()
+    {
+        ScriptedPrompter prompter;
+        TempProgramFolder folder;
+        QTemporaryDir dir;
+        QVERIFY(IniFile::write(AppPaths::configFile(), QStringLiteral("打印校准"), PrintCalibration::fileOutputName(),
+            QStringLiteral("nan,0,100,100"))
+                    .ok());
+        Window window;
+        TestSource source;
+        PdfChooser chooser(dir.filePath(QStringLiteral("当前.pdf")), 150);
+        OutputActions actions(&window.widget, source, &chooser);
+        window.click("超级按钮_打印当前");
+        QVERIFY(actions.lastOutcome().complete());
+        QCOMPARE(prompter.shown, QStringList { QStringLiteral("打印校准数值无效，已按未校准打印") });
     }
 
     void printerFailureIsReportedAndStopsTheBatch()

@@ -136,6 +136,35 @@ private Q_SLOTS:
             qPrintable(QStringLiteral("%1 %2 %3").arg(box.x()).arg(box.y()).arg(box.width())));
     }
 
+    // A stored correction that does not read as four numbers in range is said, never dropped
+    // in silence: printing uncorrected on pre-printed stock spoils it.
+    void garbageInTheSettingsIsNamed_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("sound") << QStringLiteral("1.5,-2,101,99.25") << true;
+        QTest::newRow("NaN") << QStringLiteral("nan,0,100,100") << false;
+        QTest::newRow("infinite") << QStringLiteral("0,inf,100,100") << false;
+        QTest::newRow("1e308") << QStringLiteral("1e308,0,100,100") << false;
+        QTest::newRow("text") << QStringLiteral("左,上,100,100") << false;
+        QTest::newRow("three numbers") << QStringLiteral("0,0,100") << false;
+        QTest::newRow("out of range") << QStringLiteral("0,0,120,100") << false;
+    }
+    void garbageInTheSettingsIsNamed()
+    {
+        QFETCH(QString, stored);
+        QFETCH(bool, valid);
+        TempProgramFolder folder;
+        QVERIFY(IniFile::write(AppPaths::configFile(), QStringLiteral("打印校准"), QStringLiteral("甲"), stored).ok());
+        const Result<PrintCalibration> loaded = PrintCalibration::loadChecked(QStringLiteral("甲"));
+        QCOMPARE(loaded.ok(), valid);
+        if (!valid) {
+            QCOMPARE(loaded.error(), QStringLiteral("打印校准数值无效，已按未校准打印"));
+            QCOMPARE(PrintCalibration::load(QStringLiteral("甲")), PrintCalibration());
+        }
+        QVERIFY(PrintCalibration::loadChecked(QStringLiteral("乙")).ok()); // none stored
+    }
+
     void iniKeepsTheOtherSectionByteForByte_data()
     {
         QTest::addColumn<QByteArray>("existing");

@@ -168,7 +168,7 @@ private Q_SLOTS:
             QStringLiteral("以下 3 张证书的照片缺失或无法读取：\n"
                            "第 9 行：印章图片“照片”：图片文件不存在或无法打开（照片/没有这张.png）\n"
                            "第 25 行：印章图片“照片”：不是可用的图片（只接受JPG、PNG、BMP、GIF、TIFF、WebP格式）（照片/说明.jpg）\n"
-                           "第 43 行：印章图片“照片”：图片文件不存在或无法打开（照片/文件夹.png）\n\n"
+                           "第 43 行：印章图片“照片”：不是普通文件（可能是管道、设备或文件夹），无法读取（照片/文件夹.png）\n\n"
                            "点“确定”照常输出，这 3 张证书不带照片；点“取消”不输出。"));
         QCOMPARE(prompter.shown[2], QStringLiteral("导出完成！"));
         QCOMPARE(QDir(folder).entryList(QDir::Files).size(), Rows);

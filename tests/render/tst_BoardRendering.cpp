@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QRegularExpression>
 #include <QTest>
+#include <sys/stat.h>
 
 using namespace RenderKit;
 
@@ -322,6 +323,26 @@ private Q_SLOTS:
         QCOMPARE(inPrint, stated);
     }
 
+    // A pipe or an endless device named as the background is never opened to be read: the
+    // board is drawn at once and names the file (the old reading waited on the pipe for ever).
+    void aBackgroundThatIsNoFileIsNamed()
+    {
+        TempProgramFolder folder;
+        const QString pipe = folder.path() + QStringLiteral("/背景.jpg");
+        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        const QString zero = folder.path() + QStringLiteral("/零.png");
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), zero));
+        for (const QString& file : { pipe, zero }) {
+            Certificate c;
+            c.page = page(50, 40);
+            c.page.background = file;
+            const PageLayout layout = CertificateLayout::build(c);
+            QCOMPARE(Omission::line(layout.omissions),
+                QStringLiteral("参考背景图：不是普通文件（可能是管道、设备或文件夹），无法读取（") + file + QStringLiteral("）"));
+            QVERIFY(!board(c, 96, {}, QColor(10, 200, 30)).isNull());
+        }
+    }
+
     void missingBackgroundDrawsNothing()
     {
         TempProgramFolder folder;
@@ -369,7 +390,7 @@ private Q_SLOTS:
         for (const Omission& o : layout.omissions)
             said << o.text();
         QCOMPARE(said,
-            QStringList({ QStringLiteral("参考背景图：图片文件不存在或无法打开"),
+            QStringList({ QStringLiteral("参考背景图：图片文件不存在或无法打开（/nowhere/背景.jpg）"),
                 QStringLiteral("印章图片“公章”：图片过大，超出可绘制的上限（JPG图片3亿像素，其他格式8000万像素），请缩小图片"),
                 QStringLiteral("印章图片“YZ2”：图片数据已损坏，无法解码"),
                 QStringLiteral("印章图片“YZ3”：不是可用的图片（只接受JPG、PNG、BMP、GIF、TIFF、WebP格式）"),
@@ -519,6 +540,37 @@ private Q_SLOTS:
         QCOMPARE(lines[5], QStringLiteral("【主体】转换后的主体字号：20"));
         QCOMPARE(lines[6], QStringLiteral("【主体】转换后的字体像素宽度：26.67"));
         QCOMPARE(lines[7], QStringLiteral("【其他】预置的其他文本字号：14"));
+    }
+
+    // A row whose data makes a text longer than any certificate holds is named with its item
+    // before the batch and left out, never laid out for minutes; the limit itself is laid.
+    void aTextTooLongIsNamedNotLaid()
+    {
+        Certificate c;
+        c.page = page(100, 80);
+        c.mainTexts << mainText(QStringLiteral("ZT1"), QStringLiteral("{备注}"));
+        c.mainTexts[0].name = QStringLiteral("备注");
+        c.positionedTexts << positioned(QStringLiteral("DW1"), QStringLiteral("编号{编号}"), 10, 60, 80);
+        const QString huge(1'000'000, QChar(u'字'));
+        const QString limit(10'000, QLatin1Char('i'));
+        const auto contents = [&](int row) {
+            return ContentResolver([row, &huge, &limit](const QString& content) -> QString {
+                if (content == QStringLiteral("{备注}"))
+                    return row == 1 ? huge : limit;
+                return row == 2 ? QStringLiteral("编号") + limit : QStringLiteral("编号1");
+            });
+        };
+        const QList<BatchRow> rows { BatchRow { 0, 2 }, BatchRow { 1, 3 }, BatchRow { 2, 4 } };
+        const QList<IncompleteRow> incomplete = OutputCheck::incomplete(c, rows, contents, true);
+        QCOMPARE(incomplete.size(), 2);
+        QCOMPARE(OutputCheck::rowLines(incomplete),
+            QStringLiteral("第 3 行：主体文本“备注”：文字过长（合入表格数据后超过 10000 个字），无法排版\n"
+                           "第 4 行：定位文本“DW1”：文字过长（合入表格数据后超过 10000 个字），无法排版"));
+        QVERIFY(incomplete[0].leftOut());
+        const PageLayout laid = CertificateLayout::build(c, contents(1));
+        QVERIFY(laid.mainText.isEmpty());
+        QCOMPARE(laid.positionedTexts.size(), 1);
+        QVERIFY(!CertificateLayout::build(c, contents(0)).mainText.isEmpty());
     }
 
     void emptyTemplateLogsTheBoardOnly()

@@ -5,8 +5,10 @@
 #include "output/OutputCheck.h"
 #include "layout/RowPhoto.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
@@ -55,6 +57,26 @@ ContentResolver row(const QString& value, const QString& folder)
             return content == QStringLiteral("{照片}") ? value : content;
         },
         folder);
+}
+
+// A photo of real detail (random noise, so that every encoder writes data all the way), written
+// by Qt's encoder for format and then cut: its header stays sound, its data ends at `keep`
+// (a fraction of the file, or the bytes just past the first start-of-scan marker when negative).
+QByteArray cutPhoto(const char* format, double keep)
+{
+    QImage image(160, 200, QImage::Format_RGB32);
+    QRandomGenerator noise(7);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, noise.generate() | 0xff000000u);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, format))
+        return QByteArray();
+    const QByteArray whole = buffer.data();
+    if (keep < 0)
+        return whole.left(whole.indexOf("\xff\xda") + 16);
+    return whole.left(qsizetype(whole.size() * keep));
 }
 
 QColor at(const QImage& board, double xMm, double yMm)
@@ -182,10 +204,10 @@ private Q_SLOTS:
             << QStringLiteral("说明.jpg")
             << QStringLiteral("印章图片“照片”：不是可用的图片（只接受JPG、PNG、BMP、GIF、TIFF、WebP格式）（说明.jpg）");
         QTest::newRow("a folder") << QStringLiteral("照片")
-                                  << QStringLiteral("印章图片“照片”：图片文件不存在或无法打开（照片）");
-        // Opening a pipe would wait for ever: it is refused unopened.
+                                  << QStringLiteral("印章图片“照片”：不是普通文件（可能是管道、设备或文件夹），无法读取（照片）");
+        // Reading a pipe would wait for ever: it is refused unread.
         QTest::newRow("a pipe") << QStringLiteral("管道.png")
-                                << QStringLiteral("印章图片“照片”：图片文件不存在或无法打开（管道.png）");
+                                << QStringLiteral("印章图片“照片”：不是普通文件（可能是管道、设备或文件夹），无法读取（管道.png）");
         QTest::newRow("empty cell") << QString() << QStringLiteral("印章图片“照片”：表格中这一行没有填写照片文件");
         QTest::newRow("no such column") << QStringLiteral("{照片}")
                                         << QStringLiteral("印章图片“照片”：表格中没有对应的列（{照片}）");
@@ -221,6 +243,60 @@ private Q_SLOTS:
         QCOMPARE(OutputCheck::batchQuestion(incomplete, 2),
             QStringLiteral("以下 1 张证书的照片缺失或无法读取：\n第 3 行：") + said
                 + QStringLiteral("\n\n点“确定”照常输出，这 1 张证书不带照片；点“取消”不输出。"));
+    }
+
+    // A photo whose header is sound but whose data is cut is named as damaged before the batch,
+    // like a missing one, and its certificate is then made without it: never with a grey or
+    // half-drawn photo. The same data as a seal or a background is refused as damaged too.
+    void aCutPhotoIsNamedAndNeverDrawnHalf_data()
+    {
+        QTest::addColumn<QByteArray>("format");
+        QTest::addColumn<double>("keep");
+        QTest::newRow("PNG cut in half") << QByteArray("png") << 0.5;
+        QTest::newRow("JPEG cut in half") << QByteArray("jpeg") << 0.5;
+        QTest::newRow("JPEG cut after its header") << QByteArray("jpeg") << -1.0;
+        QTest::newRow("BMP cut in half") << QByteArray("bmp") << 0.5;
+    }
+    void aCutPhotoIsNamedAndNeverDrawnHalf()
+    {
+        QFETCH(QByteArray, format);
+        QFETCH(double, keep);
+        const QByteArray cut = cutPhoto(format.constData(), keep);
+        QVERIFY(!cut.isEmpty());
+        const QString name = QStringLiteral("照片/残缺.") + QString::fromLatin1(format);
+        QDir().mkpath(m_dir.filePath(QStringLiteral("照片")));
+        QFile out(m_dir.filePath(name));
+        QVERIFY(out.open(QIODevice::WriteOnly) && out.write(cut) == cut.size());
+        out.close();
+        QVERIFY(writePhoto(m_dir.filePath(QStringLiteral("照片/完好.") + QString::fromLatin1(format)), QSize(30, 40),
+            Qt::red, format.constData()));
+
+        const Certificate c = linkedCertificate(20, 30, 30, 40);
+        const QList<BatchRow> rows { BatchRow { 0, 2 }, BatchRow { 1, 3 } };
+        const auto contents = [&](int r) {
+            return row(r == 0 ? QStringLiteral("照片/完好.") + QString::fromLatin1(format) : name, m_dir.path());
+        };
+        const QList<IncompleteRow> incomplete = OutputCheck::incomplete(c, rows, contents, true);
+        QCOMPARE(incomplete.size(), 1);
+        QCOMPARE(incomplete[0].row.sheetRow, 3);
+        QCOMPARE(Omission::line(incomplete[0].omissions),
+            QStringLiteral("印章图片“照片”：图片数据已损坏，无法解码（") + name + QStringLiteral("）"));
+        QVERIFY(!incomplete[0].leftOut()); // made without the photo when the user agrees
+
+        // Made without it: the box shows neither the photo nor a grey stand-in.
+        const PageLayout made = CertificateLayout::build(c, contents(1));
+        QVERIFY(made.pictures.isEmpty());
+        QCOMPARE(made.omissions.size(), 1);
+
+        // As a seal's stored bytes and as a background file.
+        QCOMPARE(Picture::fromBytes(cut).fault(), PictureFault::Damaged);
+        QCOMPARE(Picture::fromFile(m_dir.filePath(name)).fault(), PictureFault::Damaged);
+        Certificate sealed;
+        sealed.page = page(100, 120);
+        sealed.pictures << picture(QStringLiteral("YZ02"), cut, 10, 10, 20, 20);
+        sealed.pictures[0].name = QStringLiteral("公章");
+        QCOMPARE(Omission::line(CertificateLayout::omissions(sealed)),
+            QStringLiteral("印章图片“公章”：图片数据已损坏，无法解码"));
     }
 
     // Rows that lose more than their photo are still left out, in the same one question.

@@ -38,6 +38,12 @@ private Q_SLOTS:
         tabs.replace(QStringLiteral("\"a,b\""), QStringLiteral("a,b")).replace(QLatin1Char(','), QLatin1Char('\t'));
         tabs.replace(QStringLiteral("a\tb"), QStringLiteral("a,b"));
         QTest::newRow("tabs in .txt") << "sheet.txt" << tabs.toUtf8();
+        // What a spreadsheet program saves as "Unicode 文本": UTF-16LE with its mark, tabs between cells.
+        QStringEncoder le(QStringConverter::Utf16LE);
+        QStringEncoder be(QStringConverter::Utf16BE);
+        QTest::newRow("Unicode text, UTF-16LE with BOM") << "sheet.txt" << QByteArray("\xFF\xFE") + QByteArray(le.encode(tabs));
+        QTest::newRow("UTF-16BE with BOM") << "sheet.csv" << QByteArray("\xFE\xFF") + QByteArray(be.encode(kSheet));
+        QTest::newRow("UTF-16LE without BOM") << "sheet.txt" << QByteArray(le.encode(tabs));
         QTest::newRow("LF line ends") << "sheet.CSV" << QString(kSheet).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).toUtf8();
     }
     void encodingsImportTheSameSheet()
@@ -61,6 +67,49 @@ private Q_SLOTS:
         QCOMPARE(sheet->value(1, 0), QStringLiteral(" 李四 "));
         QCOMPARE(sheet->value(1, 1), QStringLiteral("a,b"));
         QCOMPARE(sheet->value(1, 3), QStringLiteral("x"));
+    }
+
+    // One cell of many megabytes (quoted or not) is refused as the workbook readers refuse one,
+    // before the import holds it.
+    void aHugeCellIsRefused_data()
+    {
+        QTest::addColumn<bool>("quoted");
+        QTest::newRow("plain") << false;
+        QTest::newRow("quoted") << true;
+    }
+    void aHugeCellIsRefused()
+    {
+        QFETCH(bool, quoted);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("大.csv"));
+        const QByteArray cell = QByteArray(8 << 20, 'x');
+        QVERIFY(write(file, "姓名,备注\n张三," + (quoted ? '"' + cell + '"' : cell) + "\n"));
+        const Result<DataSheet> sheet = DataSheet::import(file, 1);
+        QVERIFY(!sheet.ok());
+        QCOMPARE(sheet.error(), QStringLiteral("表格中有单元格的内容异常庞大（超过 1 MB），已停止导入。"));
+    }
+
+    // A file no encoding reads cleanly is refused with its reason, never imported as garbled
+    // names: UTF-8 with one stray byte after many characters is not GBK, however GBK reads it.
+    void garbledTextIsRefused_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("UTF-8 with a stray byte at its end") << kSheet.toUtf8() + QByteArray("\xB0");
+        // Few names, which GB18030 happens to read without a fault (as garbage).
+        QTest::newRow("a short list with a stray byte")
+            << QStringLiteral("姓名,编号\n张三,1\n李四,2\n王五,3\n").toUtf8() + QByteArray("\xB0");
+        QTest::newRow("UTF-8 with a stray byte inside") << kSheet.toUtf8().insert(100, "\xFF");
+        QTest::newRow("neither UTF-8 nor GBK") << QByteArray("\xFF\xFF\xFF,\x80\x80\n");
+    }
+    void garbledTextIsRefused()
+    {
+        QFETCH(QByteArray, bytes);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("乱码.csv"));
+        QVERIFY(write(file, bytes));
+        const Result<DataSheet> sheet = DataSheet::import(file, 1);
+        QVERIFY(!sheet.ok());
+        QVERIFY2(sheet.error().startsWith(QStringLiteral("文件编码无法识别")), qPrintable(sheet.error()));
     }
 
     // A large UTF-8 file is read in pieces; a character across the end of a piece is still

@@ -6,6 +6,10 @@
 #include "sheet/ui/PlaceholderMenu.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QStringEncoder>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -64,6 +68,39 @@ private Q_SLOTS:
         QCOMPARE(panel.sheet().source(), DataSheet::Source::None);
         QCOMPARE(panel.resolveCurrent(QStringLiteral("{姓名}")), QStringLiteral("{姓名}"));
         QCOMPARE(changed.count(), 1);
+    }
+
+    // A text sheet's state line says what the file was read as: "Unicode 文本" (UTF-16LE with its
+    // mark, tabs between cells) as written by a spreadsheet program, and GBK.
+    void theStateLineNamesATextSheetsEncoding_data()
+    {
+        QTest::addColumn<QString>("encoding");
+        QTest::addColumn<QByteArray>("mark");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("Unicode text") << QStringLiteral("UTF-16LE") << QByteArray("\xFF\xFE")
+                                      << QStringLiteral("名单.txt（Unicode UTF-16LE编码）　第 1 / 2 条");
+        QTest::newRow("GBK") << QStringLiteral("GB18030") << QByteArray() << QStringLiteral("名单.txt（GBK编码）　第 1 / 2 条");
+    }
+    void theStateLineNamesATextSheetsEncoding()
+    {
+        QFETCH(QString, encoding);
+        QFETCH(QByteArray, mark);
+        QFETCH(QString, shown);
+        ScriptedPrompter prompter;
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("名单.txt"));
+        QFile out(file);
+        QStringEncoder encoder(encoding.toLatin1().constData());
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(mark + QByteArray(encoder.encode(QStringLiteral("姓名\t编号\r\n张三\t1\r\n李四\t2\r\n"))));
+        out.close();
+        Frame frame;
+        auto* state = new QLabel(&frame.window);
+        state->setObjectName(QStringLiteral("标签_数据源状态"));
+        DataSourcePanel panel(&frame.window);
+        QVERIFY(panel.importWorkbook(file, 1));
+        QCOMPARE(panel.resolveCurrent(QStringLiteral("{姓名}：{编号}")), QStringLiteral("张三：1"));
+        QCOMPARE(state->text(), shown);
     }
 
     void navigationMessagesAtTheEnds()

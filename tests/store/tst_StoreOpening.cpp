@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QProcess>
 #include <QTest>
+#include <sys/stat.h>
 
 namespace {
 
@@ -150,6 +151,31 @@ private Q_SLOTS:
         QVERIFY(store.openDefault().ok());
         QCOMPARE(store.listTemplates()->size(), 1);
         QCOMPARE(QDir(folder.file(QStringLiteral("data"))).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    }
+
+    // The database tool gives the new database the rights the user's umask gives a new file:
+    // under 077 nobody else can read it.
+    void theToolFollowsTheUmask_data()
+    {
+        QTest::addColumn<QString>("umask");
+        QTest::addColumn<int>("mode");
+        QTest::newRow("077") << QStringLiteral("077") << 0600;
+        QTest::newRow("022") << QStringLiteral("022") << 0644;
+    }
+    void theToolFollowsTheUmask()
+    {
+        QFETCH(QString, umask);
+        QFETCH(int, mode);
+        TempProgramFolder folder;
+        QProcess tool;
+        tool.start(QStringLiteral("/bin/sh"),
+            { QStringLiteral("-c"), QStringLiteral("umask %1 && exec \"$0\" \"$1\"").arg(umask), mkdbTool(),
+                AppPaths::database() });
+        QVERIFY(tool.waitForFinished(60000));
+        QCOMPARE(tool.exitCode(), 0);
+        struct stat info {};
+        QCOMPARE(::stat(QFile::encodeName(AppPaths::database()).constData(), &info), 0);
+        QCOMPARE(int(info.st_mode & 0777), mode);
     }
 };
 

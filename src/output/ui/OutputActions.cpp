@@ -162,15 +162,19 @@ bool OutputActions::chooseRows(QList<BatchRow>* rows, std::function<QString(int)
     const QList<BatchRow> all = *rows;
     RowsQuestion ask;
     ask.text = std::move(question);
-    ask.count = [&all](const QString& typed) -> Result<int> {
-        const Result<QList<BatchRow>> chosen = RowSelection::choose(typed, all);
+    // No list at all ("全部数据行") is every row; a list typed is never read as every row.
+    const auto choose = [&all](const QString& typed) {
+        return typed.isEmpty() ? Result<QList<BatchRow>>(all) : RowSelection::choose(typed, all);
+    };
+    ask.count = [&choose](const QString& typed) -> Result<int> {
+        const Result<QList<BatchRow>> chosen = choose(typed);
         return chosen ? Result<int>(int(chosen->size())) : Result<int>(chosen.status());
     };
     ask.yesNo = yesNo;
     const std::optional<QString> typed = Prompter::instance().askRows(m_window, ask);
     if (!typed)
         return false;
-    const Result<QList<BatchRow>> chosen = RowSelection::choose(*typed, all);
+    const Result<QList<BatchRow>> chosen = choose(*typed);
     if (!chosen || chosen->isEmpty())
         return false;
     *rows = *chosen;
@@ -179,7 +183,13 @@ bool OutputActions::chooseRows(QList<BatchRow>* rows, std::function<QString(int)
 
 PaintCertificate OutputActions::calibrated(const PaintCertificate& paint)
 {
-    return PrintCalibration::load(PrintCalibration::nameOf(printer())).applyTo(paint);
+    const Result<PrintCalibration> stored = PrintCalibration::loadChecked(PrintCalibration::nameOf(printer()));
+    if (!stored) {
+        // Said before the job: the certificates come out where the printer puts them.
+        say(stored.error());
+        return paint;
+    }
+    return stored->applyTo(paint);
 }
 
 std::optional<PaintCertificate> OutputActions::painter(bool background)

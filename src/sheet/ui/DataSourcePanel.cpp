@@ -47,6 +47,15 @@ void DataSourcePanel::showSource()
     }
 }
 
+QString DataSourcePanel::encodingName(const QString& encoding)
+{
+    if (encoding == QLatin1String("GB18030"))
+        return QStringLiteral("GBK");
+    if (encoding.startsWith(QLatin1String("UTF-16")))
+        return QStringLiteral("Unicode ") + encoding;
+    return encoding;
+}
+
 void DataSourcePanel::showState()
 {
     if (!m_state)
@@ -56,8 +65,11 @@ void DataSourcePanel::showState()
         m_state->setToolTip(QString());
         return;
     }
-    m_state->setText(QStringLiteral("%1　第 %2 / %3 条")
-                         .arg(QFileInfo(m_sheet.file()).fileName())
+    // A text sheet says what it was read as: a wrong guess would show in every name.
+    const QString read = m_sheet.textEncoding().isEmpty() ? QString()
+                                                          : QStringLiteral("（%1编码）").arg(encodingName(m_sheet.textEncoding()));
+    m_state->setText(QStringLiteral("%1%2　第 %3 / %4 条")
+                         .arg(QFileInfo(m_sheet.file()).fileName(), read)
                          .arg(m_sheet.currentRow() + 1)
                          .arg(m_sheet.rowCount()));
     m_state->setToolTip(m_sheet.file());

@@ -18,6 +18,9 @@ class QWidget;
 class DataSourcePanel : public QObject {
     Q_OBJECT
 public:
+    // How the state line names a text sheet's encoding: "UTF-8", "GBK", "Unicode UTF-16LE".
+    static QString encodingName(const QString& encoding);
+
     explicit DataSourcePanel(QWidget* container);
 
     const DataSheet& sheet() const { return m_sheet; }
