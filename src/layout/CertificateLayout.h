@@ -2,6 +2,7 @@
 
 #include "layout/Certificate.h"
 #include "layout/PageLayout.h"
+#include "layout/TextFit.h"
 #include "layout/TextLayoutEngine.h"
 
 // Lays out one certificate: template, visible items and resolved contents become the page
@@ -16,11 +17,17 @@ public:
     static PageLayout build(
         const Certificate& certificate, const ContentResolver& resolve = {}, QrPictures qr = QrPictures::ScratchFile);
 
-    // What build() would leave out for these contents, found without laying out the texts (which
-    // cannot fail) and without writing a file: fast enough to check every row before a batch.
+    // What build() would leave out or let overflow for these contents, found without writing a
+    // file and laying out only the texts that may overflow (those with a fit set): fast enough
+    // to check every row before a batch.
     static QList<Omission> omissions(const Certificate& certificate, const ContentResolver& resolve = {});
-    // A positioned text item's block, with its content already resolved.
+    // A positioned text item's block, with its content already resolved, fitted as the item says.
     static TextBlock positionedBlock(const PositionedTextItem& item, const QString& content);
+    static FittedText positionedFitted(const PositionedTextItem& item, const QString& content);
+    // The main text block of the visible main text items, each fitted as it says.
+    static FittedText mainFitted(const Certificate& certificate, const ContentResolver& resolve);
+    static TextFit fitOf(const PositionedTextItem& item);
+    static TextFit fitOf(const MainTextItem& item);
     // Where a QR symbol's modules lie inside its square of 显示尺寸 at (横坐标, 纵坐标).
     static QRectF modulesArea(const QrItem& item, const QrSymbol& symbol);
 
@@ -35,4 +42,6 @@ private:
     static void placePictures(PageLayout& layout, const QList<PictureItem>& items, const ContentResolver& resolve);
     static void placeQrCodes(
         PageLayout& layout, const QList<QrItem>& items, const ContentResolver& resolve, QrPictures qr);
+    // The texts, with the overflows named; only those that may overflow when only omissions count.
+    static void placeTexts(PageLayout& layout, const Certificate& certificate, const ContentResolver& resolve, Pass pass);
 };

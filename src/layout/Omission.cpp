@@ -20,6 +20,8 @@ OmitReason OmitReasons::forPicture(PictureFault fault)
 
 QString Omission::text() const
 {
+    if (overflow)
+        return item + reason.text.toString() + QLatin1Char(' ') + detail;
     const QString said = item + QStringLiteral("：") + reason.text.toString();
     return detail.isEmpty() ? said : said + QStringLiteral("（") + detail + QStringLiteral("）");
 }

@@ -1,6 +1,7 @@
 #include "output/StoreOutputSource.h"
 
 #include "layout/Certificate.h"
+#include "layout/CertificateLayout.h"
 #include "paint/CertificateRows.h"
 #include "layout/SheetContents.h"
 #include "sheet/DataSheet.h"
@@ -79,4 +80,19 @@ Result<QList<IncompleteRow>> StoreOutputSource::incomplete(const QList<BatchRow>
 QColor StoreOutputSource::boardBackground()
 {
     return m_background ? m_background() : QColor(Qt::white);
+}
+
+Result<ProofSheet::LayRow> StoreOutputSource::layRows()
+{
+    const QString id = m_templateId ? m_templateId() : QString();
+    if (id.isEmpty())
+        return Result<ProofSheet::LayRow>::failure(noTemplateMessage());
+    Result<Certificate> loaded = Certificate::load(m_store, id);
+    if (!loaded)
+        return Result<ProofSheet::LayRow>::failure(QStringLiteral("读取模板数据失败！"));
+    auto certificate = std::make_shared<const Certificate>(std::move(loaded).value());
+    return ProofSheet::LayRow([certificate, contents = rowContents()](int row) {
+        return Result<PageLayout>(
+            CertificateLayout::build(*certificate, contents(row), CertificateLayout::QrPictures::GridOnly));
+    });
 }

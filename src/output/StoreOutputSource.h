@@ -25,6 +25,7 @@ public:
     Result<PaintCertificate> painter(bool background) override;
     Result<QList<IncompleteRow>> incomplete(const QList<BatchRow>& rows, bool background) override;
     QColor boardBackground() override;
+    Result<ProofSheet::LayRow> layRows() override;
 
     // Shown when an operation starts with no template selected.
     static QString noTemplateMessage();

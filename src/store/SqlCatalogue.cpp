@@ -151,6 +151,11 @@ QString SqlCatalogue::columnProbe(const QString& tableName)
     return QStringLiteral("select * from %1 limit 0").arg(quoted(tableName));
 }
 
+QString SqlCatalogue::addColumn(const QString& tableName, const ColumnDef& column)
+{
+    return QStringLiteral("alter table %1 add column %2 %3").arg(quoted(tableName), quoted(column.name), column.type);
+}
+
 QString SqlCatalogue::keyProbe()
 {
     return QStringLiteral("select count(*) from sqlite_master");

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+struct ColumnDef;
 struct TableDef;
 
 // Every SQL text of the program. Values never enter a text: they are bound to its
@@ -45,6 +46,8 @@ public:
     // Schema: creating a table with its indexes, and listing a table's columns.
     static QStringList createTable(const TableDef& table);
     static QString columnProbe(const QString& tableName);
+    // A column a later version added, appended to a table of an older database.
+    static QString addColumn(const QString& tableName, const ColumnDef& column);
 
     // Connection housekeeping.
     static QString keyProbe();

@@ -39,6 +39,10 @@ public:
     // Checks that the connection's file holds the five tables with all their columns
     // (`ID` excepted, which nobody copies); names the first table or column missing.
     static Status verify(SqlConnection& connection);
+    // Gives the tables of a database made by an earlier version the value columns added since,
+    // each with the default that draws as that version did, in one transaction. Tables that
+    // are missing, and identifier columns, are left for verify() to name.
+    static Status addLaterColumns(SqlConnection& connection);
 
     // Creates a new encrypted database file with the five empty tables. Never replaces an
     // existing file: the file appears complete under its name, or not at all.

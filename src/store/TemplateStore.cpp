@@ -96,6 +96,8 @@ Status TemplateStore::open(const QString& file, const QString& password)
 {
     Status st = d->db.open(file, password, SqlConnection::Mode::ReadWrite);
     if (st)
+        st = StoreSchema::addLaterColumns(d->db);
+    if (st)
         st = StoreSchema::verify(d->db);
     if (!st)
         d->db.close();
