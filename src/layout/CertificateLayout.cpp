@@ -115,14 +115,12 @@ void overflowed(PageLayout& layout, const QString& id, const QString& item, cons
     layout.omittedAreas.append({ id, box.united(fitted.block.bounds()) });
 }
 
-QRectF boxOf(const TextBlock& block, double measure)
+// The box a text was given: its measure along its lines from its position, as deep as the text.
+QRectF boxOf(const TextBlock& block, const QPointF& origin, double measure)
 {
-    QRectF area = block.bounds();
-    if (block.lines.isEmpty())
-        return area;
-    const QRectF first = block.lines.first().box;
-    return block.vertical ? QRectF(area.left(), first.top(), area.width(), measure)
-                          : QRectF(first.left(), area.top(), measure, area.height());
+    const QRectF area = block.bounds();
+    return block.vertical ? QRectF(area.left(), origin.y(), area.width(), measure)
+                          : QRectF(origin.x(), area.top(), measure, area.height());
 }
 } // namespace
 
@@ -136,7 +134,8 @@ void CertificateLayout::placeTexts(
     if (whole || mainChecked) {
         FittedText main = mainFitted(certificate, resolve);
         if (main.overflows())
-            overflowed(layout, t.id, QStringLiteral("主体内容"), main, boxOf(main.block, t.contentWidth));
+            overflowed(layout, t.id, QStringLiteral("主体内容"), main,
+                boxOf(main.block, QPointF(t.x, t.y), t.contentWidth));
         layout.mainText = std::move(main.block);
     }
     for (const PositionedTextItem& item : certificate.positionedTexts) {
@@ -146,7 +145,7 @@ void CertificateLayout::placeTexts(
         if (fitted.overflows()) {
             const double measure = fitOf(item).shrink && item.vertical && item.height > 0 ? item.height : item.width;
             overflowed(layout, item.id, Omission::label(QStringLiteral("定位文本"), item.name, item.id), fitted,
-                boxOf(fitted.block, measure));
+                boxOf(fitted.block, QPointF(item.x, item.y), measure));
         }
         layout.positionedTexts.append(std::move(fitted.block));
     }
