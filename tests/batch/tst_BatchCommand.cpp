@@ -316,6 +316,29 @@ private slots:
         }
     }
 
+    // A database of the version before the fitting columns opens, gains them, and draws its
+    // certificate to the same bytes as that version did.
+    void oldDatabaseDrawsAsBefore()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("旧 程序"));
+        for (const char* sub : { "data", "ini", "tmp" })
+            QVERIFY(QDir().mkpath(folder + QLatin1Char('/') + QString::fromUtf8(sub)));
+        const QString database = folder + QStringLiteral("/data/mb.mdb");
+        QVERIFY(QFile::copy(fixture("store-every-kind.mdb"), database));
+        QFile(database).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        const QString out = dir.filePath(QStringLiteral("图片"));
+        const Run r = run({ QStringLiteral("--program-folder"), folder, QStringLiteral("export"),
+                              QStringLiteral("--template"), QStringLiteral("MB000001"), QStringLiteral("--out"), out,
+                              QStringLiteral("--dpi"), QStringLiteral("150") },
+            false);
+        QCOMPARE(r.status, 0);
+        QFile made(out + QStringLiteral("/MB000001.jpg"));
+        QFile before(fixture("store-every-kind-before.jpg"));
+        QVERIFY(made.open(QIODevice::ReadOnly) && before.open(QIODevice::ReadOnly));
+        QVERIFY(made.readAll() == before.readAll());
+    }
+
     // 200 names, 7 of them too long for their box even at the smallest size: the run names exactly
     // those rows and stops, unless --allow-overflow makes them as they are.
     void overflowingNamesStopTheRun()
