@@ -185,3 +185,11 @@ QString OutputCheck::overflowQuestion(const QList<IncompleteRow>& incomplete, in
               .arg(over)
               .arg(total - count - over);
 }
+
+QString OutputCheck::overflowCurrentQuestion(const QList<IncompleteRow>& incomplete)
+{
+    QString text = photoLines(incomplete);
+    if (!text.isEmpty())
+        text += QStringLiteral("\n\n");
+    return text + overflowLines(incomplete) + QStringLiteral("\n\n点“确定”按现在的样子输出；点“取消”不输出。");
+}

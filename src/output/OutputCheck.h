@@ -63,4 +63,7 @@ public:
     // The whole question when some text overflows: what batchQuestion says of the other rows,
     // then the overflowing rows and the three answers.
     static QString overflowQuestion(const QList<IncompleteRow>& incomplete, int total);
+    // The question for the certificate the board shows, whose text overflows: output it as it
+    // is, or not (there is nothing to skip).
+    static QString overflowCurrentQuestion(const QList<IncompleteRow>& incomplete);
 };

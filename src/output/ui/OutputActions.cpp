@@ -200,6 +200,10 @@ bool OutputActions::keepComplete(QList<BatchRow>* rows, bool background)
         say(OutputCheck::nothingLeft(out, total));
         return false;
     }
+    if (total == 1 && rows->first().row < 0 && !OutputCheck::overflowing(*incomplete).isEmpty()) {
+        // The certificate the board shows: there is nothing to skip, only to go on or not.
+        return Prompter::instance().askOkCancel(m_window, OutputCheck::overflowCurrentQuestion(*incomplete));
+    }
     if (!OutputCheck::overflowing(*incomplete).isEmpty()) {
         // Texts that overflow are the user's to judge: as they are, skipped, or nothing at all.
         using Answer = OutputCheck::OverflowAnswer;
