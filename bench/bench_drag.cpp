@@ -7,7 +7,7 @@
 #include "base/AppPaths.h"
 #include "base/ScreenResolution.h"
 #include "layout/BuiltInPicture.h"
-#include "paint/ui/DesignBoard.h"
+#include "output/ui/DesignBoard.h"
 
 #include <QApplication>
 #include <QDir>

@@ -7,7 +7,7 @@
 #   3  paint/                       the one painter, glyph masks, the board's rendering, a row painted
 #   4  output/                      PDF files, JPEG export, print jobs, calibration, batch runs, checks
 #   5  widgets/                     the widget kit every window uses
-#   6  store/ui/ sheet/ui/ paint/ui/ output/ui/ editing/   the features' windows and panels
+#   6  store/ui/ sheet/ui/ output/ui/ editing/   the features' windows and panels
 #   7  app/                         the main window and start-up that compose them
 #
 # The command line (batch/), the workbook reader process (sheetreader/) and the build tools (tools/)
@@ -32,7 +32,7 @@ function(layer_of folder out)
     set(rank 4)
   elseif(folder STREQUAL "widgets")
     set(rank 5)
-  elseif(folder MATCHES "^(store|sheet|paint|output)/ui$" OR folder STREQUAL "editing")
+  elseif(folder MATCHES "^(store|sheet|output)/ui$" OR folder STREQUAL "editing")
     set(rank 6)
   elseif(folder STREQUAL "app")
     set(rank 7)

@@ -11,7 +11,7 @@
 #include "app/TopBar.h"
 #include "base/Log.h"
 #include "base/Version.h"
-#include "paint/ui/DesignBoard.h"
+#include "output/ui/DesignBoard.h"
 #include "widgets/Artwork.h"
 #include "widgets/ColourPicker.h"
 #include "widgets/WindowPlacement.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "paint/ui/DesignBoard.h"
+#include "output/ui/DesignBoard.h"
 #include "store/ItemRecord.h"
 
 #include <QObject>

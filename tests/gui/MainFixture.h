@@ -3,7 +3,7 @@
 #include "StoreInProgramFolder.h"
 #include "app/MainControllers.h"
 #include "app/MainWindow.h"
-#include "paint/ui/DesignBoard.h"
+#include "output/ui/DesignBoard.h"
 
 #include <QAbstractButton>
 #include <QListWidget>

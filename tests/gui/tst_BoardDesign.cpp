@@ -11,7 +11,7 @@
 #include "editing/UndoStacks.h"
 #include "output/PrintJob.h"
 #include "output/StoreOutputSource.h"
-#include "paint/ui/DesignBoard.h"
+#include "output/ui/DesignBoard.h"
 #include "sheet/DataSheet.h"
 #include "store/StoreSchema.h"
 #include "store/TemplateStore.h"

@@ -4,7 +4,7 @@
 #include "app/MainWindow.h"
 #include "editing/TemplateEditing.h"
 #include "output/PrintCalibration.h"
-#include "paint/ui/DesignBoard.h"
+#include "output/ui/DesignBoard.h"
 #include "sheet/ui/DataSourcePanel.h"
 #include "store/StoreSchema.h"
 #include "store/TemplateStore.h"

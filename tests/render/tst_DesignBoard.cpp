@@ -4,9 +4,9 @@
 #include "base/IniFile.h"
 #include "base/ScreenResolution.h"
 #include "layout/BuiltInPicture.h"
-#include "paint/ui/BoardRuler.h"
-#include "paint/ui/DesignBoard.h"
-#include "paint/ui/PreviewArea.h"
+#include "output/ui/BoardRuler.h"
+#include "output/ui/DesignBoard.h"
+#include "output/ui/PreviewArea.h"
 #include "store/StoreSchema.h"
 #include "store/TemplateStore.h"
 

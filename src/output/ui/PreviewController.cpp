@@ -1,9 +1,9 @@
-#include "paint/ui/PreviewController.h"
+#include "output/ui/PreviewController.h"
 
 #include "widgets/PreviewWaitWindow.h"
 #include "widgets/Prompter.h"
 #include "output/StoreOutputSource.h"
-#include "paint/ui/DesignBoard.h"
+#include "output/ui/DesignBoard.h"
 
 #include <QAbstractButton>
 #include <QWidget>

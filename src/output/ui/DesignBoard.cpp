@@ -1,4 +1,4 @@
-#include "paint/ui/DesignBoard.h"
+#include "output/ui/DesignBoard.h"
 
 #include "base/IniFile.h"
 #include "base/ScreenResolution.h"

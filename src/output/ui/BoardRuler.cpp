@@ -1,4 +1,4 @@
-#include "paint/ui/BoardRuler.h"
+#include "output/ui/BoardRuler.h"
 
 #include <QPainter>
 #include <cmath>

@@ -1,7 +1,7 @@
-#include "paint/ui/PreviewArea.h"
+#include "output/ui/PreviewArea.h"
 
-#include "paint/ui/BoardRuler.h"
-#include "paint/ui/DesignBoard.h"
+#include "output/ui/BoardRuler.h"
+#include "output/ui/DesignBoard.h"
 
 #include <QApplication>
 #include <QGridLayout>
