@@ -19,13 +19,13 @@ FitRows FitRows::make(FormBuilder& f, const QString& prefix, int top, int width)
     f.label(QStringLiteral("超出宽度时"), 4, top, 64);
     rows.mode = f.comboBox(mode.constData(), { TextFit::wrapText(), TextFit::shrinkText() }, 70, top, 84);
     rows.mode->setToolTip(QStringLiteral("内容比宽度长时：换行，或缩小字号排成一行"));
-    const int half = width / 2;
+    const int box = std::min(44, (width - 140) / 2);
     f.label(QStringLiteral("最小字号"), 4, top + 24, 52);
-    rows.minimum = f.decimalEdit(minimum.constData(), 58, top + 24, half - 80);
+    rows.minimum = f.decimalEdit(minimum.constData(), 58, top + 24, box);
     rows.minimum->setToolTip(QStringLiteral("缩小字号时最小缩到多少磅；不填为原字号的一半"));
-    f.label(QStringLiteral("磅"), half - 20, top + 24, 16);
-    f.label(QStringLiteral("最多行数"), half, top + 24, 52);
-    rows.maxLines = f.integerEdit(lines.constData(), half + 54, top + 24, width - half - 60);
+    f.label(QStringLiteral("磅"), 60 + box, top + 24, 16);
+    f.label(QStringLiteral("最多行数"), 78 + box, top + 24, 52);
+    rows.maxLines = f.integerEdit(lines.constData(), 132 + box, top + 24, box);
     rows.maxLines->setToolTip(QStringLiteral("换行时最多排几行；不填为不限"));
     // Each number belongs to one choice: the other is shown but cannot be typed in.
     QLineEdit* minimumBox = rows.minimum;
