@@ -169,6 +169,7 @@ PaintCertificate ProofSheet::painter(QList<BatchRow> rows, Grid grid, LayRow lay
             painter.restore();
 
             PageLayout captions;
+            captions.page = QSizeF(PaperWidth, PaperHeight);
             const QRectF box = grid.caption(k);
             const QString said = marks(laid->omissions, background);
             captions.positionedTexts << captionLine(caption(row), Black, box.topLeft(), box.width());
