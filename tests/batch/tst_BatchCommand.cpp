@@ -142,11 +142,11 @@ private slots:
         QVERIFY(store.addItem(box).ok());
         // The name shrinks to fit 30 mm, down to 12 pt: ten ideographs are 42.3 mm even then.
         TemplateRecord fitted = t;
-        fitted.id = QStringLiteral("MB06");
+        fitted.id = QStringLiteral("MB07");
         fitted.name = QStringLiteral("长名");
         QVERIFY(store.addTemplate(fitted).ok());
         PositionedTextItem name;
-        name.id = QStringLiteral("QT61");
+        name.id = QStringLiteral("QT71");
         name.templateId = fitted.id;
         name.name = QStringLiteral("姓名");
         name.content = QStringLiteral("{姓名}");
@@ -168,7 +168,7 @@ private slots:
     {
         const Run templates = run({ QStringLiteral("templates") });
         QCOMPARE(templates.status, 0);
-        QCOMPARE(templates.out, QStringLiteral("MB01\t毕业证书\nMB02\t甲\\t乙\\\\丙\\n丁\nMB05\t小码\nMB03\t有背景\nMB06\t长名\n"));
+        QCOMPARE(templates.out, QStringLiteral("MB01\t毕业证书\nMB02\t甲\\t乙\\\\丙\\n丁\nMB05\t小码\nMB03\t有背景\nMB07\t长名\n"));
 
         const Run sheet = run({ QStringLiteral("sheet"), fixture("output_three_rows.xlsx"),
             QStringLiteral("--header-row"), QStringLiteral("1") });
@@ -355,7 +355,7 @@ private slots:
         f.write(text.toUtf8());
         f.close();
         const QString pdf = scratch(QStringLiteral("长名/证书.pdf"));
-        const QStringList args { QStringLiteral("pdf"), QStringLiteral("--template"), QStringLiteral("MB06"),
+        const QStringList args { QStringLiteral("pdf"), QStringLiteral("--template"), QStringLiteral("MB07"),
             QStringLiteral("--out"), pdf, QStringLiteral("--sheet"), csv, QStringLiteral("--header-row"),
             QStringLiteral("1") };
         const Run refused = run(args);
