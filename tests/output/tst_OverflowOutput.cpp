@@ -63,7 +63,7 @@ class TestOverflowOutput : public QObject {
             return false;
         const QStringList names { QStringLiteral("张三"), QStringLiteral("欧阳娜娜慕容"),
             QStringLiteral("欧阳娜娜慕容云海司马"), QStringLiteral("李四"), QStringLiteral("王五"),
-            QStringLiteral("司马相如慕容复东方不败"), QStringLiteral("赵六"), QStringLiteral("孙七") };
+            QStringLiteral("东方不败令狐冲任盈盈"), QStringLiteral("赵六"), QStringLiteral("孙七") };
         QFile list(fx.scratch.filePath(QStringLiteral("名单.csv")));
         if (!list.open(QIODevice::WriteOnly) || list.write((QStringLiteral("姓名\n") + names.join('\n')).toUtf8()) <= 0)
             return false;
