@@ -14,7 +14,8 @@ void build(QMainWindow* window)
             { QStringLiteral("模板数据备份"), QStringLiteral("模板数据恢复"), QStringLiteral("系统初始化"),
                 QStringLiteral("打印校准"), QStringLiteral("拼版设置"), QStringLiteral("退出程序") } },
         { QStringLiteral("导出图片"),
-            { QStringLiteral("当前图片导出"), QStringLiteral("批量图片导出"), QStringLiteral("导出PDF") } },
+            { QStringLiteral("当前图片导出"), QStringLiteral("批量图片导出"), QStringLiteral("导出PDF"),
+                QStringLiteral("打印校对单") } },
         { QStringLiteral("程序帮助"), { QStringLiteral("关于程序"), QStringLiteral("操作说明") } },
     };
     QMenuBar* bar = window->menuBar();

@@ -9,7 +9,7 @@
 // without the program folder is judged here, so that a wrong call is refused before anything
 // is read or written. The commands and their options are listed in BatchOptions.
 struct BatchArguments {
-    enum class Command { Templates, Sheet, Export, Pdf, Print, Help, Version };
+    enum class Command { Templates, Sheet, Export, Pdf, Print, Proof, Help, Version };
 
     Command command = Command::Help;
     std::optional<Command> helpOn; // with Help: the command whose options are asked for
@@ -24,6 +24,7 @@ struct BatchArguments {
     bool background = false;
     bool perRow = false;
     bool allowIncomplete = false; // rows that would lose an item are left out, not the whole run
+    bool allowOverflow = false; // rows whose text overflows its box are made as they are
     QString printer; // print: empty is the default printer; pdf: the printer whose calibration applies
     QString rows; // --rows LIST, sheet row numbers; empty: no --rows, every data row (an empty LIST is refused)
     bool noCalibration = false;

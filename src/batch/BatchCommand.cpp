@@ -12,6 +12,7 @@
 #include "output/RowSelection.h"
 #include "output/SheetOutput.h"
 #include "output/PrintJob.h"
+#include "output/ProofSheet.h"
 #include "layout/Units.h"
 
 #include <QDir>
@@ -129,6 +130,8 @@ int BatchCommand::run()
         return pdf();
     case C::Print:
         return print();
+    case C::Proof:
+        return proof();
     case C::Sheet:
     case C::Help:
     case C::Version:
@@ -261,22 +264,35 @@ bool BatchCommand::keepComplete(StoreOutputSource& output, QList<BatchRow>* rows
         fail(OutputCheck::nothingLeft(out, total));
         return false;
     }
-    const bool photos = out.size() < incomplete->size();
+    const QList<IncompleteRow> over = OutputCheck::overflowing(*incomplete);
+    const bool photos = !OutputCheck::withoutPhoto(*incomplete).isEmpty();
     QString named;
     if (!out.isEmpty())
         named = QStringLiteral("以下 %1 张证书有项目无法绘制：\n").arg(out.size()) + OutputCheck::rowLines(out);
     if (photos)
         named += (named.isEmpty() ? QString() : QStringLiteral("\n")) + OutputCheck::photoLines(*incomplete);
-    if (!m_args.allowIncomplete) {
-        const QString allowing = out.isEmpty() ? QStringLiteral("照常输出，缺少照片的证书不带照片。")
-            : photos ? QStringLiteral("跳过无法绘制的行输出其余证书，缺少照片的证书不带照片。")
-                     : QStringLiteral("跳过这些行输出其余证书。");
-        fail(named + QStringLiteral("\n没有输出任何文件；加 --allow-incomplete 可") + allowing);
+    if (!over.isEmpty())
+        named += (named.isEmpty() ? QString() : QStringLiteral("\n")) + OutputCheck::overflowLines(*incomplete);
+    const bool incompleteRefused = (!out.isEmpty() || photos) && !m_args.allowIncomplete;
+    const bool overflowRefused = !over.isEmpty() && !m_args.allowOverflow;
+    if (incompleteRefused || overflowRefused) {
+        QString allowing;
+        if (incompleteRefused)
+            allowing = QStringLiteral("加 --allow-incomplete 可")
+                + (out.isEmpty() ? QStringLiteral("照常输出，缺少照片的证书不带照片。")
+                        : photos ? QStringLiteral("跳过无法绘制的行输出其余证书，缺少照片的证书不带照片。")
+                                 : QStringLiteral("跳过这些行输出其余证书。"));
+        if (overflowRefused)
+            allowing += (allowing.isEmpty() ? QString() : QStringLiteral("；"))
+                + QStringLiteral("加 --allow-overflow 可照常输出文字超出的证书。");
+        fail(named + QStringLiteral("\n没有输出任何文件；") + allowing);
         return false;
     }
-    const QString done = out.isEmpty() ? QStringLiteral("这些证书不带照片输出。")
-        : photos ? QStringLiteral("无法绘制的行已跳过，缺少照片的证书不带照片输出。")
-                 : QStringLiteral("这些行已跳过。");
+    QString done = out.isEmpty() ? (photos ? QStringLiteral("这些证书不带照片输出。") : QString())
+        : photos                 ? QStringLiteral("无法绘制的行已跳过，缺少照片的证书不带照片输出。")
+                                 : QStringLiteral("这些行已跳过。");
+    if (!over.isEmpty())
+        done += QStringLiteral("文字超出的证书照常输出。");
     Console::err(QStringLiteral("mojian-batch: ") + named + QLatin1Char('\n') + done + QLatin1Char('\n'));
     *rows = OutputCheck::without(*rows, *incomplete);
     return true;
@@ -409,6 +425,39 @@ int BatchCommand::pdf()
     if (toOutput)
         return StandardStreams::copyToOutput(target) ? 0 : fail(kPdfWriteFailed);
     Console::out(QDir::toNativeSeparators(written.join(QLatin1Char('\n'))) + QLatin1Char('\n'));
+    return 0;
+}
+
+int BatchCommand::proof()
+{
+    std::unique_ptr<StoreOutputSource> output = prepare(kNoPrintData);
+    if (!output)
+        return 1;
+    // A proof shows every chosen row, those that overflow or lack an item marked: it is how
+    // they are found, so nothing is asked or left out first.
+    QList<BatchRow> rows = m_rows;
+    if (rows.isEmpty())
+        rows.append(BatchRow { -1, 0 });
+    const QString target = QFileInfo(m_args.out).absoluteFilePath();
+    if (QFileInfo(target).isDir() || !OutputFiles::writableFolder(QFileInfo(target).absolutePath()))
+        return fail(kPdfWriteFailed);
+    const Result<ProofSheet::LayRow> lay = output->layRows();
+    if (!lay)
+        return fail(kPaintFailed);
+    const OutputPage page = *output->page();
+    const ProofSheet::Grid grid = ProofSheet::gridFor(QSizeF(page.widthMm, page.heightMm));
+    const QList<BatchRow> pages = ProofSheet::pages(rows, grid);
+    const PaintCertificate paint = ProofSheet::painter(rows, grid, *lay, m_args.background);
+    ConsoleProgress progress(QStringLiteral("校对单页"));
+    BatchOutcome outcome;
+    outcome.total = int(pages.size());
+    const Status made = PdfFile::print(target, [&](QPrinter& printer) {
+        outcome = PrintJob::printDocument(printer, ProofSheet::paper(), paint, pages, &progress);
+        return outcome.complete() ? Status::success() : Status::failure(outcome.status.error());
+    });
+    if (!made || !outcome.complete())
+        return fail(kPdfWriteFailed + stoppedAfter(outcome.done, QStringLiteral("输出")));
+    Console::out(QDir::toNativeSeparators(target) + QLatin1Char('\n'));
     return 0;
 }
 

@@ -23,6 +23,7 @@ private:
     int exportPictures();
     int pdf();
     int print();
+    int proof();
 
     // The store, the template and the sheet of --template / --sheet; a message on failure.
     std::unique_ptr<StoreOutputSource> prepare(const QString& noData);

@@ -18,7 +18,7 @@ std::unique_ptr<ItemKindAdapter> ItemKinds::mainText()
     c.panelSave = QStringLiteral("超级按钮_保存主体内容属性");
     c.panelClose = QStringLiteral("超级按钮_关闭主体内容属性面板");
     c.panelSavedMessage = QStringLiteral("主体项目信息保存完毕！");
-    const AddDialogLayout dialog { QStringLiteral("添加主体项目"), QSize(228, 430),
+    const AddDialogLayout dialog { QStringLiteral("添加主体项目"), QSize(228, 478),
         QStringLiteral("外形框_主体项目属性编辑"), QStringLiteral("按钮_保存主体项目"), false };
     return std::make_unique<TypedItemKind<MainTextItem, MainTextForm>>(
         ItemKind::MainText, c, dialog, &TemplateStore::loadMainText);
@@ -38,7 +38,7 @@ std::unique_ptr<ItemKindAdapter> ItemKinds::positionedText()
     c.xBox = QStringLiteral("编辑框_其他文本横位");
     c.yBox = QStringLiteral("编辑框_其他文本竖位");
     c.widthBox = QStringLiteral("编辑框_其他文本宽度");
-    const AddDialogLayout dialog { QStringLiteral("添加定位文本项目"), QSize(278, 511),
+    const AddDialogLayout dialog { QStringLiteral("添加定位文本项目"), QSize(278, 559),
         QStringLiteral("外形框_其他文本属性编辑"), QStringLiteral("按钮_保存其他文本"), true };
     return std::make_unique<TypedItemKind<PositionedTextItem, PositionedTextForm>>(
         ItemKind::PositionedText, c, dialog, &TemplateStore::loadPositionedText);

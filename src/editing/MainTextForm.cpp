@@ -1,6 +1,7 @@
 #include "editing/MainTextForm.h"
 
 #include "widgets/ColourPicker.h"
+#include "editing/FitRows.h"
 #include "editing/FontCombo.h"
 #include "editing/FormBuilder.h"
 #include "editing/NumberInput.h"
@@ -13,7 +14,7 @@
 MainTextForm::MainTextForm(QWidget* parent)
     : ItemForm(parent)
 {
-    setFixedSize(200, 276);
+    setFixedSize(200, 324);
     FormBuilder f(this);
     m_text = f.textItemRows(
         "编辑框_主体项目编号", "编辑框_主体项目名称", "编辑框_主体项目内容", "组合框_主体项目字体", 46, 148);
@@ -29,6 +30,7 @@ MainTextForm::MainTextForm(QWidget* parent)
     m_strikeOut = f.checkBox("选择框_主体项目删除线", QStringLiteral("删除线"), 128, 204, 68);
     m_underline = f.checkBox("选择框_主体项目下划线", QStringLiteral("下划线"), 4, 228, 68);
     m_visible = f.checkBox("选择框_主体项目是否显示", QStringLiteral("是否显示"), 4, 252, 100);
+    m_fit = FitRows::make(f, QStringLiteral("主体项目"), 276, 200);
 }
 
 void MainTextForm::startNew(const QString& id, const QString& templateId)
@@ -54,6 +56,7 @@ void MainTextForm::setItem(const MainTextItem& item)
     m_strikeOut->setChecked(item.strikeOut);
     m_underline->setChecked(item.underline);
     m_visible->setChecked(item.visible);
+    m_fit.show(item);
 }
 
 MainTextItem MainTextForm::item() const
@@ -69,6 +72,7 @@ MainTextItem MainTextForm::item() const
     item.strikeOut = m_strikeOut->isChecked();
     item.underline = m_underline->isChecked();
     item.visible = m_visible->isChecked();
+    m_fit.read(item);
     return item;
 }
 

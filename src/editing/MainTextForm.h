@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editing/FitRows.h"
 #include "editing/FormBuilder.h"
 #include "editing/ItemForm.h"
 #include "store/Records.h"
@@ -30,4 +31,5 @@ private:
     QCheckBox* m_strikeOut;
     QCheckBox* m_underline;
     QCheckBox* m_visible;
+    FitRows m_fit;
 };

@@ -13,7 +13,7 @@
 PositionedTextForm::PositionedTextForm(QWidget* parent)
     : ItemForm(parent)
 {
-    setFixedSize(248, 372);
+    setFixedSize(248, 420);
     FormBuilder f(this);
     m_text = f.textItemRows(
         "编辑框_其他文本编号", "编辑框_其他文本名称", "编辑框_其他文本内容", "组合框_其他文本字体", 42, 200);
@@ -34,6 +34,11 @@ PositionedTextForm::PositionedTextForm(QWidget* parent)
     f.label(QStringLiteral("宽度"), 4, 226, 36);
     m_width = f.decimalEdit("编辑框_其他文本宽度", 42, 226, 50);
     f.label(QStringLiteral("mm"), 94, 226, 22);
+    // The column length a vertical text shrinks to fit.
+    f.label(QStringLiteral("高度"), 124, 226, 30);
+    m_height = f.decimalEdit("编辑框_其他文本高度", 160, 226, 50);
+    m_height->setToolTip(QStringLiteral("竖排缩小字号时一列的长度；不填时用宽度"));
+    f.label(QStringLiteral("mm"), 212, 226, 22);
     f.label(QStringLiteral("字距"), 4, 250, 36);
     m_letterSpacing = f.decimalEdit("编辑框_其他文本字距", 42, 250, 50);
     f.label(QStringLiteral("磅"), 94, 250, 16);
@@ -48,11 +53,12 @@ PositionedTextForm::PositionedTextForm(QWidget* parent)
     m_strikeOut = f.checkBox("选择框_其他文本删除线", QStringLiteral("删除线"), 4, 324, 62);
     m_underline = f.checkBox("选择框_其他文本下划线", QStringLiteral("下划线"), 70, 324, 70);
     m_visible = f.checkBox("选择框_其他文本是否显示", QStringLiteral("文本是否显示"), 4, 348, 120);
+    m_fit = FitRows::make(f, QStringLiteral("其他文本"), 372, 248);
 }
 
 QList<QLineEdit*> PositionedTextForm::numberBoxes() const
 {
-    return { m_size, m_angle, m_x, m_y, m_width, m_letterSpacing, m_lineSpacing };
+    return { m_size, m_angle, m_x, m_y, m_width, m_letterSpacing, m_lineSpacing, m_height };
 }
 
 void PositionedTextForm::startNew(const QString& id, const QString& templateId)
@@ -70,11 +76,13 @@ void PositionedTextForm::setItem(const PositionedTextItem& item)
     m_item = item;
     m_text.show(item);
     m_colour->setColour(Units::colourFromNumber(item.colour));
-    const double numbers[]
-        = { item.fontSize, item.angle, item.x, item.y, item.width, item.letterSpacing, item.lineSpacing };
+    const double numbers[] = { item.fontSize, item.angle, item.x, item.y, item.width, item.letterSpacing,
+        item.lineSpacing, item.height };
     const QList<QLineEdit*> boxes = numberBoxes();
     for (int i = 0; i < boxes.size(); ++i)
         boxes[i]->setText(NumberInput::show(numbers[i]));
+    if (item.height <= 0)
+        m_height->clear(); // no height of its own: the width is the column length
     m_rotateWhole->setChecked(item.rotateWhole);
     m_vertical->setChecked(item.vertical);
     m_rotateLatin->setChecked(item.rotateLatin);
@@ -84,6 +92,7 @@ void PositionedTextForm::setItem(const PositionedTextItem& item)
     m_strikeOut->setChecked(item.strikeOut);
     m_underline->setChecked(item.underline);
     m_visible->setChecked(item.visible);
+    m_fit.show(item);
 }
 
 PositionedTextItem PositionedTextForm::item() const
@@ -107,6 +116,8 @@ PositionedTextItem PositionedTextForm::item() const
     item.strikeOut = m_strikeOut->isChecked();
     item.underline = m_underline->isChecked();
     item.visible = m_visible->isChecked();
+    item.height = NumberInput::readDouble(m_height->text());
+    m_fit.read(item);
     return item;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editing/FitRows.h"
 #include "editing/FormBuilder.h"
 #include "editing/ItemForm.h"
 #include "store/Records.h"
@@ -31,6 +32,7 @@ private:
     QLineEdit* m_x;
     QLineEdit* m_y;
     QLineEdit* m_width;
+    QLineEdit* m_height;
     QLineEdit* m_letterSpacing;
     QLineEdit* m_lineSpacing;
     QCheckBox* m_vertical;
@@ -41,4 +43,5 @@ private:
     QCheckBox* m_strikeOut;
     QCheckBox* m_underline;
     QCheckBox* m_visible;
+    FitRows m_fit;
 };

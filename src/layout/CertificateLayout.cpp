@@ -10,6 +10,9 @@
 #include "base/AppPaths.h"
 #include "sheet/ContentLink.h"
 
+#include <algorithm>
+#include <cmath>
+
 TextRun CertificateLayout::run(const MainTextItem& item, const QString& content)
 {
     return TextRun { content, item.font, item.fontSize, item.colour, item.bold, item.italic, item.underline,
@@ -36,7 +39,17 @@ void omit(PageLayout& layout, const QString& id, const QString& item, OmitReason
 }
 } // namespace
 
-TextBlock CertificateLayout::positionedBlock(const PositionedTextItem& item, const QString& content)
+TextFit CertificateLayout::fitOf(const PositionedTextItem& item)
+{
+    return TextFit { TextFit::shrinks(item.overflow), item.minFontSize, item.maxLines };
+}
+
+TextFit CertificateLayout::fitOf(const MainTextItem& item)
+{
+    return TextFit { TextFit::shrinks(item.overflow), item.minFontSize, item.maxLines };
+}
+
+FittedText CertificateLayout::positionedFitted(const PositionedTextItem& item, const QString& content)
 {
     TextFrame frame;
     frame.origin = QPointF(item.x, item.y);
@@ -47,9 +60,114 @@ TextBlock CertificateLayout::positionedBlock(const PositionedTextItem& item, con
     frame.centred = item.centred;
     frame.turnLatin = item.rotateLatin;
     frame.blockAngle = item.rotateWhole && !item.vertical ? item.angle : 0;
-    TextBlock block = TextLayoutEngine::lay({ run(item, content) }, frame);
-    block.itemId = item.id;
-    return block;
+    const TextFit fit = fitOf(item);
+    // A vertical text shrinks to fit its column's stored height.
+    if (fit.shrink && item.vertical && item.height > 0)
+        frame.measure = item.height;
+    FittedText fitted = TextFitting::lay({ run(item, content) }, frame, fit);
+    fitted.block.itemId = item.id;
+    return fitted;
+}
+
+TextBlock CertificateLayout::positionedBlock(const PositionedTextItem& item, const QString& content)
+{
+    return positionedFitted(item, content).block;
+}
+
+FittedText CertificateLayout::mainFitted(
+    const Certificate& certificate, const ContentResolver& resolve, const QSet<QString>& leftOut)
+{
+    const TemplateRecord& t = certificate.page;
+    QList<TextRun> runs;
+    QList<TextFit> fits;
+    for (const MainTextItem& item : certificate.mainTexts) {
+        if (item.visible && !leftOut.contains(item.id)) {
+            runs.append(run(item, resolved(resolve, item.content)));
+            fits.append(fitOf(item));
+        }
+    }
+    if (runs.isEmpty())
+        return {};
+    TextFrame frame;
+    frame.origin = QPointF(t.x, t.y);
+    frame.measure = t.contentWidth;
+    frame.letterSpacing = t.letterSpacing;
+    frame.lineSpacing = t.lineSpacing;
+    frame.vertical = t.layout == QStringLiteral("竖排");
+    frame.centred = t.alignment == QStringLiteral("居中");
+    frame.turnLatin = t.rotateLatinInVertical;
+    return TextFitting::lay(runs, frame, fits);
+}
+
+namespace {
+// An overflowing text named, and marked where it lies: its box, and beyond it what overflows.
+void overflowed(PageLayout& layout, const QString& id, const QString& item, const FittedText& fitted,
+    const QRectF& box)
+{
+    Omission o { id, item, OmitReasons::WiderThanBox };
+    o.overflow = true;
+    if (fitted.excess > 0) {
+        if (fitted.block.vertical)
+            o.reason = OmitReasons::TallerThanBox;
+        // Rounded up: a text 0.01 mm too long is not said to fit by 0.0 mm.
+        o.detail = QString::number(std::ceil(fitted.excess * 10 - 1e-6) / 10, 'f', 1) + QStringLiteral(" mm");
+    } else {
+        o.reason = OmitReasons::MoreLines;
+        o.detail = QStringLiteral("%1 行").arg(fitted.extraLines);
+    }
+    layout.omissions.append(o);
+    layout.omittedAreas.append({ id, box.united(fitted.block.bounds()) });
+}
+
+// The box a text was given: its measure along its lines from its position, as deep as the text.
+QRectF boxOf(const TextBlock& block, const QPointF& origin, double measure)
+{
+    const QRectF area = block.bounds();
+    return block.vertical ? QRectF(area.left(), origin.y(), area.width(), measure)
+                          : QRectF(origin.x(), area.top(), measure, area.height());
+}
+} // namespace
+
+void CertificateLayout::placeTexts(
+    PageLayout& layout, const Certificate& certificate, const ContentResolver& resolve, Pass pass)
+{
+    const bool whole = pass == Pass::Whole;
+    const TemplateRecord& t = certificate.page;
+    // A text too long for any certificate is named and left out, not laid out for minutes.
+    QSet<QString> tooLong;
+    const auto fits = [&](const QString& id, const QString& kind, const QString& name, const QString& content) {
+        if (resolved(resolve, content).size() <= MaxLaidCharacters)
+            return true;
+        omit(layout, id, Omission::label(kind, name, id), OmitReasons::TextTooLong);
+        tooLong.insert(id);
+        return false;
+    };
+    for (const MainTextItem& item : certificate.mainTexts)
+        if (item.visible)
+            fits(item.id, QStringLiteral("主体文本"), item.name, item.content);
+    for (const PositionedTextItem& item : certificate.positionedTexts)
+        if (item.visible)
+            fits(item.id, QStringLiteral("定位文本"), item.name, item.content);
+    const bool mainChecked = std::any_of(certificate.mainTexts.cbegin(), certificate.mainTexts.cend(),
+        [](const MainTextItem& item) { return item.visible && fitOf(item).checked(); });
+    if (whole || mainChecked) {
+        FittedText main = mainFitted(certificate, resolve, tooLong);
+        if (main.overflows())
+            overflowed(layout, t.id, QStringLiteral("主体内容"), main,
+                boxOf(main.block, QPointF(t.x, t.y), t.contentWidth));
+        layout.mainText = std::move(main.block);
+    }
+    for (const PositionedTextItem& item : certificate.positionedTexts) {
+        if (!item.visible || !(whole || fitOf(item).checked()) || tooLong.contains(item.id))
+            continue;
+        FittedText fitted = positionedFitted(item, resolved(resolve, item.content));
+        if (fitted.overflows()) {
+            const double measure = fitOf(item).shrink && item.vertical && item.height > 0 ? item.height : item.width;
+            overflowed(layout, item.id, Omission::label(QStringLiteral("定位文本"), item.name, item.id), fitted,
+                boxOf(fitted.block, QPointF(item.x, item.y), measure));
+        }
+        layout.positionedTexts.append(std::move(fitted.block));
+    }
 }
 
 QRectF CertificateLayout::modulesArea(const QrItem& item, const QrSymbol& symbol)
@@ -209,46 +327,8 @@ PageLayout CertificateLayout::lay(const Certificate& certificate, const ContentR
     placeQrCodes(layout, certificate.qrCodes, resolve, qr);
     placeBarcodes(layout, certificate.barcodes, resolve, pass == Pass::Whole);
     checkLinks(layout, certificate, resolve);
-    // A text too long for any certificate is named and left out, not laid out for minutes.
-    const auto fits = [&](const QString& id, const QString& kind, const QString& name, const QString& text) {
-        if (text.size() <= MaxLaidCharacters)
-            return true;
-        omit(layout, id, Omission::label(kind, name, id), OmitReasons::TextTooLong);
-        return false;
-    };
-    QList<TextRun> runs;
-    for (const MainTextItem& item : certificate.mainTexts) {
-        if (!item.visible)
-            continue;
-        const QString text = resolved(resolve, item.content);
-        if (fits(item.id, QStringLiteral("主体文本"), item.name, text) && pass == Pass::Whole)
-            runs.append(run(item, text));
-    }
-    QList<std::pair<const PositionedTextItem*, QString>> positioned;
-    for (const PositionedTextItem& item : certificate.positionedTexts) {
-        if (!item.visible)
-            continue;
-        const QString text = resolved(resolve, item.content);
-        if (fits(item.id, QStringLiteral("定位文本"), item.name, text) && pass == Pass::Whole)
-            positioned.append({ &item, text });
-    }
-    if (pass == Pass::OmissionsOnly)
-        return layout;
-
-    if (!runs.isEmpty()) {
-        TextFrame frame;
-        frame.origin = QPointF(t.x, t.y);
-        frame.measure = t.contentWidth;
-        frame.letterSpacing = t.letterSpacing;
-        frame.lineSpacing = t.lineSpacing;
-        frame.vertical = t.layout == QStringLiteral("竖排");
-        frame.centred = t.alignment == QStringLiteral("居中");
-        frame.turnLatin = t.rotateLatinInVertical;
-        layout.mainText = TextLayoutEngine::lay(runs, frame);
-    }
-
-    for (const auto& [item, text] : positioned)
-        layout.positionedTexts.append(positionedBlock(*item, text));
-    markLinks(layout, certificate);
+    placeTexts(layout, certificate, resolve, pass);
+    if (pass == Pass::Whole)
+        markLinks(layout, certificate);
     return layout;
 }

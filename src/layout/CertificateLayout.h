@@ -2,7 +2,10 @@
 
 #include "layout/Certificate.h"
 #include "layout/PageLayout.h"
+#include "layout/TextFit.h"
 #include "layout/TextLayoutEngine.h"
+
+#include <QSet>
 
 // Lays out one certificate: template, visible items and resolved contents become the page
 // description that every device draws. QR symbols are generated here by the encoder.
@@ -23,13 +26,20 @@ public:
         Omission ifDamaged;
     };
 
-    // What build() would leave out for these contents, found without laying out the texts (which
-    // cannot fail) and without writing a file: fast enough to check every row before a batch.
-    // The row's photos whose data is still to be verified are added to photos, when given.
+    // What build() would leave out or let overflow for these contents, found without writing a
+    // file and laying out only the texts that may overflow (those with a fit set): fast enough
+    // to check every row before a batch. The row's photos whose data is still to be verified
+    // are added to photos, when given.
     static QList<Omission> omissions(
         const Certificate& certificate, const ContentResolver& resolve = {}, QList<PhotoToVerify>* photos = nullptr);
-    // A positioned text item's block, with its content already resolved.
+    // A positioned text item's block, with its content already resolved, fitted as the item says.
     static TextBlock positionedBlock(const PositionedTextItem& item, const QString& content);
+    static FittedText positionedFitted(const PositionedTextItem& item, const QString& content);
+    // The main text block of the visible main text items, each fitted as it says.
+    static FittedText mainFitted(
+        const Certificate& certificate, const ContentResolver& resolve, const QSet<QString>& leftOut = {});
+    static TextFit fitOf(const PositionedTextItem& item);
+    static TextFit fitOf(const MainTextItem& item);
     // Where a QR symbol's modules lie inside its square of 显示尺寸 at (横坐标, 纵坐标).
     static QRectF modulesArea(const QrItem& item, const QrSymbol& symbol);
 
@@ -59,4 +69,6 @@ private:
     // once the texts are laid, where those items lie.
     static void checkLinks(PageLayout& layout, const Certificate& certificate, const ContentResolver& resolve);
     static void markLinks(PageLayout& layout, const Certificate& certificate);
+    // The texts, with the overflows named; only those that may overflow when only omissions count.
+    static void placeTexts(PageLayout& layout, const Certificate& certificate, const ContentResolver& resolve, Pass pass);
 };

@@ -23,6 +23,8 @@ OmitReason OmitReasons::forPicture(PictureFault fault)
 QString Omission::text() const
 {
     const QString reasonText = reason.text.toString();
+    if (overflow)
+        return item + reasonText + QLatin1Char(' ') + detail;
     if (reasonText.contains(QLatin1String("%1")))
         return item + QStringLiteral("：") + reasonText.arg(detail);
     const QString said = item + QStringLiteral("：") + reasonText;

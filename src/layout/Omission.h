@@ -32,6 +32,11 @@ inline constexpr OmitReason PhotoColumnMissing { u"表格中没有对应的列" 
 // A content's placeholder that no column of the sheet answers: it would be drawn as typed.
 // The omission's detail is the placeholder's name, said inside the reason.
 inline constexpr OmitReason ColumnMissing { u"EXCEL表格中没有“%1”列" };
+// A text drawn, but not within its box: at its smallest size it is still longer, or it wraps
+// onto more lines than it may. The amount follows the reason.
+inline constexpr OmitReason WiderThanBox { u"超出宽度" };
+inline constexpr OmitReason TallerThanBox { u"超出高度" };
+inline constexpr OmitReason MoreLines { u"超出最多行数" };
 
 // The reason for a picture's fault.
 OmitReason forPicture(PictureFault fault);
@@ -48,9 +53,13 @@ struct Omission {
     // A row's own photo (a picture item linked to a column): its certificate is still made,
     // without the photo. Any other omission leaves the certificate out.
     bool rowPhoto = false;
+    // A text that overflows its box (detail says by how much: "3.2 mm", "2 行"): the
+    // certificate can be made as it is, or skipped, as the user chooses.
+    bool overflow = false;
 
     bool isBackground() const { return itemId.isEmpty(); }
-    // 二维码“证书编号”：二维码内容为空, or 印章图片“照片”：图片文件不存在或无法打开（照片/张三.jpg）
+    // 二维码“证书编号”：二维码内容为空, or 印章图片“照片”：图片文件不存在或无法打开（照片/张三.jpg）,
+    // or 定位文本“姓名”超出宽度 3.2 mm
     QString text() const;
     bool operator==(const Omission& other) const = default;
 

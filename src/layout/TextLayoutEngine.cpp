@@ -94,7 +94,8 @@ struct Setting {
     const TextFrame& frame;
     double spacing; // between the characters of a line
     double gap; // between lines
-    bool limited; // lines are broken at the measure
+    bool limited; // lines are aligned within the measure
+    bool oneLine; // and yet never broken at it
 
     // The room a row of pieces takes along its line, letter spacing between them.
     double extent(const std::vector<Piece>& pieces, const Indices& row, std::size_t count) const
@@ -195,7 +196,7 @@ void breakParagraph(const Setting& s, const std::vector<Piece>& pieces, const st
         const double unitLength = s.extent(pieces, unit, unit.size());
         const bool isSpace = unit.size() == 1 && pieces[unit[0]].space;
         const double needed = length + (line.pieces.empty() ? 0 : s.spacing) + unitLength;
-        if (!s.limited || needed <= measure) {
+        if (!s.limited || s.oneLine || needed <= measure) {
             for (int index : unit)
                 add(index);
             continue;
@@ -347,7 +348,7 @@ double thicknessOf(const std::vector<Piece>& pieces, const Line& line)
 TextBlock TextLayoutEngine::lay(const QList<TextRun>& runs, const TextFrame& frame)
 {
     const Setting s { runs, frame, Units::pointsToMm(frame.letterSpacing), Units::pointsToMm(frame.lineSpacing),
-        frame.measure > 0 };
+        frame.measure > 0, frame.oneLine };
 
     const Characters text = toCharacters(s);
     std::vector<Line> lines;

@@ -29,6 +29,9 @@ struct TextFrame {
     bool centred = false; // each line centred within the measure
     bool turnLatin = false; // in vertical text, Latin letters and digits turned 90° clockwise
     double blockAngle = 0; // degrees, counter-clockwise, the whole block about origin (horizontal only)
+    // Each paragraph on one line however long it is (a text shrunk to fit): lines break only
+    // where the text breaks them; alignment still takes the measure.
+    bool oneLine = false;
 };
 
 // The one text engine of the program: breaks lines and places every character in millimetres

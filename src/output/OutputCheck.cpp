@@ -75,7 +75,28 @@ QList<IncompleteRow> OutputCheck::incomplete(
 
 bool IncompleteRow::leftOut() const
 {
-    return std::any_of(omissions.cbegin(), omissions.cend(), [](const Omission& o) { return !o.rowPhoto; });
+    return std::any_of(
+        omissions.cbegin(), omissions.cend(), [](const Omission& o) { return !o.rowPhoto && !o.overflow; });
+}
+
+bool IncompleteRow::overflows() const
+{
+    return std::any_of(omissions.cbegin(), omissions.cend(), [](const Omission& o) { return o.overflow; });
+}
+
+QList<IncompleteRow> OutputCheck::overflowing(const QList<IncompleteRow>& incomplete)
+{
+    QList<IncompleteRow> out;
+    for (const IncompleteRow& r : incomplete) {
+        if (r.leftOut() || !r.overflows())
+            continue;
+        IncompleteRow kept { r.row, {} };
+        for (const Omission& o : r.omissions)
+            if (o.overflow)
+                kept.omissions.append(o);
+        out.append(kept);
+    }
+    return out;
 }
 
 QList<IncompleteRow> OutputCheck::leftOut(const QList<IncompleteRow>& incomplete)
@@ -89,16 +110,25 @@ QList<IncompleteRow> OutputCheck::leftOut(const QList<IncompleteRow>& incomplete
 QList<IncompleteRow> OutputCheck::withoutPhoto(const QList<IncompleteRow>& incomplete)
 {
     QList<IncompleteRow> made;
-    std::copy_if(incomplete.cbegin(), incomplete.cend(), std::back_inserter(made),
-        [](const IncompleteRow& r) { return !r.leftOut(); });
+    for (const IncompleteRow& r : incomplete) {
+        if (r.leftOut())
+            continue;
+        IncompleteRow photo { r.row, {} };
+        for (const Omission& o : r.omissions)
+            if (o.rowPhoto)
+                photo.omissions.append(o);
+        if (!photo.omissions.isEmpty())
+            made.append(photo);
+    }
     return made;
 }
 
-QList<BatchRow> OutputCheck::without(const QList<BatchRow>& rows, const QList<IncompleteRow>& incomplete)
+QList<BatchRow> OutputCheck::without(
+    const QList<BatchRow>& rows, const QList<IncompleteRow>& incomplete, bool skipOverflowing)
 {
     QSet<int> left;
     for (const IncompleteRow& r : incomplete)
-        if (r.leftOut())
+        if (r.leftOut() || (skipOverflowing && r.overflows()))
             left.insert(r.row.row);
     QList<BatchRow> kept;
     for (const BatchRow& row : rows)
@@ -147,7 +177,7 @@ QString OutputCheck::batchQuestion(const QList<IncompleteRow>& incomplete, int t
 {
     const QList<IncompleteRow> out = leftOut(incomplete);
     const int count = int(out.size());
-    const int photos = int(incomplete.size()) - count;
+    const int photos = int(withoutPhoto(incomplete).size());
     QString text;
     if (count > 0)
         text = QStringLiteral("以下 %1 张证书有项目无法绘制，输出会缺少这些项目：\n").arg(count) + rowLines(out);
@@ -175,4 +205,44 @@ QString OutputCheck::nothingLeft(const QList<IncompleteRow>& incomplete, int tot
     else
         text = QStringLiteral("全部 %1 张证书都有项目无法绘制：\n").arg(total) + rowLines(incomplete);
     return text + QStringLiteral("\n\n请修改或隐藏这些项目后再输出。");
+}
+
+QStringList OutputCheck::overflowChoices()
+{
+    return { QStringLiteral("照常输出"), QStringLiteral("跳过这些行"), QStringLiteral("取消") };
+}
+
+QString OutputCheck::overflowLines(const QList<IncompleteRow>& incomplete)
+{
+    const QList<IncompleteRow> over = overflowing(incomplete);
+    if (over.isEmpty())
+        return QString();
+    if (over.size() == 1 && over.first().row.row < 0)
+        return QStringLiteral("当前证书的文字超出范围：\n") + Omission::line(over.first().omissions);
+    return QStringLiteral("以下 %1 张证书的文字超出范围：\n").arg(over.size()) + rowLines(over);
+}
+
+QString OutputCheck::overflowQuestion(const QList<IncompleteRow>& incomplete, int total)
+{
+    const QList<IncompleteRow> out = leftOut(incomplete);
+    const int count = int(out.size());
+    const int over = int(overflowing(incomplete).size());
+    QString text;
+    if (count > 0)
+        text = QStringLiteral("以下 %1 张证书有项目无法绘制，将被跳过：\n").arg(count) + rowLines(out) + QStringLiteral("\n\n");
+    if (const QString photos = photoLines(incomplete); !photos.isEmpty())
+        text += photos + QStringLiteral("（照常输出，不带照片）\n\n");
+    text += overflowLines(incomplete);
+    return text
+        + QStringLiteral("\n\n点“照常输出”按现在的样子输出这 %1 张证书；点“跳过这些行”只输出其余 %2 张；点“取消”不输出。")
+              .arg(over)
+              .arg(total - count - over);
+}
+
+QString OutputCheck::overflowCurrentQuestion(const QList<IncompleteRow>& incomplete)
+{
+    QString text = photoLines(incomplete);
+    if (!text.isEmpty())
+        text += QStringLiteral("\n\n");
+    return text + overflowLines(incomplete) + QStringLiteral("\n\n点“确定”按现在的样子输出；点“取消”不输出。");
 }

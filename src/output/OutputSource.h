@@ -4,6 +4,7 @@
 #include "output/BatchRun.h"
 #include "output/OutputCheck.h"
 #include "output/SheetOutput.h"
+#include "output/ProofSheet.h"
 #include "paint/OutputPage.h"
 
 #include <QColor>
@@ -38,6 +39,11 @@ public:
     {
         (void)background;
         return std::optional<SheetSetup>();
+    // Each row laid out with its own contents, for a proof sheet. A source that cannot lay its
+    // rows out has no proof sheet.
+    virtual Result<ProofSheet::LayRow> layRows()
+    {
+        return Result<ProofSheet::LayRow>::failure(QStringLiteral("no rows to lay out"));
     }
     // The colour the design board is cleared with, so that an exported picture shows what the
     // board shows.

@@ -1,6 +1,7 @@
 #include "output/StoreOutputSource.h"
 
 #include "layout/Certificate.h"
+#include "layout/CertificateLayout.h"
 #include "paint/CertificateRows.h"
 #include "layout/SheetContents.h"
 #include "sheet/DataSheet.h"
@@ -109,4 +110,17 @@ Result<std::optional<SheetSetup>> StoreOutputSource::sheets(bool background)
             std::make_shared<const Certificate>(std::move(back).value()), rowContents(), background);
     }
     return std::optional<SheetSetup>(std::move(setup));
+Result<ProofSheet::LayRow> StoreOutputSource::layRows()
+{
+    const QString id = m_templateId ? m_templateId() : QString();
+    if (id.isEmpty())
+        return Result<ProofSheet::LayRow>::failure(noTemplateMessage());
+    Result<Certificate> loaded = Certificate::load(m_store, id);
+    if (!loaded)
+        return Result<ProofSheet::LayRow>::failure(QStringLiteral("读取模板数据失败！"));
+    auto certificate = std::make_shared<const Certificate>(std::move(loaded).value());
+    return ProofSheet::LayRow([certificate, contents = rowContents()](int row) {
+        return Result<PageLayout>(
+            CertificateLayout::build(*certificate, contents(row), CertificateLayout::QrPictures::GridOnly));
+    });
 }

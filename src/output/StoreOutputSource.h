@@ -26,6 +26,7 @@ public:
     Result<QList<IncompleteRow>> incomplete(const QList<BatchRow>& rows, bool background) override;
     Result<std::optional<SheetSetup>> sheets(bool background) override;
     QColor boardBackground() override;
+    Result<ProofSheet::LayRow> layRows() override;
 
     // Shown when an operation starts with no template selected.
     static QString noTemplateMessage();

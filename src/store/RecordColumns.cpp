@@ -1,5 +1,7 @@
 #include "store/RecordColumns.h"
 
+#include <type_traits>
+
 namespace RecordColumns {
 namespace {
 
@@ -22,6 +24,20 @@ template <class R> QList<Column<R>> typeFace()
         { u"是否删除线", &R::strikeOut },
         { u"是否倾斜", &R::italic },
     };
+}
+
+// How a text item fits its box: columns added after the first version, which a database
+// made by that version gains when it is opened (StoreSchema::addLaterColumns).
+template <class R> QList<Column<R>> fitting()
+{
+    QList<Column<R>> columns {
+        { u"超出宽度时", &R::overflow },
+        { u"最小字号", &R::minFontSize },
+        { u"最多行数", &R::maxLines },
+    };
+    if constexpr (std::is_same_v<R, PositionedTextItem>)
+        columns.append({ u"文本高度", &R::height });
+    return columns;
 }
 
 } // namespace
@@ -62,7 +78,7 @@ template <> const QList<Column<MainTextItem>>& of<MainTextItem>()
             { u"主体字号", &R::fontSize },
             { u"主体字色", &R::colour },
             { u"主体角度", &R::angle },
-        } + typeFace<R>());
+        } + typeFace<R>() + fitting<R>());
     return columns;
 }
 
@@ -86,7 +102,7 @@ template <> const QList<Column<PositionedTextItem>>& of<PositionedTextItem>()
             { u"是否竖排", &R::vertical },
             { u"字母数字翻转90度", &R::rotateLatin },
             { u"是否居中", &R::centred },
-        } + typeFace<R>());
+        } + typeFace<R>() + fitting<R>());
     return columns;
 }
 

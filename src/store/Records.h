@@ -47,6 +47,11 @@ struct MainTextItem {
     bool italic = false;            // 是否倾斜
     bool visible = true;            // 是否显示
     qint64 rowId = 0;               // ID (assigned by the database, never written)
+    // What the item's text does in a line longer than 内容宽度 (columns added later; the
+    // defaults keep a database of the first version drawing as it did).
+    QString overflow;               // 超出宽度时: "换行" (also when empty) or "缩小字号"
+    double minFontSize = 0;         // 最小字号 pt, for 缩小字号; 0 = half the size
+    int maxLines = 0;               // 最多行数 of the main text, for 换行; 0 = any number
 
     bool operator==(const MainTextItem&) const = default;
 };
@@ -75,6 +80,11 @@ struct PositionedTextItem {
     bool italic = false;            // 是否倾斜
     bool visible = true;            // 是否显示
     qint64 rowId = 0;               // ID
+    // Fitting a merged value (columns added later, as on the template).
+    QString overflow;               // 超出宽度时: "换行" (also when empty) or "缩小字号"
+    double minFontSize = 0;         // 最小字号 pt
+    int maxLines = 0;               // 最多行数
+    double height = 0;              // 文本高度 mm: the column length vertical text shrinks to; 0 = 文本宽度
 
     bool operator==(const PositionedTextItem&) const = default;
 };

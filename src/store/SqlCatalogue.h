@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+struct ColumnDef;
 struct TableDef;
 
 // Every SQL text of the program. Values never enter a text: they are bound to its
@@ -59,6 +60,8 @@ public:
     static QString forgetBackTemplate();
     static QString wholeSheetLayouts();
     static QString emptySheetLayouts();
+    // A column a later version added, appended to a table of an older database.
+    static QString addColumn(const QString& tableName, const ColumnDef& column);
 
     // Connection housekeeping.
     static QString keyProbe();

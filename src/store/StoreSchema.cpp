@@ -150,6 +150,29 @@ Status StoreSchema::addLaterTables(SqlConnection& connection)
     return transaction.commit();
 }
 
+Status StoreSchema::addLaterColumns(SqlConnection& connection)
+{
+    QList<std::pair<QString, ColumnDef>> missing;
+    for (const TableDef& table : tables()) {
+        SqlStatement probe(connection, SqlCatalogue::columnProbe(table.name));
+        if (!probe.status())
+            continue;
+        const QStringList present = probe.columnNames();
+        for (const ColumnDef& column : table.columns)
+            if (!present.contains(column.name) && column.type.contains(QStringLiteral(" DEFAULT ")))
+                missing.append({ table.name, column });
+    }
+    if (missing.isEmpty())
+        return Status::success();
+    SqlTransaction transaction(connection);
+    if (!transaction.status())
+        return transaction.status();
+    for (const auto& [table, column] : missing)
+        if (Status st = connection.exec(SqlCatalogue::addColumn(table, column)); !st)
+            return st;
+    return transaction.commit();
+}
+
 Status StoreSchema::createDatabase(const QString& file, const QString& password)
 {
     if (QFileInfo::exists(file))

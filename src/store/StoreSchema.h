@@ -48,6 +48,10 @@ public:
     static bool holds(SqlConnection& connection, const TableDef& table);
     // Creates the later tables a file of an earlier version lacks, in one transaction.
     static Status addLaterTables(SqlConnection& connection);
+    // Gives the tables of a database made by an earlier version the value columns added since,
+    // each with the default that draws as that version did, in one transaction. Tables that
+    // are missing, and identifier columns, are left for verify() to name.
+    static Status addLaterColumns(SqlConnection& connection);
 
     // Creates a new encrypted database file with the five empty tables. Never replaces an
     // existing file: the file appears complete under its name, or not at all.

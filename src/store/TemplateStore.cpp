@@ -101,6 +101,8 @@ Status TemplateStore::open(const QString& file, const QString& password)
 {
     Status st = d->db.open(file, password, SqlConnection::Mode::ReadWrite);
     if (st)
+        st = StoreSchema::addLaterColumns(d->db);
+    if (st)
         st = StoreSchema::verify(d->db);
     // A database of an earlier version lacks the tables added since: they are added empty.
     if (st)

@@ -109,6 +109,15 @@ Prompter::SaveChoice QtPrompter::askSave(QWidget* parent, const QString& text)
     }
 }
 
+int QtPrompter::askChoice(QWidget* parent, const QString& text, const QStringList& choices)
+{
+    QList<Button> buttons;
+    for (int i = 0; i < choices.size(); ++i)
+        buttons.append({ choices[i], i + 1 == choices.size() ? QMessageBox::RejectRole : QMessageBox::AcceptRole });
+    const int chosen = ask(parent, QMessageBox::Question, text, buttons, 0, int(choices.size()) - 1);
+    return chosen < 0 ? int(choices.size()) - 1 : chosen;
+}
+
 QString QtPrompter::qtFilter(const QString& filter)
 {
     const QStringList parts = filter.split(QLatin1Char('|'));

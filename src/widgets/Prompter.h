@@ -3,6 +3,7 @@
 #include "base/Status.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 
@@ -32,6 +33,9 @@ public:
     // Unsaved edits: 保存 / 不保存 / 取消.
     enum class SaveChoice { Save, Discard, Cancel };
     virtual SaveChoice askSave(QWidget* parent, const QString& text) = 0;
+    // One button per choice; the index of the one chosen. The last choice is the one that
+    // closing the box or Escape gives (取消).
+    virtual int askChoice(QWidget* parent, const QString& text, const QStringList& choices) = 0;
     // Filters are written as pairs of description and pattern separated by "|",
     // e.g. "JPG图片|*.jpg|所有文件|*.*". An empty result means cancelled.
     virtual QString openFile(QWidget* parent, const QString& title, const QString& filter, const QString& defaultSuffix)
@@ -56,6 +60,7 @@ public:
     bool askYesNo(QWidget* parent, const QString& text) override;
     bool askOkCancel(QWidget* parent, const QString& text) override;
     SaveChoice askSave(QWidget* parent, const QString& text) override;
+    int askChoice(QWidget* parent, const QString& text, const QStringList& choices) override;
     QString openFile(
         QWidget* parent, const QString& title, const QString& filter, const QString& defaultSuffix) override;
     QString saveFile(QWidget* parent, const QString& title, const QString& suggestedName, const QString& filter,

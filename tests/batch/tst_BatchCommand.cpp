@@ -169,6 +169,23 @@ private slots:
         box.templateId = withBackground.id;
         box.name = QStringLiteral("黑块");
         QVERIFY(store.addItem(box).ok());
+        // The name shrinks to fit 30 mm, down to 12 pt: ten ideographs are 42.3 mm even then.
+        TemplateRecord fitted = t;
+        fitted.id = QStringLiteral("MB07");
+        fitted.name = QStringLiteral("长名");
+        QVERIFY(store.addTemplate(fitted).ok());
+        PositionedTextItem name;
+        name.id = QStringLiteral("QT71");
+        name.templateId = fitted.id;
+        name.name = QStringLiteral("姓名");
+        name.content = QStringLiteral("{姓名}");
+        name.fontSize = 20;
+        name.x = 40;
+        name.y = 60;
+        name.width = 30;
+        name.overflow = QStringLiteral("缩小字号");
+        name.minFontSize = 12;
+        QVERIFY(store.addItem(name).ok());
         store.close();
         m_scratch = m_folder->file(QStringLiteral("输出"));
         QVERIFY(QDir().mkpath(m_scratch));
@@ -180,7 +197,7 @@ private slots:
     {
         const Run templates = run({ QStringLiteral("templates") });
         QCOMPARE(templates.status, 0);
-        QCOMPARE(templates.out, QStringLiteral("MB01\t毕业证书\nMB02\t甲\\t乙\\\\丙\\n丁\nMB05\t小码\nMB03\t有背景\n"));
+        QCOMPARE(templates.out, QStringLiteral("MB01\t毕业证书\nMB02\t甲\\t乙\\\\丙\\n丁\nMB05\t小码\nMB03\t有背景\nMB07\t长名\n"));
 
         const Run sheet = run({ QStringLiteral("sheet"), fixture("output_three_rows.xlsx"),
             QStringLiteral("--header-row"), QStringLiteral("1") });
@@ -327,6 +344,65 @@ private slots:
         } else {
             QCOMPARE(pdfInfo(target).pages, 9);
         }
+    }
+
+    // A database of the version before the fitting columns opens, gains them, and draws its
+    // certificate to the same bytes as that version did.
+    void oldDatabaseDrawsAsBefore()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("旧 程序"));
+        for (const char* sub : { "data", "ini", "tmp" })
+            QVERIFY(QDir().mkpath(folder + QLatin1Char('/') + QString::fromUtf8(sub)));
+        const QString database = folder + QStringLiteral("/data/mb.mdb");
+        QVERIFY(QFile::copy(fixture("store-every-kind.mdb"), database));
+        QFile(database).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        const QString out = dir.filePath(QStringLiteral("图片"));
+        const Run r = run({ QStringLiteral("--program-folder"), folder, QStringLiteral("export"),
+                              QStringLiteral("--template"), QStringLiteral("MB000001"), QStringLiteral("--out"), out,
+                              QStringLiteral("--dpi"), QStringLiteral("150") },
+            false);
+        QCOMPARE(r.status, 0);
+        QFile made(out + QStringLiteral("/MB000001.jpg"));
+        QFile before(fixture("store-every-kind-before.jpg"));
+        QVERIFY(made.open(QIODevice::ReadOnly) && before.open(QIODevice::ReadOnly));
+        QVERIFY(made.readAll() == before.readAll());
+    }
+
+    // 200 names, 7 of them too long for their box even at the smallest size: the run names exactly
+    // those rows and stops, unless --allow-overflow makes them as they are.
+    void overflowingNamesStopTheRun()
+    {
+        const QString csv = m_folder->file(QStringLiteral("长名单.csv"));
+        QFile f(csv);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        const QList<int> longRows { 12, 30, 31, 99, 150, 187, 201 }; // sheet rows, the header is row 1
+        QString text = QStringLiteral("编号,姓名\r\n");
+        for (int row = 2; row <= 201; ++row)
+            text += QStringLiteral("NO-%1,%2\r\n")
+                        .arg(row)
+                        .arg(longRows.contains(row) ? QStringLiteral("欧阳娜娜慕容云海司马") : QStringLiteral("学员%1").arg(row));
+        f.write(text.toUtf8());
+        f.close();
+        const QString pdf = scratch(QStringLiteral("长名/证书.pdf"));
+        const QStringList args { QStringLiteral("pdf"), QStringLiteral("--template"), QStringLiteral("MB07"),
+            QStringLiteral("--out"), pdf, QStringLiteral("--sheet"), csv, QStringLiteral("--header-row"),
+            QStringLiteral("1") };
+        const Run refused = run(args);
+        QCOMPARE(refused.status, 1);
+        QVERIFY2(refused.err.contains(QStringLiteral("以下 7 张证书的文字超出范围：\n")), qPrintable(refused.err));
+        QCOMPARE(refused.err.count(QStringLiteral("超出宽度")), 7);
+        for (int row : longRows)
+            QVERIFY2(refused.err.contains(QStringLiteral("第 %1 行：定位文本“姓名”超出宽度 12.4 mm").arg(row)),
+                qPrintable(refused.err));
+        QVERIFY(refused.err.contains(QStringLiteral("加 --allow-overflow 可照常输出文字超出的证书。")));
+        QVERIFY(!QFileInfo::exists(QFileInfo(pdf).path()));
+
+        QVERIFY(QDir().mkpath(QFileInfo(pdf).path()));
+        const Run allowed = run(args + QStringList { QStringLiteral("--allow-overflow") });
+        QCOMPARE(allowed.status, 0);
+        QCOMPARE(allowed.err.count(QStringLiteral("超出宽度")), 7);
+        QCOMPARE(pdfInfo(pdf).pages, 200);
     }
 
     // A workbook without the column 编号 that the QR code names: every certificate would show
@@ -906,10 +982,10 @@ private slots:
                                              QStringLiteral("  sheet FILE --header-row N [--json]\n"),
                                              QStringLiteral("  export --template ID --out DIR [--sheet FILE "
                                                             "--header-row N] [--rows LIST] [--size WxH | --dpi D] "
-                                                            "[--quality Q] [--allow-incomplete]\n"),
+                                                            "[--quality Q] [--allow-incomplete] [--allow-overflow]\n"),
                                              QStringLiteral("  print --template ID [--sheet FILE --header-row N] "
                                                             "[--rows LIST] [--printer NAME] [--no-calibration] "
-                                                            "[--background] [--allow-incomplete] [--sheet-layout] "
+                                                            "[--background] [--allow-incomplete] [--allow-overflow] [--sheet-layout] "
                                                             "[--start N] [--crop-marks] [--both-sides MODE]\n") }
                                       << QStringList {};
         QTest::newRow("export") << QStringList { QStringLiteral("export"), QStringLiteral("--help") }
@@ -922,7 +998,7 @@ private slots:
                    QStringLiteral("-h") }
             << QStringList { QStringLiteral("pdf --template ID --out FILE.pdf [--sheet FILE --header-row N] "
                                             "[--rows LIST] [--printer NAME] [--no-calibration] [--background] "
-                                            "[--per-row] [--allow-incomplete] [--sheet-layout] [--start N] "
+                                            "[--per-row] [--allow-incomplete] [--allow-overflow] [--sheet-layout] [--start N] "
                                             "[--crop-marks] [--both-sides MODE]\n"),
                    QStringLiteral("\n  --per-row  ") }
             << QStringList { QStringLiteral("--quality"), QStringLiteral("export") };

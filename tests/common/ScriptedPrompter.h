@@ -15,6 +15,8 @@ public:
     QStringList shown;             // every message and question, in order
     QQueue<bool> answers;          // for askYesNo / askOkCancel
     QQueue<SaveChoice> saveChoices; // for askSave; unanswered means 取消
+    QQueue<int> choices;           // for askChoice; unanswered means the last choice (取消)
+    QList<QStringList> offered;    // the buttons of each askChoice
     QQueue<QString> files;         // for openFile / saveFile / chooseFolder
     QQueue<QString> rows;          // typed into a rows question (none: all rows); answered from answers
     QStringList dialogTitles;      // titles of file and folder dialogs
@@ -25,7 +27,7 @@ public:
     QString last() const { return shown.isEmpty() ? QString() : shown.last(); }
     void clear()
     {
-        shown.clear(); answers.clear(); saveChoices.clear(); files.clear(); rows.clear(); dialogTitles.clear(); filters.clear();
+        shown.clear(); answers.clear(); saveChoices.clear(); choices.clear(); offered.clear(); files.clear(); rows.clear(); dialogTitles.clear(); filters.clear();
         suggestedNames.clear(); suffixes.clear();
     }
 
@@ -36,6 +38,12 @@ public:
     {
         shown << text;
         return saveChoices.isEmpty() ? SaveChoice::Cancel : saveChoices.dequeue();
+    }
+    int askChoice(QWidget*, const QString& text, const QStringList& buttons) override
+    {
+        shown << text;
+        offered << buttons;
+        return choices.isEmpty() ? int(buttons.size()) - 1 : choices.dequeue();
     }
     QString openFile(QWidget*, const QString& title, const QString& filter, const QString& suffix) override
     {

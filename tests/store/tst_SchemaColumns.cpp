@@ -24,14 +24,16 @@ private Q_SLOTS:
                                    << QStringLiteral("主体编号 TEXT, 模板编号 TEXT, 项目名称 TEXT, 主体内容 TEXT, "
                                                      "主体字体 TEXT, 主体字号 REAL, 主体字色 INTEGER, 主体角度 REAL, "
                                                      "是否下划线 INTEGER, 是否加粗 INTEGER, 是否删除线 INTEGER, "
-                                                     "是否倾斜 INTEGER, 是否显示 INTEGER, ID INTEGER");
+                                                     "是否倾斜 INTEGER, 超出宽度时 TEXT, 最小字号 REAL, 最多行数 INTEGER, "
+                                                     "是否显示 INTEGER, ID INTEGER");
         QTest::newRow("positioned text")
             << QStringLiteral("其他文本表")
             << QStringLiteral("文本编号 TEXT, 模板编号 TEXT, 项目名称 TEXT, 文本内容 TEXT, 文本字体 TEXT, "
                               "文本字号 REAL, 文本字色 INTEGER, 文本角度 REAL, 文本字距 REAL, 文本行距 REAL, "
                               "文本宽度 REAL, 横坐标 REAL, 纵坐标 REAL, 横排整体角度偏转 INTEGER, 是否竖排 INTEGER, "
                               "字母数字翻转90度 INTEGER, 是否居中 INTEGER, 是否下划线 INTEGER, 是否加粗 INTEGER, "
-                              "是否删除线 INTEGER, 是否倾斜 INTEGER, 是否显示 INTEGER, ID INTEGER");
+                              "是否删除线 INTEGER, 是否倾斜 INTEGER, 超出宽度时 TEXT, 最小字号 REAL, 最多行数 INTEGER, "
+                              "文本高度 REAL, 是否显示 INTEGER, ID INTEGER");
         QTest::newRow("pictures") << QStringLiteral("印章图片表")
                                   << QStringLiteral("编号 TEXT, 模板编号 TEXT, 名称 TEXT, 路径 TEXT, 内容 BLOB, "
                                                     "横坐标 REAL, 纵坐标 REAL, 宽度 REAL, 高度 REAL, 是否显示 INTEGER, "

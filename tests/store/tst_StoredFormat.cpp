@@ -3,6 +3,9 @@
 #include "TestRegistry.h"
 #include "paint/OutputPage.h"
 #include "output/StoreOutputSource.h"
+#include "store/SqlCatalogue.h"
+#include "store/SqlConnection.h"
+#include "store/SqlStatement.h"
 #include "store/StoreBackup.h"
 #include "store/StoreRestore.h"
 #include "store/StoreSchema.h"
@@ -160,6 +163,59 @@ private Q_SLOTS:
             return;
         QCOMPARE(ids(store.listItems(ItemKind::Picture, QStringLiteral("MB000001"))),
             QStringList { QStringLiteral("YZ000001") });
+    }
+
+    // A database of the first version has no fitting columns: opening adds them, with the
+    // defaults that set every text as that version did, and keeps every other value.
+    void oldDatabaseGainsTheFittingColumns()
+    {
+        TempProgramFolder folder;
+        const QString target = folder.file(QStringLiteral("data/mb.mdb"));
+        QVERIFY(QFile::copy(fixture(QStringLiteral("store-every-kind.mdb")), target));
+        QFile(target).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        const auto columns = [&target](const QString& table) {
+            SqlConnection raw;
+            if (!raw.open(target, TemplateStore::defaultPassword(), SqlConnection::Mode::ReadOnly))
+                return QStringList();
+            SqlStatement probe(raw, SqlCatalogue::columnProbe(table));
+            return probe.columnNames();
+        };
+        const QStringList fitting { QStringLiteral("超出宽度时"), QStringLiteral("最小字号"), QStringLiteral("最多行数") };
+        QVERIFY(!columns(QStringLiteral("其他文本表")).contains(fitting.first()));
+        const QStringList oldTexts = columns(QStringLiteral("其他文本表"));
+
+        {
+            TemplateStore store;
+            QVERIFY(store.openDefault().ok());
+            verifyEveryKind(store);
+            if (QTest::currentTestFailed())
+                return;
+            const Result<PositionedTextItem> date = store.loadPositionedText(QStringLiteral("QT000001"));
+            QVERIFY(date.ok());
+            QCOMPARE(date->overflow, QString());
+            QCOMPARE(date->minFontSize, 0.0);
+            QCOMPARE(date->maxLines, 0);
+            QCOMPARE(date->height, 0.0);
+            const Result<MainTextItem> main = store.loadMainText(QStringLiteral("ZT000001"));
+            QVERIFY(main.ok());
+            QCOMPARE(main->overflow, QString());
+            QCOMPARE(main->minFontSize, 0.0);
+            // The new values are stored and read back like any other.
+            PositionedTextItem shrinking = *date;
+            shrinking.overflow = QStringLiteral("缩小字号");
+            shrinking.minFontSize = 9.5;
+            shrinking.height = 42.5;
+            QVERIFY(store.updateItem(shrinking).ok());
+            QCOMPARE(*store.loadPositionedText(QStringLiteral("QT000001")), shrinking);
+        }
+        // The old columns keep their places; the new ones follow them. Opening again adds nothing.
+        const QStringList texts = columns(QStringLiteral("其他文本表"));
+        QCOMPARE(texts, oldTexts + fitting + QStringList { QStringLiteral("文本高度") });
+        QCOMPARE(columns(QStringLiteral("主体内容表")).mid(columns(QStringLiteral("主体内容表")).size() - 3), fitting);
+        TemplateStore again;
+        QVERIFY(again.openDefault().ok());
+        again.close();
+        QCOMPARE(columns(QStringLiteral("其他文本表")), texts);
     }
 
     void drawsWhatItStores()

@@ -8,6 +8,7 @@
 
 #include <QPaintEvent>
 #include <QPainter>
+#include <algorithm>
 
 namespace {
 // A kept picture larger than this (a large page zoomed far in) would cost hundreds of
@@ -296,6 +297,11 @@ void DesignBoard::paintOmissions(QPainter& painter) const
     for (const auto& [id, area] : m_shown.omittedAreas) {
         const QRectF r(toBoard(area.topLeft()), toBoard(area.bottomRight()));
         painter.drawRect(r.adjusted(1, 1, -1, -1));
+        // A text that overflows is drawn: its box and what runs past it are framed, not crossed out.
+        const bool drawn = std::any_of(m_shown.omissions.cbegin(), m_shown.omissions.cend(),
+            [&id](const Omission& o) { return o.overflow && o.itemId == id; });
+        if (drawn)
+            continue;
         painter.drawLine(r.topLeft(), r.bottomRight());
         painter.drawLine(r.topRight(), r.bottomLeft());
     }

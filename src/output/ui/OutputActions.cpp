@@ -53,6 +53,12 @@ QString sheetPdfQuestion(int count, const SheetSetup& setup)
         .arg(pages);
 }
 
+QString proofQuestion(int count)
+{
+    return QStringLiteral("校对单把 %1 张证书缩小排在A4纸上，每张注明表格行号，文字超出或缺少项目处标红。现在确定要生成校对单么？")
+        .arg(count);
+}
+
 QString stoppedAfter(int done, const QString& unit)
 {
     return QStringLiteral("已完成 %1 张%2，其余未%2。").arg(done).arg(unit);
@@ -104,6 +110,7 @@ void OutputActions::attach()
         { "当前图片导出", &OutputActions::exportCurrent },
         { "批量图片导出", &OutputActions::exportBatch },
         { "导出PDF", &OutputActions::exportPdf },
+        { "打印校对单", &OutputActions::exportProof },
         { "打印校准", &OutputActions::calibrate },
     };
     const auto actions = m_window->findChildren<QAction*>();
@@ -216,6 +223,20 @@ bool OutputActions::keepComplete(QList<BatchRow>* rows, bool background)
     if (const QList<IncompleteRow> out = OutputCheck::leftOut(*incomplete); out.size() == total) {
         say(OutputCheck::nothingLeft(out, total));
         return false;
+    }
+    if (total == 1 && rows->first().row < 0 && !OutputCheck::overflowing(*incomplete).isEmpty()) {
+        // The certificate the board shows: there is nothing to skip, only to go on or not.
+        return Prompter::instance().askOkCancel(m_window, OutputCheck::overflowCurrentQuestion(*incomplete));
+    }
+    if (!OutputCheck::overflowing(*incomplete).isEmpty()) {
+        // Texts that overflow are the user's to judge: as they are, skipped, or nothing at all.
+        using Answer = OutputCheck::OverflowAnswer;
+        const auto answer = Answer(Prompter::instance().askChoice(
+            m_window, OutputCheck::overflowQuestion(*incomplete, total), OutputCheck::overflowChoices()));
+        if (answer != Answer::AsTheyAre && answer != Answer::Skip)
+            return false;
+        *rows = OutputCheck::without(*rows, *incomplete, answer == Answer::Skip);
+        return !rows->isEmpty();
     }
     if (!Prompter::instance().askOkCancel(m_window, OutputCheck::batchQuestion(*incomplete, total)))
         return false;
@@ -469,6 +490,51 @@ void OutputActions::printSheets(const SheetJob& job)
     if (!m_outcome.status)
         say(PdfTextLayer::message(m_outcome.status, kPrinterFailed)
             + stoppedAfter(m_outcome.done, QStringLiteral("打印")));
+}
+
+void OutputActions::exportProof()
+{
+    if (m_busy)
+        return;
+    const QScopedValueRollback busy(m_busy, true);
+    OutputPage page;
+    if (!checkPage(&page))
+        return;
+    const bool background = backgroundTicked();
+    QList<BatchRow> rows = m_source.dataRows();
+    if (!rows.isEmpty() && !chooseRows(&rows, &proofQuestion, true))
+        return;
+    if (rows.isEmpty())
+        rows.append(BatchRow { -1, 0 });
+    // Nothing is asked about rows that overflow or lack an item: the proof is where they are seen.
+    const QString file = Prompter::instance().saveFile(m_window, QStringLiteral("打印校对单"),
+        QStringLiteral("校对单.pdf"), QStringLiteral("PDF文件|*.pdf"), QStringLiteral("pdf"));
+    if (file.isEmpty())
+        return;
+    const Result<ProofSheet::LayRow> lay = m_source.layRows();
+    if (!lay) {
+        say(kPaintFailed);
+        return;
+    }
+    const ProofSheet::Grid grid = ProofSheet::gridFor(QSizeF(page.widthMm, page.heightMm));
+    const QList<BatchRow> pages = ProofSheet::pages(rows, grid);
+    const PaintCertificate paint = ProofSheet::painter(rows, grid, *lay, background);
+    BatchProgressWindow progress(m_window, QStringLiteral("生成校对单"));
+    m_outcome = BatchOutcome();
+    m_outcome.total = int(pages.size());
+    const Status written = PdfFile::print(file, [&](QPrinter& pdf) {
+        m_outcome = PrintJob::printDocument(pdf, ProofSheet::paper(), paint, pages, &progress);
+        return m_outcome.complete() ? Status::success() : Status::failure(m_outcome.status.error());
+    });
+    if (m_outcome.cancelled)
+        return;
+    if (!written || !m_outcome.complete()) {
+        if (m_outcome.status)
+            m_outcome.status = written;
+        say(PdfTextLayer::message(m_outcome.status, kPdfWriteFailed));
+        return;
+    }
+    say(QStringLiteral("校对单已生成，共 %1 页。").arg(pages.size()));
 }
 
 void OutputActions::calibrate()

@@ -38,6 +38,8 @@ public:
     void exportBatch();
     // The chosen rows (or the current certificate without a sheet) as one PDF document.
     void exportPdf();
+    // "打印校对单": the chosen rows small on A4 pages, captioned and marked, as one PDF.
+    void exportProof();
     // The window "打印校准".
     void calibrate();
 

@@ -224,8 +224,18 @@ void PreviewArea::showNote()
         m_note->clear();
         return;
     }
-    // One line; the whole text in the tooltip when it does not fit.
-    const QString text = QStringLiteral("未能绘制：") + Omission::line(omissions);
+    // One line; the whole text in the tooltip when it does not fit. Texts drawn beyond their
+    // box are said apart from the items not drawn at all.
+    QList<Omission> missing;
+    QList<Omission> overflowing;
+    for (const Omission& o : omissions)
+        (o.overflow ? overflowing : missing).append(o);
+    QStringList parts;
+    if (!missing.isEmpty())
+        parts << QStringLiteral("未能绘制：") + Omission::line(missing);
+    if (!overflowing.isEmpty())
+        parts << QStringLiteral("文字超出：") + Omission::line(overflowing);
+    const QString text = parts.join(QStringLiteral("　"));
     m_note->setToolTip(text);
     m_note->setText(text);
     m_note->show();
