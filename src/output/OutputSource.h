@@ -39,6 +39,7 @@ public:
     {
         (void)background;
         return std::optional<SheetSetup>();
+    }
     // Each row laid out with its own contents, for a proof sheet. A source that cannot lay its
     // rows out has no proof sheet.
     virtual Result<ProofSheet::LayRow> layRows()

@@ -110,6 +110,8 @@ Result<std::optional<SheetSetup>> StoreOutputSource::sheets(bool background)
             std::make_shared<const Certificate>(std::move(back).value()), rowContents(), background);
     }
     return std::optional<SheetSetup>(std::move(setup));
+}
+
 Result<ProofSheet::LayRow> StoreOutputSource::layRows()
 {
     const QString id = m_templateId ? m_templateId() : QString();

@@ -157,6 +157,8 @@ QString SqlCatalogue::columnProbe(const QString& tableName)
 QString SqlCatalogue::tableProbe()
 {
     return QStringLiteral("select name from sqlite_master where type='table' and name=?");
+}
+
 QString SqlCatalogue::addColumn(const QString& tableName, const ColumnDef& column)
 {
     return QStringLiteral("alter table %1 add column %2 %3").arg(quoted(tableName), quoted(column.name), column.type);
