@@ -27,6 +27,17 @@ Status openSource(SqlConnection& source, const QString& file, const QString& typ
     return st;
 }
 
+// A column's declared default ('' or 0), for a row of a backup that predates the column.
+void bindDefault(SqlStatement& write, const ColumnDef& column)
+{
+    if (column.type.startsWith(QStringLiteral("TEXT")))
+        write.bind(column.name, QString(QLatin1String("")));
+    else if (column.type.startsWith(QStringLiteral("REAL")))
+        write.bind(column.name, 0.0);
+    else
+        write.bind(column.name, qint64(0));
+}
+
 Status copyTable(SqlConnection& from, SqlConnection& to, int index, const StoreRestore::ProgressFn& progress)
 {
     const TableDef& table = StoreSchema::tables().at(index);
@@ -45,14 +56,21 @@ Status copyTable(SqlConnection& from, SqlConnection& to, int index, const StoreR
     SqlStatement read(from, SqlCatalogue::wholeTable(table));
     SqlStatement write(to, SqlCatalogue::insertRow(table));
     const QStringList columns = table.writableColumns();
+    const QStringList present = read.columnNames();
     for (;;) {
         Result<bool> row = read.next();
         if (!row)
             return row.status();
         if (!*row)
             return Status::success();
-        for (const QString& column : columns)
-            write.bindFrom(column, read, column);
+        for (const ColumnDef& column : table.columns) {
+            if (!columns.contains(column.name))
+                continue;
+            if (present.contains(column.name))
+                write.bindFrom(column.name, read, column.name);
+            else // added since the backup was made: the default its version drew with
+                bindDefault(write, column);
+        }
         if (Status st = write.run(); !st)
             return Status::failure(QStringLiteral("row %1 of %2: %3").arg(at.row + 1).arg(table.name, st.error()));
         write.finish();
@@ -75,7 +93,7 @@ Report StoreRestore::restore(
     SqlConnection from;
     if (Status st = openSource(from, source, password, target.password()); !st)
         return failed(Outcome::SourceNotOpened, st.error());
-    if (Status st = StoreSchema::verify(from); !st)
+    if (Status st = StoreSchema::verify(from, true); !st)
         return failed(Outcome::SourceIncomplete, st.error());
 
     SqlConnection& to = target.connection();

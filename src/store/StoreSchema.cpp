@@ -108,7 +108,7 @@ QString StoreSchema::counterColumn()
     return QStringLiteral("ID");
 }
 
-Status StoreSchema::verify(SqlConnection& connection)
+Status StoreSchema::verify(SqlConnection& connection, bool defaultsMayBeMissing)
 {
     for (const TableDef& table : tables()) {
         if (table.addedLater && !holds(connection, table))
@@ -117,9 +117,13 @@ Status StoreSchema::verify(SqlConnection& connection)
         if (!probe.status())
             return Status::failure(QStringLiteral("table %1 is missing: %2").arg(table.name, probe.status().error()));
         const QStringList present = probe.columnNames();
-        for (const QString& column : table.writableColumns())
-            if (!present.contains(column))
-                return Status::failure(QStringLiteral("table %1 lacks column %2").arg(table.name, column));
+        for (const ColumnDef& column : table.columns) {
+            if (present.contains(column.name) || column.name == counterColumn())
+                continue;
+            if (defaultsMayBeMissing && column.type.contains(QStringLiteral(" DEFAULT ")))
+                continue;
+            return Status::failure(QStringLiteral("table %1 lacks column %2").arg(table.name, column.name));
+        }
     }
     return Status::success();
 }

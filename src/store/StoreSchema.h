@@ -43,7 +43,9 @@ public:
     // Checks that the connection's file holds the five tables with all their columns
     // (`ID` excepted, which nobody copies); names the first table or column missing. A table
     // added later may be absent; when present it must be whole.
-    static Status verify(SqlConnection& connection);
+    // With defaultsMayBeMissing, a column that has a default may be absent too: a backup made by
+    // an earlier version lacks the columns added since, which take their defaults on restore.
+    static Status verify(SqlConnection& connection, bool defaultsMayBeMissing = false);
     // Whether the connection's file holds the table (a later table may be absent).
     static bool holds(SqlConnection& connection, const TableDef& table);
     // Creates the later tables a file of an earlier version lacks, in one transaction.

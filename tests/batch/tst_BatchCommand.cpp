@@ -505,7 +505,7 @@ private slots:
         QFETCH(QString, command);
         const QString lists = scratch(QStringLiteral("残缺照片"));
         if (!QFileInfo::exists(lists + QStringLiteral("/名单.csv"))) {
-            QVERIFY(addPhotoTemplate(QStringLiteral("MB07"), QStringLiteral("YZ71")));
+            QVERIFY(addPhotoTemplate(QStringLiteral("MB19"), QStringLiteral("YZ191")));
             QVERIFY(QDir().mkpath(lists));
             QImage noise(300, 400, QImage::Format_RGB32);
             for (int y = 0; y < noise.height(); ++y)
@@ -533,7 +533,7 @@ private slots:
         const bool pdf = command == QStringLiteral("pdf");
         const QString out = scratch(QStringLiteral("残缺-") + command);
         const QString target = pdf ? out + QStringLiteral("/证书.pdf") : out;
-        const QStringList args { command, QStringLiteral("--template"), QStringLiteral("MB07"), QStringLiteral("--out"),
+        const QStringList args { command, QStringLiteral("--template"), QStringLiteral("MB19"), QStringLiteral("--out"),
             target, QStringLiteral("--sheet"), lists + QStringLiteral("/名单.csv"), QStringLiteral("--header-row"),
             QStringLiteral("1") };
         const QString named = QStringLiteral("以下 3 张证书的照片缺失或无法读取：\n"

@@ -244,7 +244,7 @@ private Q_SLOTS:
     {
         MainWindow window;
         const QList<PictureButton*> buttons = window.findChildren<PictureButton*>();
-        QCOMPARE(buttons.size(), 5 + 4 + 5 + 13 + 8); // top bar, list, toggles, headers, panels
+        QCOMPARE(buttons.size(), 5 + 4 + 6 + 16 + 10); // top bar, list, toggles, headers, panels
         for (PictureButton* b : buttons) {
             if (b->objectName().endsWith(QStringLiteral("开合")))
                 continue;

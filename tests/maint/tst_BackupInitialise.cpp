@@ -152,7 +152,7 @@ private Q_SLOTS:
         for (InitProgressWindow* w : f.window->findChildren<InitProgressWindow*>())
             QVERIFY(!w->isVisible());
 
-        QCOMPARE(tableRows(AppPaths::database()), QList<qint64>({ 0, 0, 0, 0, 0 }));
+        QCOMPARE(tableRows(AppPaths::database()), QList<qint64>({ 0, 0, 0, 0, 0, 0 }));
         QVERIFY(!QFileInfo::exists(stale));
         QVERIFY(f.store().isOpen());
         QVERIFY(f.store().listTemplates().value().isEmpty());

@@ -242,7 +242,7 @@ private Q_SLOTS:
         QCOMPARE(list.value().first().name, QStringLiteral("外来的模板"));
         QCOMPARE(listedIds(f.store(), ItemKind::Qr, QStringLiteral("MB000042")),
             QStringList({ QStringLiteral("EW000042") }));
-        QCOMPARE(tableRows(AppPaths::database()), QList<qint64>({ 1, 0, 0, 0, 1 }));
+        QCOMPARE(tableRows(AppPaths::database()), QList<qint64>({ 1, 0, 0, 0, 1, 0 }));
         QCOMPARE(f.replaced.count(), 1);
     }
 

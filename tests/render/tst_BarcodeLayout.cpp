@@ -135,10 +135,11 @@ private Q_SLOTS:
         QVERIFY2(itemBox.adjusted(-1e-9, -1e-9, 1e-9, 1e-9).contains(bars),
             qPrintable(QStringLiteral("%1,%2 %3×%4").arg(bars.x()).arg(bars.y()).arg(bars.width()).arg(bars.height())));
         if (symbol->linear) {
-            // Quiet zone: 10 modules of the 79 (10 + 59 + 10 for "MJ42"), each side of the length.
+            // "MJ42" in Code 128 is 79 modules (start, four characters, check, stop), with a quiet
+            // zone of 10 modules each side: 99 in all across the length.
             const bool turned = rotation == 90 || rotation == 270;
             const double length = turned ? bars.height() : bars.width();
-            QVERIFY2(qAbs(length - 60.0 * 59 / 79) < 0.05, qPrintable(QString::number(length)));
+            QVERIFY2(qAbs(length - 60.0 * 79 / 99) < 0.05, qPrintable(QString::number(length)));
             // The text band (8 pt: 2.82 mm, its band 1.25 times that) lies on the side the
             // bars' bottom turns to.
             const double across = turned ? bars.width() : bars.height();

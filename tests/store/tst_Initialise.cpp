@@ -50,7 +50,7 @@ private Q_SLOTS:
         SqlConnection check;
         QVERIFY(check.open(AppPaths::database(), QStringLiteral("lanmuqiao"), SqlConnection::Mode::ReadOnly).ok());
         QVERIFY(StoreSchema::verify(check).ok());
-        QCOMPARE(StoreFiles::rowCounts(check).value(), QList<qint64>({ 0, 0, 0, 0, 0 }));
+        QCOMPARE(StoreFiles::rowCounts(check).value(), QList<qint64>({ 0, 0, 0, 0, 0, 0 }));
         QVERIFY2(QFileInfo(AppPaths::database()).size() < sizeBefore / 4,
             qPrintable(QString::number(QFileInfo(AppPaths::database()).size())));
         QVERIFY(fileBytes(AppPaths::database()).left(16) != QByteArray("SQLite format 3\0", 16));

@@ -358,7 +358,7 @@ private Q_SLOTS:
     }
 
     // A backup made by the earlier version restores into a database of this one: its rows
-    // copied, the barcode table left empty.
+    // copied, the columns added since given their defaults, the barcode table left empty.
     void earlierBackupRestores()
     {
         TempProgramFolder folder;
