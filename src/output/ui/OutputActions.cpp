@@ -264,16 +264,10 @@ void OutputActions::printCurrent()
     QList<BatchRow> current { BatchRow { -1, 0 } };
     if (!keepComplete(&current, background))
         return;
-    const std::optional<PaintCertificate> paint = painter(background);
-    if (!paint)
+    bool printedOnSheets = false;
+    const std::optional<PaintCertificate> paint = paintOrPrintSheets(current, background, &printedOnSheets);
+    if (!paint || printedOnSheets)
         return;
-    std::optional<SheetJob> sheets;
-    if (!sheetJob(*paint, current, background, &sheets))
-        return;
-    if (sheets) {
-        printSheets(*sheets);
-        return;
-    }
     if (!choosePrinter(page))
         return;
     m_outcome = BatchOutcome();
@@ -301,16 +295,10 @@ void OutputActions::printBatch()
     // Only the rows chosen are checked, once they are chosen.
     if (!keepComplete(&rows, background))
         return;
-    const std::optional<PaintCertificate> paint = painter(background);
-    if (!paint)
+    bool printedOnSheets = false;
+    const std::optional<PaintCertificate> paint = paintOrPrintSheets(rows, background, &printedOnSheets);
+    if (!paint || printedOnSheets)
         return;
-    std::optional<SheetJob> sheets;
-    if (!sheetJob(*paint, rows, background, &sheets))
-        return;
-    if (sheets) {
-        printSheets(*sheets);
-        return;
-    }
     if (!choosePrinter(page))
         return;
     BatchProgressWindow progress(m_window, QStringLiteral("打印"));
@@ -473,6 +461,22 @@ bool OutputActions::sheetJob(
     }
     *job = std::move(made).value();
     return true;
+}
+
+std::optional<PaintCertificate> OutputActions::paintOrPrintSheets(
+    const QList<BatchRow>& rows, bool background, bool* printedOnSheets)
+{
+    std::optional<PaintCertificate> paint = painter(background);
+    if (!paint)
+        return std::nullopt;
+    std::optional<SheetJob> sheets;
+    if (!sheetJob(*paint, rows, background, &sheets))
+        return std::nullopt;
+    if (sheets) {
+        printSheets(*sheets);
+        *printedOnSheets = true;
+    }
+    return paint;
 }
 
 void OutputActions::printSheets(const SheetJob& job)

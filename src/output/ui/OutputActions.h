@@ -71,6 +71,10 @@ private:
     bool sheetJob(
         const PaintCertificate& paint, const QList<BatchRow>& rows, bool background, std::optional<SheetJob>* job);
     void printSheets(const SheetJob& job);
+    // The painter for one certificate a page; or, when the template has a sheet layout, the rows
+    // printed sheet by sheet here (printedOnSheets set). Nothing when a step failed, already said.
+    std::optional<PaintCertificate> paintOrPrintSheets(
+        const QList<BatchRow>& rows, bool background, bool* printedOnSheets);
     void say(const QString& text);
 
     QPointer<QWidget> m_window;

@@ -8,7 +8,7 @@
 
 // One editor panel at a time, and always the selected item's: it follows the grid, the board
 // and Tab, and the delete question names the item that goes.
-class TestOneInspector : public QObject {
+class TestSelectedItemPanel : public QObject {
     Q_OBJECT
 
     static QList<EditorPanel*> openPanels(const MainFixture& f)
@@ -92,5 +92,5 @@ private Q_SLOTS:
     }
 };
 
-MOJIAN_TEST(TestOneInspector)
-#include "tst_OneInspector.moc"
+MOJIAN_TEST(TestSelectedItemPanel)
+#include "tst_SelectedItemPanel.moc"
