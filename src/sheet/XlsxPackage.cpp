@@ -36,10 +36,10 @@ Status XlsxPackage::open(const QString& file)
     if (!m_zip) {
         if (error == ZIP_ER_MEMORY)
             return Status::failure(SheetMessages::readerUnavailable());
-        return Status::failure(
-            error == ZIP_ER_NOZIP || error == ZIP_ER_INCONS || error == ZIP_ER_READ || error == ZIP_ER_SEEK
-                ? SheetMessages::damaged()
-                : SheetMessages::notFound(file));
+        // Only a file that cannot be opened is not found; whatever libzip finds wrong inside
+        // one it opened (a spanned archive, a cut end, a bad record) is a damaged workbook.
+        return Status::failure(error == ZIP_ER_NOENT || error == ZIP_ER_OPEN ? SheetMessages::notFound(file)
+                                                                             : SheetMessages::damaged());
     }
     if (!contains(QStringLiteral("[Content_Types].xml")))
         return Status::failure(SheetMessages::notAWorkbook());

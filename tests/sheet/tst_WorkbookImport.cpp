@@ -171,6 +171,7 @@ private Q_SLOTS:
         QTest::newRow("truncated xlsx") << "truncated.xlsx" << 1 << "损坏";
         QTest::newRow("truncated xls") << "truncated.xls" << 1 << "损坏";
         QTest::newRow("damaged sheet xml") << "damaged.xlsx" << 1 << "损坏";
+        QTest::newRow("directory on a second disk") << "second_disk.xlsx" << 1 << "损坏";
         QTest::newRow("entity declarations") << "doctype.xlsx" << 1 << "损坏";
         QTest::newRow("fake xlsx") << "fake.xlsx" << 1 << "不是EXCEL表格";
         QTest::newRow("fake xls") << "fake.xls" << 1 << "不是EXCEL表格";
