@@ -1,5 +1,7 @@
 #include "base/FileCommitter.h"
 
+#include "base/DiskRoom.h"
+
 #include "base/ScratchFiles.h"
 
 #include <QFile>
@@ -17,6 +19,8 @@
 namespace {
 QString reason(const QString& what, const QString& file, int error)
 {
+    if (DiskRoom::isOutOfRoom(error))
+        return DiskRoom::outOfRoom(file).error();
     return what + QLatin1Char(' ') + file + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(error));
 }
 

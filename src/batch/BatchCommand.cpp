@@ -1,6 +1,7 @@
 #include "batch/BatchCommand.h"
 
 #include "base/AppPaths.h"
+#include "base/DiskRoom.h"
 #include "base/ScratchFiles.h"
 #include "batch/Console.h"
 #include "batch/ConsoleProgress.h"
@@ -35,6 +36,9 @@ const QString kPrinterFailed = QStringLiteral("无法启动打印任务，请检
 const QString kWriteFailed = QStringLiteral("图片文件无法写入，请检查导出位置是否存在并可以写入！");
 const QString kPdfWriteFailed = QStringLiteral("PDF文件无法写入，请检查保存位置是否存在、可以写入且磁盘空间充足！");
 const QString kPaintFailed = QStringLiteral("证书内容无法生成，请检查模板的各项内容！");
+const QString kNothingWritten = QStringLiteral("没有写入任何文件。");
+const QString kPictures = QStringLiteral("图片文件");
+const QString kPdf = QStringLiteral("PDF文件");
 
 QString stoppedAfter(int done, const QString& unit)
 {
@@ -336,8 +340,8 @@ int BatchCommand::exportPictures()
         if (!painted)
             return fail(kPaintFailed);
         const QString file = QDir(m_args.out).filePath(m_args.templateId + QStringLiteral(".jpg"));
-        if (!ImageExport::writeJpeg(image, file, quality))
-            return fail(kWriteFailed);
+        if (const Status written = ImageExport::writeJpeg(image, file, quality); !written)
+            return fail(DiskRoom::message(written, kPictures, kWriteFailed));
         Console::out(QDir::toNativeSeparators(file) + QLatin1Char('\n'));
         return 0;
     }
@@ -346,7 +350,8 @@ int BatchCommand::exportPictures()
     const BatchOutcome outcome
         = ImageExport::exportBatch(m_args.out, page, pixels, background, *paint, rows, &progress, workers, quality);
     if (!outcome.complete())
-        return fail(kWriteFailed + stoppedAfter(outcome.done, QStringLiteral("导出")));
+        return fail(DiskRoom::message(outcome.status, kPictures, kWriteFailed)
+            + stoppedAfter(outcome.done, QStringLiteral("导出")));
     QString written;
     for (const BatchRow& row : rows)
         written += QDir::toNativeSeparators(ImageExport::batchFileName(m_args.out, row.sheetRow)) + QLatin1Char('\n');
@@ -419,9 +424,13 @@ int BatchCommand::pdf()
         if (made)
             written << target;
     }
-    if (!outcome.complete())
-        return fail(PdfTextLayer::message(outcome.status, kPdfWriteFailed)
-            + stoppedAfter(outcome.done, QStringLiteral("输出")));
+    if (!outcome.complete()) {
+        const QString why = PdfTextLayer::message(outcome.status, DiskRoom::message(outcome.status, kPdf, kPdfWriteFailed));
+        // One document is written whole or not at all: its pages drawn are no output.
+        if (!(m_args.perRow && (linked || sheets)))
+            return fail(why + kNothingWritten);
+        return fail(why + stoppedAfter(outcome.done, QStringLiteral("输出")));
+    }
     if (toOutput)
         return StandardStreams::copyToOutput(target) ? 0 : fail(kPdfWriteFailed);
     Console::out(QDir::toNativeSeparators(written.join(QLatin1Char('\n'))) + QLatin1Char('\n'));
@@ -456,7 +465,7 @@ int BatchCommand::proof()
         return outcome.complete() ? Status::success() : Status::failure(outcome.status.error());
     });
     if (!made || !outcome.complete())
-        return fail(kPdfWriteFailed + stoppedAfter(outcome.done, QStringLiteral("输出")));
+        return fail(DiskRoom::message(made ? outcome.status : made, kPdf, kPdfWriteFailed) + kNothingWritten);
     Console::out(QDir::toNativeSeparators(target) + QLatin1Char('\n'));
     return 0;
 }

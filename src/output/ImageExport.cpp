@@ -1,5 +1,7 @@
 #include "output/ImageExport.h"
 
+#include "base/DiskRoom.h"
+
 #include "output/JpegEncoder.h"
 #include "paint/ReusedCanvas.h"
 
@@ -11,6 +13,7 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QSaveFile>
+#include <cerrno>
 #include <algorithm>
 #include <optional>
 
@@ -127,14 +130,22 @@ Status ImageExport::writeJpeg(const QImage& image, const QString& file, int qual
         return encoded.status();
     const QByteArray& bytes = encoded.value();
     QSaveFile out(file);
+    // The system's error is taken as the write fails, before the scratch file goes.
+    const auto failed = [&] {
+        const int error = errno;
+        return DiskRoom::explain(
+            Status::failure(QStringLiteral("cannot write ") + file + QStringLiteral(": ") + out.errorString()), file,
+            error);
+    };
     if (!out.open(QIODevice::WriteOnly))
-        return Status::failure(QStringLiteral("cannot write ") + file + QStringLiteral(": ") + out.errorString());
+        return failed();
     if (out.write(bytes) != bytes.size()) {
+        const Status status = failed();
         out.cancelWriting();
-        return Status::failure(QStringLiteral("cannot write ") + file + QStringLiteral(": ") + out.errorString());
+        return status;
     }
     if (!out.commit())
-        return Status::failure(QStringLiteral("cannot write ") + file + QStringLiteral(": ") + out.errorString());
+        return failed();
     return Status::success();
 }
 

@@ -1,5 +1,6 @@
 #include "output/PdfFile.h"
 
+#include "base/DiskRoom.h"
 #include "base/ScratchFiles.h"
 
 #include <QDir>
@@ -7,6 +8,7 @@
 #include <QFileInfo>
 #include <QPrinter>
 #include <QTemporaryFile>
+#include <cerrno>
 #include <filesystem>
 #include <future>
 #include <memory>
@@ -19,8 +21,10 @@ Status PdfFile::check(const QString& file)
     if (!in.open(QIODevice::ReadOnly))
         return Status::failure(QStringLiteral("cannot read %1: %2").arg(file, in.errorString()));
     // The data the writer handed over reaches the disk now, or the disk says why not.
-    if (::fsync(in.handle()) != 0)
-        return Status::failure(QStringLiteral("cannot sync %1").arg(file));
+    if (::fsync(in.handle()) != 0) {
+        const int error = errno;
+        return DiskRoom::explain(Status::failure(QStringLiteral("cannot sync %1").arg(file)), file, error);
+    }
     const qint64 size = in.size();
     if (size < 16)
         return Status::failure(QStringLiteral("%1 holds %2 bytes, no PDF").arg(file).arg(size));
@@ -29,7 +33,7 @@ Status PdfFile::check(const QString& file)
     // The end marker, followed by at most a line end and some blanks.
     in.seek(std::max<qint64>(0, size - 32));
     if (!in.readAll().trimmed().endsWith("%%EOF"))
-        return Status::failure(QStringLiteral("%1 is cut short (%2 bytes): the disk may be full").arg(file).arg(size));
+        return DiskRoom::explain(Status::failure(QStringLiteral("%1 is cut short (%2 bytes)").arg(file).arg(size)), file);
     return Status::success();
 }
 
@@ -70,7 +74,9 @@ Status PdfFile::writeAll(
         reserve.setAutoRemove(false);
         Scratch scratch { reserve.fileName(), std::make_unique<ScratchLock>(reserve.fileName()), {} };
         reserve.close();
-        status = job(i, scratch.name);
+        // A writer that gave up on a full disk says so only through the room left beside its
+        // file, looked at before the file gives it back.
+        status = DiskRoom::explain(job(i, scratch.name), scratch.name);
         if (status)
             scratches.push_back(std::move(scratch));
         else

@@ -2,6 +2,8 @@
 #define POINTERHOLDER_TRANSITION 4
 #include "output/PdfTextLayer.h"
 
+#include "base/DiskRoom.h"
+
 #include "output/PdfToUnicode.h"
 
 #include <QFile>
@@ -359,7 +361,7 @@ private:
 
 } // namespace
 
-Status PdfTextLayer::write(const QString& fileName, const PdfGlyphLog& log, const QSizeF& pageMm)
+static Status finishFile(const QString& fileName, const PdfGlyphLog& log, const QSizeF& pageMm)
 {
     if (log.faces().isEmpty() && pageMm.isEmpty())
         return Status::success();
@@ -372,6 +374,12 @@ Status PdfTextLayer::write(const QString& fileName, const PdfGlyphLog& log, cons
     } catch (const std::exception& e) {
         return Status::failure(QStringLiteral("cannot finish %1: %2").arg(fileName, QString::fromLocal8Bit(e.what())));
     }
+}
+
+Status PdfTextLayer::write(const QString& fileName, const PdfGlyphLog& log, const QSizeF& pageMm)
+{
+    // Looked at while the cut-short file still takes its room.
+    return DiskRoom::explain(finishFile(fileName, log, pageMm), fileName);
 }
 
 QString PdfTextLayer::message(const Status& failure, const QString& otherwise)

@@ -1,5 +1,7 @@
 #include "output/PrintJob.h"
 
+#include "base/DiskRoom.h"
+
 #include "layout/GlyphSource.h"
 #include "output/PdfFile.h"
 #include "output/PdfRowFiles.h"
@@ -97,8 +99,9 @@ BatchOutcome PrintJob::printDocument(QPrinter& printer, const OutputPage& page, 
         outcome = printPages(printer, page, paint, rows, progress);
         return outcome.complete() ? Status::success() : Status::failure(outcome.status.error());
     });
-    if (!written && outcome.status) {
-        // Every page was made, but the file is not whole: none of it counts.
+    // Every page was made but the file is not whole, or the pages stopped because the disk
+    // is full: none of it counts, and the full disk is the reason.
+    if (!written && (outcome.status || DiskRoom::lacksRoom(written))) {
         outcome.status = written;
         outcome.done = 0;
     }

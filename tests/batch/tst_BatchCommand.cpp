@@ -575,6 +575,58 @@ private slots:
         QVERIFY2(!listed.err.contains(QStringLiteral("rows")), qPrintable(listed.err));
     }
 
+    // A disk with no room names the lack of room. The run sees a disk of 8 KiB in a mount
+    // namespace of its own (unshare), so no test machine's disk is filled; a single PDF names
+    // no pages as done, since none of them was written.
+    void aFullDiskIsNamed_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("message");
+        const QString disk = QStringLiteral("/满盘");
+        QTest::newRow("one PDF") << QStringList { QStringLiteral("pdf"), QStringLiteral("--out"), disk + QStringLiteral("/全部.pdf") }
+                                 << QStringLiteral("mojian-batch: 磁盘空间不足，PDF文件无法写入！请清理磁盘或另选保存位置后重试。"
+                                                   "没有写入任何文件。\n");
+        QTest::newRow("a PDF per row")
+            << QStringList { QStringLiteral("pdf"), QStringLiteral("--per-row"), QStringLiteral("--out"),
+                   disk + QStringLiteral("/每行.pdf") }
+            << QStringLiteral("mojian-batch: 磁盘空间不足，PDF文件无法写入！请清理磁盘或另选保存位置后重试。"
+                              "已完成 ");
+        QTest::newRow("pictures") << QStringList { QStringLiteral("export"), QStringLiteral("--out"), disk }
+                                  << QStringLiteral("mojian-batch: 磁盘空间不足，图片文件无法写入！请清理磁盘或另选保存位置后重试。"
+                                                    "已完成 0 张导出，其余未导出。\n");
+        QTest::newRow("proof sheet") << QStringList { QStringLiteral("proof"), QStringLiteral("--out"), disk + QStringLiteral("/校对.pdf") }
+                                     << QStringLiteral("mojian-batch: 磁盘空间不足，PDF文件无法写入！请清理磁盘或另选保存位置后重试。"
+                                                       "没有写入任何文件。\n");
+    }
+    void aFullDiskIsNamed()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, message);
+        const QString disk = scratch(QStringLiteral("满盘"));
+        QVERIFY(QDir().mkpath(disk));
+        for (QString& a : args)
+            a.replace(QStringLiteral("/满盘"), disk);
+        args = QStringList { QStringLiteral("--program-folder"), m_folder->path(), QStringLiteral("--quiet") } + args
+            + QStringList { QStringLiteral("--template"), QStringLiteral("MB01") } + sheetArgs();
+        QProcess p;
+        p.start(QStringLiteral("unshare"),
+            QStringList { QStringLiteral("-rm"), QStringLiteral("sh"), QStringLiteral("-c"),
+                QStringLiteral("mount -t tmpfs -o size=8k none \"$0\" || exit 77; exec \"$@\""), disk, program() }
+                + args);
+        QVERIFY(p.waitForFinished(120000));
+        if (p.exitCode() == 77)
+            QSKIP("no disk of its own can be mounted here");
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        QCOMPARE(p.exitCode(), 1);
+        // Files of a row each: as many as fitted are named done (a small one may fit).
+        const QString last = err.mid(err.lastIndexOf(QStringLiteral("mojian-batch: ")));
+        if (message.endsWith(QLatin1Char('\n')))
+            QCOMPARE(last, message);
+        else
+            QVERIFY2(last.startsWith(message) && last.endsWith(QStringLiteral(" 张输出，其余未输出。\n")), qPrintable(last));
+        QCOMPARE(p.readAllStandardOutput(), QByteArray());
+    }
+
     // A compaction killed half-way leaves data/tmp.mdb; the next run removes it, as the
     // window's start does.
     void aLeftoverCompactionCopyIsRemoved()

@@ -1,5 +1,6 @@
 #include "OutputTestSupport.h"
 #include "TestRegistry.h"
+#include "base/DiskRoom.h"
 #include "base/ScratchFiles.h"
 #include "output/ImageExport.h"
 #include "output/PdfFile.h"
@@ -83,14 +84,18 @@ private slots:
             = PrintJob::printDocument(printer, OutputPage { 210, 297, false }, noisyPages(), rows(6), nullptr);
         QVERIFY(!outcome.complete());
         QVERIFY(!outcome.status.ok());
+        QVERIFY2(DiskRoom::lacksRoom(outcome.status), qPrintable(outcome.status.error()));
         QCOMPARE(outcome.done, 0);
         QCOMPARE(entries(mountPoint), QStringList());
 
         // One job per row: the batch stops at the first file that does not fit.
-        printer.setOutputFileName(file);
+        QPrinter perRowPrinter(QPrinter::HighResolution);
+        perRowPrinter.setOutputFormat(QPrinter::PdfFormat);
+        perRowPrinter.setOutputFileName(file);
         const BatchOutcome perRow
-            = PrintJob::printBatch(printer, OutputPage { 210, 297, false }, noisyPages(), rows(6), nullptr);
+            = PrintJob::printBatch(perRowPrinter, OutputPage { 210, 297, false }, noisyPages(), rows(6), nullptr);
         QVERIFY(!perRow.status.ok());
+        QVERIFY2(DiskRoom::lacksRoom(perRow.status), qPrintable(perRow.status.error()));
         QVERIFY(perRow.done < 6);
         QCOMPARE(entries(mountPoint).size(), perRow.done);
         for (const QString& name : entries(mountPoint))
@@ -124,7 +129,7 @@ private slots:
         const BatchOutcome outcome = ImageExport::exportBatch(mountPoint, OutputPage { 100, 100, false },
             QSize(600, 600), Qt::white, paint, rows(8), nullptr, workers);
         QVERIFY(!outcome.complete());
-        QVERIFY(!outcome.status.ok());
+        QVERIFY2(DiskRoom::lacksRoom(outcome.status), qPrintable(outcome.status.error()));
         // Two or three pictures fit; with workers, a later row may take the room an earlier row
         // needed, and the batch then stops at that earlier row.
         QVERIFY(outcome.done < 4);

@@ -1,6 +1,7 @@
 #include "output/ui/OutputActions.h"
 
 #include "widgets/Prompter.h"
+#include "base/DiskRoom.h"
 #include "output/ImageExport.h"
 #include "output/OutputSource.h"
 #include "output/PdfFile.h"
@@ -35,6 +36,8 @@ const QString kPrinterFailed = QStringLiteral("无法启动打印任务，请检
 const QString kWriteFailed = QStringLiteral("图片文件无法写入，请检查导出位置是否存在并可以写入！");
 const QString kPaintFailed = QStringLiteral("证书内容无法生成，请检查模板的各项内容！");
 const QString kPdfWriteFailed = QStringLiteral("PDF文件无法写入，请检查保存位置是否存在并可以写入！");
+const QString kPictures = QStringLiteral("图片文件");
+const QString kPdf = QStringLiteral("PDF文件");
 
 QString pdfQuestion(int count)
 {
@@ -342,7 +345,7 @@ void OutputActions::exportCurrent()
         return;
     }
     if (const Status written = ImageExport::writeJpeg(image, file); !written) {
-        say(kWriteFailed);
+        say(DiskRoom::message(written, kPictures, kWriteFailed));
         return;
     }
     say(kExportDone);
@@ -383,7 +386,8 @@ void OutputActions::exportBatch()
     if (m_outcome.complete())
         say(kExportDone);
     else if (!m_outcome.status)
-        say(kWriteFailed + stoppedAfter(m_outcome.done, QStringLiteral("导出")));
+        say(DiskRoom::message(m_outcome.status, kPictures, kWriteFailed)
+            + stoppedAfter(m_outcome.done, QStringLiteral("导出")));
 }
 
 void OutputActions::exportPdf()
@@ -438,7 +442,7 @@ void OutputActions::exportPdf()
     if (!written || !m_outcome.complete()) {
         if (m_outcome.status)
             m_outcome.status = written;
-        say(PdfTextLayer::message(m_outcome.status, kPdfWriteFailed));
+        say(PdfTextLayer::message(m_outcome.status, DiskRoom::message(m_outcome.status, kPdf, kPdfWriteFailed)));
         return;
     }
     say(kExportDone);
@@ -535,7 +539,7 @@ void OutputActions::exportProof()
     if (!written || !m_outcome.complete()) {
         if (m_outcome.status)
             m_outcome.status = written;
-        say(PdfTextLayer::message(m_outcome.status, kPdfWriteFailed));
+        say(PdfTextLayer::message(m_outcome.status, DiskRoom::message(m_outcome.status, kPdf, kPdfWriteFailed)));
         return;
     }
     say(QStringLiteral("校对单已生成，共 %1 页。").arg(pages.size()));
