@@ -1,5 +1,6 @@
 #include "app/Application.h"
 
+#include "base/LibraryMessages.h"
 #include "base/AppPaths.h"
 #include "base/HeapSettings.h"
 #include "base/Version.h"
@@ -47,6 +48,7 @@ int Application::run(int argc, char** argv)
     // a failed copy shows later as the database that cannot be opened.
     if (QString error; !AppPaths::prepareProgramFolder(&error))
         qWarning("%s", qPrintable(error));
+    LibraryMessages::capture();
 
     // The one connection to the template database lives as long as the main window.
     TemplateStore store;

@@ -3,6 +3,7 @@
 #include "base/AppPaths.h"
 #include "base/HeapSettings.h"
 #include "base/IniFile.h"
+#include "base/LibraryMessages.h"
 #include "batch/BatchArguments.h"
 #include "batch/BatchCommand.h"
 #include "batch/Console.h"
@@ -57,6 +58,7 @@ int main(int argc, char** argv)
             AppPaths::setProgramFolder(QDir(arguments->programFolder).absolutePath());
         if (QString error; !AppPaths::prepareProgramFolder(&error))
             Console::err(QStringLiteral("mojian-batch: ") + error + QLatin1Char('\n'));
+        LibraryMessages::capture();
         if (const Status settings = IniFile::check(AppPaths::configFile()); !settings)
             Console::err(QStringLiteral("mojian-batch: ") + settings.error() + QLatin1Char('\n'));
         status = BatchCommand(*arguments).run();

@@ -104,6 +104,15 @@ QImage Picture::decode(
             *detail = text;
         return QImage();
     };
+    // libpng prints its errors straight to stderr, past any message handler: a PNG cut short or
+    // damaged is found by its chunks' checksums before Qt's decoder is given it.
+    if (const qint64 at = device->pos(); QImageReader::imageFormat(device) == "png") {
+        QString why;
+        const PictureFault cut = WholePicture::cut(device, &why);
+        device->seek(at);
+        if (cut != PictureFault::None)
+            return fail(cut, why);
+    }
     QImageReader reader;
     const Header header = readHeader(device, reader);
     if (header.fault == PictureFault::NotAPicture || header.fault == PictureFault::Damaged)

@@ -2,7 +2,16 @@
 #include "TestRegistry.h"
 #include "base/AppPaths.h"
 #include "base/IniFile.h"
+#include "base/LibraryMessages.h"
 #include "base/Log.h"
+#include "layout/Picture.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QImageReader>
+#include <QTemporaryFile>
+#include <cstdio>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -151,6 +160,49 @@ private Q_SLOTS:
         QVERIFY(QDir(folder.path() + QStringLiteral("/ini")).removeRecursively());
         QVERIFY(!Config::setPreviewBackground(1).ok());
         QVERIFY(!Config::previewBackground().has_value());
+    }
+
+    // What picture libraries print while a damaged picture is decoded goes to the program
+    // folder's log, never to the terminal ahead of the program's own message about the picture:
+    // libjpeg's warning through Qt's handler, and nothing of libpng, which prints past it, since
+    // a cut PNG is found by its chunks before libpng is given it.
+    void libraryLinesGoToTheLog()
+    {
+        TempProgramFolder folder;
+        LibraryMessages::capture();
+        QImage picture(200, 100, QImage::Format_RGB32);
+        picture.fill(Qt::darkCyan);
+        QByteArray jpeg, png;
+        QBuffer jpegOut(&jpeg), pngOut(&png);
+        QVERIFY(jpegOut.open(QIODevice::WriteOnly) && picture.save(&jpegOut, "JPG"));
+        QVERIFY(pngOut.open(QIODevice::WriteOnly) && picture.save(&pngOut, "PNG"));
+        jpeg.truncate(jpeg.size() / 2);
+        png.truncate(png.size() / 2);
+
+        // The terminal as the libraries see it: file descriptor 2.
+        QTemporaryFile terminal;
+        QVERIFY(terminal.open());
+        std::fflush(stderr);
+        const int saved = ::dup(2);
+        QVERIFY(::dup2(terminal.handle(), 2) == 2);
+        QBuffer jpegIn(&jpeg), pngIn(&png);
+        jpegIn.open(QIODevice::ReadOnly);
+        pngIn.open(QIODevice::ReadOnly);
+        const QImage halfJpeg = QImageReader(&jpegIn, "jpeg").read();
+        PictureFault fault = PictureFault::None;
+        const QImage halfPng = Picture::decode(&pngIn, QSize(200, 100), &fault);
+        std::fflush(stderr);
+        ::dup2(saved, 2);
+        ::close(saved);
+
+        Q_UNUSED(halfJpeg);
+        QVERIFY(halfPng.isNull());
+        QCOMPARE(fault, PictureFault::Damaged);
+        QCOMPARE(terminal.readAll(), QByteArray());
+        QFile log(LibraryMessages::logFile());
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QByteArray logged = log.readAll();
+        QVERIFY2(logged.startsWith("qt.gui.imageio.jpeg: Corrupt JPEG data"), logged.constData());
     }
 
     void logLinesAreLabelNumberCrlf()
