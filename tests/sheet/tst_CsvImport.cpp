@@ -69,22 +69,32 @@ private Q_SLOTS:
         QCOMPARE(sheet->value(1, 3), QStringLiteral("x"));
     }
 
-    // One cell of many megabytes (quoted or not) is refused as the workbook readers refuse one,
-    // before the import holds it.
+    // A cell over a megabyte (quoted or not) is refused as the workbook readers refuse one,
+    // before the import holds it; a cell of a megabyte is read. (A cell of 100 MB is measured by
+    // bench/bounds: refused in under a second.)
     void aHugeCellIsRefused_data()
     {
         QTest::addColumn<bool>("quoted");
-        QTest::newRow("plain") << false;
-        QTest::newRow("quoted") << true;
+        QTest::addColumn<int>("bytes");
+        QTest::newRow("plain, one byte over") << false << (1 << 20) + 1;
+        QTest::newRow("quoted, one byte over") << true << (1 << 20) + 1;
+        QTest::newRow("plain, 8 MB") << false << (8 << 20);
+        QTest::newRow("quoted, a megabyte") << true << (1 << 20);
     }
     void aHugeCellIsRefused()
     {
         QFETCH(bool, quoted);
+        QFETCH(int, bytes);
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("大.csv"));
-        const QByteArray cell = QByteArray(8 << 20, 'x');
+        const QByteArray cell = QByteArray(bytes, 'x');
         QVERIFY(write(file, "姓名,备注\n张三," + (quoted ? '"' + cell + '"' : cell) + "\n"));
         const Result<DataSheet> sheet = DataSheet::import(file, 1);
+        if (bytes <= (1 << 20)) {
+            QVERIFY2(sheet.ok(), qPrintable(sheet.error()));
+            QCOMPARE(sheet->value(0, 1).size(), bytes);
+            return;
+        }
         QVERIFY(!sheet.ok());
         QCOMPARE(sheet.error(), QStringLiteral("表格中有单元格的内容异常庞大（超过 1 MB），已停止导入。"));
     }
