@@ -4,6 +4,7 @@
 #include "layout/QrEncoder.h"
 #include "sheet/ContentLink.h"
 #include "sheet/XlsCellRecords.h"
+#include "sheet/XlsReader.h"
 #include "sheet/XlsxReader.h"
 
 #include <QBuffer>
@@ -65,6 +66,16 @@ int xls(const std::uint8_t* data, std::size_t size)
     return 0;
 }
 
+int xlsFreexl(const std::uint8_t* data, std::size_t size)
+{
+    const QString file = scratchFile(data, size, ".xls");
+    CountingSink sink;
+    XlsReader reader;
+    (void)reader.readFirstSheet(file, sink);
+    QFile::remove(file);
+    return 0;
+}
+
 int contentLink(const std::uint8_t* data, std::size_t size)
 {
     // The first line names the columns (tab-separated), the rest is the content.
@@ -115,7 +126,7 @@ Entry byName(const char* name)
         const char* name;
         Entry entry;
     } entries[]
-        = { { "xlsx", xlsx }, { "xls", xls }, { "content-link", contentLink }, { "picture", picture }, { "qr", qr } };
+        = { { "xlsx", xlsx }, { "xls", xls }, { "xls-freexl", xlsFreexl }, { "content-link", contentLink }, { "picture", picture }, { "qr", qr } };
     for (const auto& e : entries)
         if (std::strcmp(e.name, name) == 0)
             return e.entry;

@@ -1,7 +1,11 @@
 #include "FuzzTargets.h"
 #include "TestRegistry.h"
 
+#include "sheet/DataSheet.h"
+
 #include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QFile>
 #include <QTest>
 
@@ -25,6 +29,19 @@ private Q_SLOTS:
     {
         QFETCH(QString, target);
         QFETCH(QString, file);
+        // Workbooks that crash FreeXL are read as the program reads them, in the contained
+        // reader process: each must come back as a sheet or a message. Those that still crash
+        // the library are listed, so that a newer FreeXL shows what it mends.
+        if (target == QStringLiteral("xls-freexl")) {
+            QTemporaryDir dir;
+            const QString copy = dir.filePath(QStringLiteral("工作簿.xls"));
+            QVERIFY(QFile::copy(file, copy));
+            const Result<DataSheet> sheet = DataSheet::import(copy, 1);
+            QVERIFY(sheet.ok() || !sheet.error().isEmpty());
+            if (!sheet.ok() && sheet.error().contains(QStringLiteral("意外终止")))
+                qInfo("FreeXL still crashes on %s (contained)", qPrintable(QFileInfo(file).fileName()));
+            return;
+        }
         const FuzzTargets::Entry entry = FuzzTargets::byName(qPrintable(target));
         QVERIFY2(entry, qPrintable(QStringLiteral("no entry point for corpus folder ") + target));
         QFile f(file);
