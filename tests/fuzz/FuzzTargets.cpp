@@ -42,18 +42,25 @@ QString scratchFile(const std::uint8_t* data, std::size_t size, const char* suff
     return path;
 }
 
+// The input read as a workbook by Reader, every cell given to a counting sink.
+template <class Reader>
+int readWhole(const std::uint8_t* data, std::size_t size, const char* suffix)
+{
+    const QString file = scratchFile(data, size, suffix);
+    CountingSink sink;
+    Reader reader;
+    (void)reader.readFirstSheet(file, sink);
+    QFile::remove(file);
+    return 0;
+}
+
 } // namespace
 
 namespace FuzzTargets {
 
 int xlsx(const std::uint8_t* data, std::size_t size)
 {
-    const QString file = scratchFile(data, size, ".xlsx");
-    CountingSink sink;
-    XlsxReader reader;
-    (void)reader.readFirstSheet(file, sink);
-    QFile::remove(file);
-    return 0;
+    return readWhole<XlsxReader>(data, size, ".xlsx");
 }
 
 int xls(const std::uint8_t* data, std::size_t size)
@@ -68,12 +75,7 @@ int xls(const std::uint8_t* data, std::size_t size)
 
 int xlsFreexl(const std::uint8_t* data, std::size_t size)
 {
-    const QString file = scratchFile(data, size, ".xls");
-    CountingSink sink;
-    XlsReader reader;
-    (void)reader.readFirstSheet(file, sink);
-    QFile::remove(file);
-    return 0;
+    return readWhole<XlsReader>(data, size, ".xls");
 }
 
 int contentLink(const std::uint8_t* data, std::size_t size)
