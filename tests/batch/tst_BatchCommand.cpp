@@ -286,18 +286,18 @@ private slots:
         const QString mb01 = QStringLiteral("MB01");
         QTest::newRow("templates") << QStringList { QStringLiteral("templates") };
         QTest::newRow("export") << QStringList { QStringLiteral("export"), QStringLiteral("--template"), mb01,
-            QStringLiteral("--out"), scratch(QStringLiteral("一次/图片")) } + sheetArgs();
+            QStringLiteral("--out"), scratch(QStringLiteral("打开一次/图片")) } + sheetArgs();
         QTest::newRow("pdf") << QStringList { QStringLiteral("pdf"), QStringLiteral("--template"), mb01,
-            QStringLiteral("--out"), scratch(QStringLiteral("一次/全部.pdf")) } + sheetArgs();
+            QStringLiteral("--out"), scratch(QStringLiteral("打开一次/全部.pdf")) } + sheetArgs();
         QTest::newRow("pdf per row") << QStringList { QStringLiteral("pdf"), QStringLiteral("--template"), mb01,
-            QStringLiteral("--out"), scratch(QStringLiteral("一次/证书.pdf")), QStringLiteral("--per-row") } + sheetArgs();
+            QStringLiteral("--out"), scratch(QStringLiteral("打开一次/证书.pdf")), QStringLiteral("--per-row") } + sheetArgs();
         QTest::newRow("proof") << QStringList { QStringLiteral("proof"), QStringLiteral("--template"), mb01,
-            QStringLiteral("--out"), scratch(QStringLiteral("一次/校对.pdf")) } + sheetArgs();
+            QStringLiteral("--out"), scratch(QStringLiteral("打开一次/校对.pdf")) } + sheetArgs();
     }
     void eachRunOpensTheDatabaseOnce()
     {
         QFETCH(QStringList, args);
-        QVERIFY(QDir().mkpath(scratch(QStringLiteral("一次"))));
+        QVERIFY(QDir().mkpath(scratch(QStringLiteral("打开一次"))));
         const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
         QVERIFY(watch >= 0);
         QVERIFY(inotify_add_watch(watch, QFile::encodeName(AppPaths::database()).constData(), IN_OPEN) >= 0);
