@@ -14,6 +14,8 @@
 #include "base/HeapSettings.h"
 #include "layout/BuiltInPicture.h"
 #include "layout/Certificate.h"
+#include "layout/QrEncoder.h"
+#include "output/OutputCheck.h"
 #include "paint/CertificateRows.h"
 #include "output/ImageExport.h"
 #include "output/PrintJob.h"
@@ -152,20 +154,14 @@ int main(int argc, char** argv)
     for (int i = 0; i < rows; ++i)
         batch.append(BatchRow { i, i + 2 });
     const auto shared = std::make_shared<const Certificate>(certificate);
-    const auto painter = [&](bool background) {
-        return CertificateRows::painter(
-            shared,
-            [](int row) -> ContentResolver {
-                const QString name = QStringLiteral("学员%1").arg(row + 1);
-                const QString number = QStringLiteral("NO-%1").arg(row + 1, 6, 10, QLatin1Char('0'));
-                return [name, number](const QString& content) {
-                    return QString(content)
-                        .replace(QStringLiteral("{姓名}"), name)
-                        .replace(QStringLiteral("{编号}"), number);
-                };
-            },
-            background);
+    const auto contents = [](int row) -> ContentResolver {
+        const QString name = QStringLiteral("学员%1").arg(row + 1);
+        const QString number = QStringLiteral("NO-%1").arg(row + 1, 6, 10, QLatin1Char('0'));
+        return [name, number](const QString& content) {
+            return QString(content).replace(QStringLiteral("{姓名}"), name).replace(QStringLiteral("{编号}"), number);
+        };
     };
+    const auto painter = [&](bool background) { return CertificateRows::painter(shared, contents, background); };
     QElapsedTimer timer;
     BatchOutcome outcome;
     if (only == QLatin1String("workers")) {
@@ -217,10 +213,16 @@ int main(int argc, char** argv)
     QPrinter one(QPrinter::HighResolution);
     one.setOutputFormat(QPrinter::PdfFormat);
     one.setOutputFileName(document);
+    // The check before the batch, as every output runs it, and the document: each row's QR
+    // symbol is encoded once between them.
+    const qint64 encodedBefore = QrEncoder::encodings();
+    const QList<IncompleteRow> incomplete = OutputCheck::incomplete(*shared, batch, contents, false);
     timer.restart();
     start();
     outcome = PrintJob::printDocument(one, page, painter(false), batch, nullptr);
     report("PDF document, one file", outcome, timer.elapsed());
     std::printf("PDF size %lld KiB\n", static_cast<long long>(QFile(document).size() / 1024));
+    std::printf("QR encodes per row, check and document: %.2f (%lld rows left out by the check)\n",
+        double(QrEncoder::encodings() - encodedBefore) / std::max(rows, 1), static_cast<long long>(incomplete.size()));
     return outcome.complete() ? 0 : 1;
 }

@@ -406,15 +406,16 @@ int BatchCommand::pdf()
     QStringList written;
     BatchOutcome outcome;
     if (m_args.perRow && (linked || sheets)) {
-        outcome = BatchRun::run(rows, &progress, [&](const BatchRow& row) -> Result<BatchRun::Finish> {
-            const QString file = PrintJob::batchFileName(target, row.sheetRow);
-            const Status made = PdfFile::print(
-                file, [&](QPrinter& printer) { return PrintJob::printOne(printer, page, *paint, row.row); });
-            if (!made)
-                return made;
-            written << file;
-            return BatchRun::Finish();
+        // The window's path for a batch printed to PDF files: a few rows to a document, cut
+        // into one file per row on a worker while the next rows are printed.
+        const Status made = PdfFile::print(target, [&](QPrinter& printer) {
+            outcome = PrintJob::printBatch(printer, page, *paint, rows, &progress);
+            return outcome.status;
         });
+        if (!made && outcome.status)
+            outcome.status = made;
+        for (int i = 0; i < outcome.done; ++i)
+            written << PrintJob::batchFileName(target, rows.at(i).sheetRow);
     } else {
         outcome.total = int(rows.size());
         const Status made = PdfFile::print(target, [&](QPrinter& printer) {

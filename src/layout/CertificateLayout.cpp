@@ -236,7 +236,7 @@ void CertificateLayout::placePictures(
 }
 
 void CertificateLayout::placeQrCodes(
-    PageLayout& layout, const QList<QrItem>& items, const ContentResolver& resolve, QrPictures qr)
+    PageLayout& layout, const QList<QrItem>& items, const ContentResolver& resolve, QrPictures qr, bool symbols)
 {
     for (const QrItem& item : items) {
         if (!item.visible)
@@ -245,6 +245,10 @@ void CertificateLayout::placeQrCodes(
         encoder.setMessage(resolved(resolve, item.content));
         encoder.setSize(item.pixelSize);
         encoder.configure(item.version, item.level);
+        // The check before a batch only asks whether the symbol can be made: where that is
+        // known without encoding, the row's symbol is encoded once, when it is drawn.
+        if (!symbols && encoder.fitsWithoutEncoding())
+            continue;
         Result<QrSymbol> symbol = qr == QrPictures::ScratchFile ? encoder.generate() : encoder.encode();
         const QRectF area(item.x, item.y, item.displaySize, item.displaySize);
         if (!symbol) {
@@ -324,7 +328,7 @@ PageLayout CertificateLayout::lay(const Certificate& certificate, const ContentR
     layout.page = QSizeF(t.printWidth, t.printHeight);
     placeBackground(layout, t);
     placePictures(layout, certificate.pictures, resolve, photos);
-    placeQrCodes(layout, certificate.qrCodes, resolve, qr);
+    placeQrCodes(layout, certificate.qrCodes, resolve, qr, pass == Pass::Whole);
     placeBarcodes(layout, certificate.barcodes, resolve, pass == Pass::Whole);
     checkLinks(layout, certificate, resolve);
     placeTexts(layout, certificate, resolve, pass);

@@ -60,8 +60,9 @@ private:
     static void placeBackground(PageLayout& layout, const TemplateRecord& page);
     static void placePictures(PageLayout& layout, const QList<PictureItem>& items, const ContentResolver& resolve,
         QList<PhotoToVerify>* photos);
+    // Without `symbols` only the omissions are found, without encoding where that is known.
     static void placeQrCodes(
-        PageLayout& layout, const QList<QrItem>& items, const ContentResolver& resolve, QrPictures qr);
+        PageLayout& layout, const QList<QrItem>& items, const ContentResolver& resolve, QrPictures qr, bool symbols);
     // Without `boxes` only the omissions are found (the check before a batch).
     static void placeBarcodes(
         PageLayout& layout, const QList<BarcodeItem>& items, const ContentResolver& resolve, bool boxes);

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QImageReader>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <memory>
@@ -22,7 +23,30 @@ QString tooLongMessage()
         "二维码内容过长，当前版本和纠错级别下无法生成二维码，请减少内容、选择更高版本或降低纠错级别！");
 }
 
+std::atomic<qint64> encoded { 0 };
+
 } // namespace
+
+qint64 QrEncoder::encodings()
+{
+    return encoded.load(std::memory_order_relaxed);
+}
+
+bool QrEncoder::fitsWithoutEncoding() const
+{
+    // Bytes the largest symbol holds in byte mode at each level, L, M, Q and H (the QR code
+    // standard's capacity table). The encoder only leaves byte mode for a run of digits or
+    // capitals where that makes the symbol's data shorter, so a message within these bytes
+    // always fits some version.
+    static constexpr int bytesOfLargest[] = { 2953, 2331, 1663, 1273 };
+    if (m_version != 0 || m_level < 0 || m_level > 3 || m_message.isEmpty() || m_size > LargestSize)
+        return false;
+    const int largestSide = 17 + 4 * HighestVersion + 2 * qMax(0, m_quietZone);
+    if (m_size / largestSide < 1)
+        return false;
+    const QByteArray utf8 = m_message.toUtf8();
+    return !utf8.contains('\0') && utf8.size() <= bytesOfLargest[m_level];
+}
 
 bool QrEncoder::isOverCapacity(const QString& message)
 {
@@ -55,6 +79,7 @@ Result<QrSymbol> QrEncoder::encode() const
     if (utf8.contains('\0'))
         return Result<QrSymbol>::failure(QStringLiteral("二维码内容含有无法编码的字符！"));
 
+    encoded.fetch_add(1, std::memory_order_relaxed);
     errno = 0;
     std::unique_ptr<QRcode, decltype(&QRcode_free)> code(
         QRcode_encodeString(utf8.constData(), m_version, levels[m_level], QR_MODE_8, 1), &QRcode_free);

@@ -58,6 +58,13 @@ public:
     // Only the module grid; no file is written.
     Result<QrSymbol> encode() const;
 
+    // True when encode() would succeed, told without encoding: the encoder chooses the version,
+    // the message fits the largest one in byte mode, and the bitmap has whole pixels per module
+    // even for the largest symbol. False says nothing: only encoding tells then.
+    bool fitsWithoutEncoding() const;
+    // Symbols encoded by this process so far (every thread): what a batch costs in encodings.
+    static qint64 encodings();
+
     // Which failure a message of encode() tells: a text longer than the version holds, or none.
     static bool isOverCapacity(const QString& message);
     static bool isEmptyText(const QString& message);

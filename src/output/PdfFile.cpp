@@ -8,20 +8,25 @@
 #include <QFileInfo>
 #include <QPrinter>
 #include <QTemporaryFile>
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <future>
 #include <memory>
+#include <fcntl.h>
 #include <unistd.h>
 #include <vector>
 
-Status PdfFile::check(const QString& file)
+namespace {
+// A written PDF whole: its header, and its end marker in its last bytes; synced to the disk
+// first unless the whole file system just was.
+Status checkWhole(const QString& file, bool sync)
 {
     QFile in(file);
     if (!in.open(QIODevice::ReadOnly))
         return Status::failure(QStringLiteral("cannot read %1: %2").arg(file, in.errorString()));
     // The data the writer handed over reaches the disk now, or the disk says why not.
-    if (::fsync(in.handle()) != 0) {
+    if (sync && ::fsync(in.handle()) != 0) {
         const int error = errno;
         return DiskRoom::explain(Status::failure(QStringLiteral("cannot sync %1").arg(file)), file, error);
     }
@@ -35,6 +40,24 @@ Status PdfFile::check(const QString& file)
     if (!in.readAll().trimmed().endsWith("%%EOF"))
         return DiskRoom::explain(Status::failure(QStringLiteral("%1 is cut short (%2 bytes)").arg(file).arg(size)), file);
     return Status::success();
+}
+
+// Several files of one folder made durable at once: one sync of their file system flushes the
+// disk once for all of them, where a sync per file flushes it per file.
+bool syncFileSystemOf(const QString& file)
+{
+    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = ::syncfs(fd) == 0;
+    ::close(fd);
+    return synced;
+}
+} // namespace
+
+Status PdfFile::check(const QString& file)
+{
+    return checkWhole(file, true);
 }
 
 Status PdfFile::write(QPrinter& printer, const QString& file, const std::function<Status()>& job)
@@ -82,10 +105,12 @@ Status PdfFile::writeAll(
         else
             QFile::remove(scratch.name);
     }
-    // Synced side by side: the disk commits them together instead of one after another.
+    // Several files of one folder are synced at once; a single file, or files apart, each alone.
+    const bool oneFolder = std::all_of(scratches.begin(), scratches.end(),
+        [&](const Scratch& s) { return QFileInfo(s.name).path() == QFileInfo(scratches.front().name).path(); });
+    const bool synced = scratches.size() > 1 && oneFolder && syncFileSystemOf(scratches.front().name);
     for (Scratch& scratch : scratches)
-        scratch.checked = std::async(scratches.size() > 1 ? std::launch::async : std::launch::deferred,
-            [name = scratch.name] { return check(name); });
+        scratch.checked = std::async(std::launch::deferred, [name = scratch.name, synced] { return checkWhole(name, !synced); });
     // Named in order, up to the first that is not whole; the rest go.
     int named = 0;
     Status naming = Status::success();

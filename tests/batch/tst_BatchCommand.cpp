@@ -18,6 +18,7 @@
 #include <QStringEncoder>
 #include <QTest>
 #include <cstdio>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -275,6 +276,40 @@ private slots:
             QStringLiteral("--out"), single, QStringLiteral("--dpi"), QStringLiteral("100") });
         QCOMPARE(dpi.status, 0);
         QCOMPARE(QImage(single + QStringLiteral("/MB01.jpg")).size(), QSize(937, 669));
+    }
+
+    // A run opens the encrypted database once: every opening derives its key again, which is
+    // most of what a short run costs. Counted by the system, as the file is opened.
+    void eachRunOpensTheDatabaseOnce_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        const QString mb01 = QStringLiteral("MB01");
+        QTest::newRow("templates") << QStringList { QStringLiteral("templates") };
+        QTest::newRow("export") << QStringList { QStringLiteral("export"), QStringLiteral("--template"), mb01,
+            QStringLiteral("--out"), scratch(QStringLiteral("打开一次/图片")) } + sheetArgs();
+        QTest::newRow("pdf") << QStringList { QStringLiteral("pdf"), QStringLiteral("--template"), mb01,
+            QStringLiteral("--out"), scratch(QStringLiteral("打开一次/全部.pdf")) } + sheetArgs();
+        QTest::newRow("pdf per row") << QStringList { QStringLiteral("pdf"), QStringLiteral("--template"), mb01,
+            QStringLiteral("--out"), scratch(QStringLiteral("打开一次/证书.pdf")), QStringLiteral("--per-row") } + sheetArgs();
+        QTest::newRow("proof") << QStringList { QStringLiteral("proof"), QStringLiteral("--template"), mb01,
+            QStringLiteral("--out"), scratch(QStringLiteral("打开一次/校对.pdf")) } + sheetArgs();
+    }
+    void eachRunOpensTheDatabaseOnce()
+    {
+        QFETCH(QStringList, args);
+        QVERIFY(QDir().mkpath(scratch(QStringLiteral("打开一次"))));
+        const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        QVERIFY(watch >= 0);
+        QVERIFY(inotify_add_watch(watch, QFile::encodeName(AppPaths::database()).constData(), IN_OPEN) >= 0);
+        const Run r = run(args);
+        int opened = 0;
+        alignas(inotify_event) char events[4096];
+        for (ssize_t n; (n = ::read(watch, events, sizeof events)) > 0;)
+            for (ssize_t at = 0; at < n; at += ssize_t(sizeof(inotify_event) + reinterpret_cast<inotify_event*>(events + at)->len))
+                opened += (reinterpret_cast<inotify_event*>(events + at)->mask & IN_OPEN) ? 1 : 0;
+        ::close(watch);
+        QVERIFY2(r.status == 0, qPrintable(r.err));
+        QCOMPARE(opened, 1);
     }
 
     void writesPdfPagesOfThePrintedSize()

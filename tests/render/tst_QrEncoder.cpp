@@ -1,6 +1,7 @@
 #include "RenderKit.h"
 #include "TempProgramFolder.h"
 #include "TestRegistry.h"
+#include "layout/CertificateLayout.h"
 #include "layout/QrEncoder.h"
 
 #include <QFile>
@@ -127,6 +128,88 @@ private Q_SLOTS:
         QrEncoder encoder;
         encoder.setMessage(QStringLiteral("abc"));
         QVERIFY(!encoder.generate().ok());
+    }
+
+    // Whether a symbol can be made, told without encoding, never says yes where the encoder
+    // refuses: at the most bytes the largest symbol holds in byte mode, with runs of digits and
+    // capitals the encoder may give modes of their own, and one byte beyond.
+    void fitsWithoutEncodingAgreesWithTheEncoder_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("version");
+        QTest::addColumn<int>("level");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<bool>("known");
+        const int most[] = { 2953, 2331, 1663, 1273 }; // L, M, Q, H at version 40
+        const auto filled = [](const QString& unit, int bytes) {
+            QString text;
+            while (text.toUtf8().size() + unit.toUtf8().size() <= bytes)
+                text += unit;
+            while (text.toUtf8().size() < bytes)
+                text += QLatin1Char('x');
+            return text;
+        };
+        for (int level = 0; level < 4; ++level) {
+            for (const QString& unit : { QStringLiteral("x"), QStringLiteral("a1b2"), QStringLiteral("证书No.12345AB/"),
+                     QStringLiteral("98765432ABCDEFGHz") }) {
+                const QByteArray tag = QByteArray::number(level) + " " + unit.toUtf8();
+                QTest::newRow(("at the most " + tag).constData()) << filled(unit, most[level]) << 0 << level << 600 << true;
+                QTest::newRow(("one beyond " + tag).constData())
+                    << filled(unit, most[level] + 1) << 0 << level << 600 << false;
+            }
+        }
+        QTest::newRow("a version chosen") << QStringLiteral("abc") << 5 << 1 << 240 << false;
+        // 177 modules and a quiet zone of 4 on each side: 185 pixels hold any symbol.
+        QTest::newRow("185 pixels") << QStringLiteral("abc") << 0 << 1 << 185 << true;
+        QTest::newRow("184 pixels") << QStringLiteral("abc") << 0 << 1 << 184 << false;
+        QTest::newRow("empty") << QString() << 0 << 1 << 240 << false;
+        QTest::newRow("beyond 4096 pixels") << QStringLiteral("abc") << 0 << 1 << 4097 << false;
+    }
+    void fitsWithoutEncodingAgreesWithTheEncoder()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, version);
+        QFETCH(int, level);
+        QFETCH(int, size);
+        QFETCH(bool, known);
+        QrEncoder encoder;
+        encoder.setMessage(text);
+        encoder.setSize(size);
+        encoder.configure(version, level);
+        QCOMPARE(encoder.fitsWithoutEncoding(), known);
+        if (known)
+            QVERIFY2(encoder.encode().ok(), qPrintable(encoder.encode().error()));
+    }
+
+    // The check before a batch and the drawing of the rows encode each row's symbol once; a
+    // row whose text no symbol holds is still named by the check.
+    void eachRowEncodedOnce()
+    {
+        Certificate c;
+        c.page.printWidth = 100;
+        c.page.printHeight = 80;
+        QrItem qr;
+        qr.id = QStringLiteral("EW1");
+        qr.content = QStringLiteral("{编号}");
+        qr.displaySize = 30;
+        qr.pixelSize = 240;
+        qr.level = 1;
+        c.qrCodes << qr;
+        const auto row = [](const QString& value) {
+            return ContentResolver([value](const QString& content) {
+                return QString(content).replace(QStringLiteral("{编号}"), value);
+            });
+        };
+        const qint64 before = QrEncoder::encodings();
+        for (int i = 0; i < 10; ++i) {
+            const ContentResolver resolve = row(QStringLiteral("NO-%1").arg(i));
+            QVERIFY(CertificateLayout::omissions(c, resolve).isEmpty());
+            QCOMPARE(CertificateLayout::build(c, resolve, CertificateLayout::QrPictures::GridOnly).qrCodes.size(), 1);
+        }
+        QCOMPARE(QrEncoder::encodings() - before, 10);
+        const QList<Omission> named = CertificateLayout::omissions(c, row(QString(3000, QLatin1Char('x'))));
+        QCOMPARE(named.size(), 1);
+        QCOMPARE(named.first().reason, OmitReasons::QrOverCapacity);
     }
 
     void versionLabels()
