@@ -187,7 +187,7 @@ void BoardInteraction::press(QMouseEvent* event)
         m_drag = drag;
         return;
     }
-    if (adding && !item->isMainBlock()) {
+    if (adding && !drag.handle && !item->isMainBlock()) {
         toggle(*item);
         return;
     }
