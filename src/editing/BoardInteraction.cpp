@@ -3,6 +3,7 @@
 #include "layout/BarcodeSymbology.h"
 
 #include "editing/BasicPropertiesPanel.h"
+#include "editing/ItemChanges.h"
 #include "editing/ItemCommands.h"
 #include "editing/ItemGroup.h"
 #include "editing/TemplateChangeCommand.h"
@@ -49,6 +50,11 @@ BoardInteraction::BoardInteraction(DesignBoard* board, TemplateEditing* editing)
 
 DesignBoard::Grips BoardInteraction::gripsFor(const LaidItem& item)
 {
+    if (!item.isMainBlock()) {
+        const Result<ItemRecord> r = m_editing->group(item.kind)->item(item.id);
+        if (r && ItemRecords::locked(*r))
+            return DesignBoard::Grips::None;
+    }
     switch (item.kind) {
     case ItemKind::Picture:
         return DesignBoard::Grips::All;
@@ -88,8 +94,8 @@ void BoardInteraction::followGrid(ItemKind kind, const QString& itemId)
             m_board->clearSelection();
         return;
     }
-    const auto selected = m_board->selection();
-    if (selected && selected->kind == kind && selected->id == itemId)
+    // A row written for a change to several items stays one of the selection.
+    if (m_board->isSelected(kind, itemId))
         return;
     const LaidItem item { kind, itemId, {} };
     if (!LayoutItems::bounds(m_board->layout(), kind, itemId).isNull())
@@ -117,31 +123,103 @@ bool BoardInteraction::eventFilter(QObject* watched, QEvent* event)
     }
 }
 
+std::optional<BoardInteraction::Member> BoardInteraction::member(const LaidItem& item) const
+{
+    if (item.isMainBlock())
+        return std::nullopt;
+    const Result<ItemRecord> record = m_editing->group(item.kind)->item(item.id);
+    if (!record || ItemRecords::locked(*record))
+        return std::nullopt;
+    return Member { item, *record, ItemRecords::frame(*record) };
+}
+
+void BoardInteraction::selectMany(const QList<LaidItem>& items)
+{
+    if (items.isEmpty()) {
+        m_board->clearSelection();
+        return;
+    }
+    if (items.size() == 1) {
+        choose(items[0].kind, items[0].id, !items[0].isMainBlock() && m_editing->isPanelOpen());
+        return;
+    }
+    m_board->selectAll(items);
+    // An open panel shows the first of them.
+    m_editing->group(items[0].kind)->select(items[0].id, m_editing->isPanelOpen());
+    Q_EMIT itemChosen(items[0].kind, false);
+}
+
+void BoardInteraction::toggle(const LaidItem& item)
+{
+    QList<LaidItem> items = m_board->selectedItems();
+    items.removeIf([](const LaidItem& i) { return i.isMainBlock(); });
+    if (items.contains(item))
+        items.removeAll(item);
+    else
+        items.append(item);
+    selectMany(items);
+}
+
 void BoardInteraction::press(QMouseEvent* event)
 {
     m_board->setFocus(Qt::MouseFocusReason);
     if (event->button() != Qt::LeftButton || m_board->layout().page.isEmpty())
         return;
     const QPointF mm = m_board->toPage(event->position());
+    const bool adding = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier);
     Drag drag;
     drag.start = mm;
-    drag.handle = m_board->handleAt(event->position());
+    if (m_drawing) {
+        drag.band = true;
+        drag.draws = m_drawing;
+        m_drag = drag;
+        return;
+    }
+    drag.handle = m_board->selectedItems().size() == 1 ? m_board->handleAt(event->position()) : DesignBoard::NoHandle;
     std::optional<LaidItem> item = drag.handle ? m_board->selection() : m_board->itemAt(mm);
     if (!item) {
-        m_board->clearSelection();
+        // Empty paper: a frame selects what it touches.
+        drag.band = true;
+        if (adding)
+            drag.kept = m_board->selectedItems();
+        else
+            m_board->clearSelection();
+        m_drag = drag;
+        return;
+    }
+    if (adding && !drag.handle && !item->isMainBlock()) {
+        toggle(*item);
+        return;
+    }
+    drag.item = *item;
+    if (!drag.handle && m_board->selectedItems().size() > 1 && m_board->isSelected(item->kind, item->id)) {
+        // Pressed on one of several selected items: they all go along.
+        const QList<LaidItem> selected = m_board->selectedItems();
+        for (const LaidItem& each : selected)
+            if (const std::optional<Member> m = member(each)) {
+                drag.members.append(*m);
+                drag.bounds = drag.bounds.united(each.bounds);
+            }
+        if (!drag.members.isEmpty())
+            m_drag = drag;
         return;
     }
     choose(item->kind, item->id, true);
-    drag.item = *item;
     drag.outline = m_board->selectionOutline();
     if (item->isMainBlock()) {
         drag.page = m_editing->basicProperties()->record();
+        m_drag = drag;
+        return;
+    }
+    const std::optional<Member> m = member(*item);
+    if (!m)
+        return; // unreadable, or held in place
+    if (drag.handle) {
+        drag.before = m->before;
+        drag.frame = m->frame;
     } else {
-        const Result<ItemRecord> record = m_editing->group(item->kind)->item(item->id);
-        if (!record)
-            return;
-        drag.before = *record;
-        drag.frame = ItemRecords::frame(*record);
+        drag.members.append(*m);
+        drag.bounds = m_board->selection() ? m_board->selection()->bounds : item->bounds;
     }
     m_drag = drag;
 }
@@ -239,6 +317,10 @@ void BoardInteraction::move(QMouseEvent* event)
     }
     Drag& d = *m_drag;
     const QPointF mm = m_board->toPage(event->position());
+    if (d.band) {
+        m_board->showFrame(QRectF(d.start, mm).normalized());
+        return;
+    }
     if (!d.moved) {
         const QPointF travel = (mm - d.start) * m_board->pixelsPerMm();
         if (travel.manhattanLength() < QApplication::startDragDistance() / 2.0)
@@ -258,14 +340,72 @@ void BoardInteraction::move(QMouseEvent* event)
         m_editing->basicProperties()->showLive(now);
         return;
     }
+    if (!d.members.isEmpty()) {
+        moveMembers(d, mm - d.start, step, !alt);
+        return;
+    }
     if (!d.before)
         return;
-    const bool decimal = ItemRecords::decimalPosition(d.item.kind);
-    const QRectF frame = d.handle ? resized(d, mm, step, event->modifiers() & Qt::ShiftModifier)
-                                  : moved(d, mm - d.start, step, decimal);
+    const QRectF frame = resized(d, mm, step, event->modifiers() & Qt::ShiftModifier);
     d.nowItem = ItemRecords::withFrame(*d.before, frame);
     m_board->showItem(*d.nowItem);
     m_editing->group(d.item.kind)->showLive(*d.nowItem);
+}
+
+void BoardInteraction::moveMembers(Drag& d, const QPointF& delta, double step, bool guides)
+{
+    // The items move together by one shift, found for the first of them as a single item would
+    // be placed, with the outline of them all held to the page.
+    bool decimal = true;
+    for (const Member& m : d.members)
+        decimal = decimal && ItemRecords::decimalPosition(m.item.kind);
+    Drag lead;
+    lead.item = d.members.first().item;
+    lead.item.bounds = d.bounds;
+    lead.frame = d.members.first().frame;
+    QPointF shift = moved(lead, delta, step, decimal).topLeft() - lead.frame.topLeft();
+    const QList<QLineF> lines = guides ? snapToGuides(d.bounds.translated(shift), shift) : QList<QLineF>();
+    d.now.clear();
+    for (const Member& m : d.members) {
+        const QRectF f = m.frame.translated(shift);
+        d.now.append(ItemRecords::withFrame(m.before, QRectF(tidy(f.x()), tidy(f.y()), f.width(), f.height())));
+    }
+    m_board->showItems(d.now);
+    m_board->showGuides(lines);
+    for (const ItemRecord& now : d.now)
+        m_editing->group(ItemRecords::kind(now))->showLive(now);
+}
+
+QList<QLineF> BoardInteraction::snapToGuides(const QRectF& moving, QPointF& shift) const
+{
+    const QSizeF page = m_board->layout().page;
+    const double reach = GuidePixels / std::max(m_board->pixelsPerMm(), 1e-6);
+    QList<double> xs { page.width() / 2 };
+    QList<double> ys { page.height() / 2 };
+    for (const LaidItem& other : m_board->items()) {
+        if (m_board->isSelected(other.kind, other.id) || other.bounds.isEmpty())
+            continue;
+        xs << other.bounds.left() << other.bounds.center().x() << other.bounds.right();
+        ys << other.bounds.top() << other.bounds.center().y() << other.bounds.bottom();
+    }
+    const auto nearest = [reach](const QList<double>& targets, std::initializer_list<double> sides) {
+        std::optional<std::pair<double, double>> best; // (target, distance to move)
+        for (double t : targets)
+            for (double side : sides)
+                if (std::abs(t - side) <= reach && (!best || std::abs(t - side) < std::abs(best->second)))
+                    best = std::make_pair(t, t - side);
+        return best;
+    };
+    QList<QLineF> lines;
+    if (const auto x = nearest(xs, { moving.left(), moving.center().x(), moving.right() })) {
+        shift.rx() += x->second;
+        lines << QLineF(x->first, 0, x->first, page.height());
+    }
+    if (const auto y = nearest(ys, { moving.top(), moving.center().y(), moving.bottom() })) {
+        shift.ry() += y->second;
+        lines << QLineF(0, y->first, page.width(), y->first);
+    }
+    return lines;
 }
 
 void BoardInteraction::release(QMouseEvent* event)
@@ -274,15 +414,57 @@ void BoardInteraction::release(QMouseEvent* event)
         return;
     const Drag d = *m_drag;
     m_drag.reset();
+    m_board->showGuides({});
+    if (d.band) {
+        const QRectF band = QRectF(d.start, m_board->toPage(event->position())).normalized();
+        m_board->showFrame({});
+        if (d.draws) {
+            m_drawing.reset();
+            m_board->setCursor(Qt::ArrowCursor);
+            Q_EMIT drawingChanged();
+            // The frame's edges lie on the half millimetres as a drag places them. One of less
+            // than a millimetre either way is a click: nothing is drawn.
+            const bool alt = event->modifiers() & Qt::AltModifier;
+            QRectF frame = band;
+            if (m_snapping != alt)
+                frame = QRectF(QPointF(snapped(band.left(), SnapStep), snapped(band.top(), SnapStep)),
+                    QPointF(snapped(band.right(), SnapStep), snapped(band.bottom(), SnapStep)));
+            if (frame.width() >= 1 || frame.height() >= 1)
+                m_editing->group(*d.draws)->addDrawn(frame);
+            return;
+        }
+        // A click on empty paper draws no frame: it has cleared the selection.
+        if (band.width() * m_board->pixelsPerMm() < 3 && band.height() * m_board->pixelsPerMm() < 3)
+            return;
+        QList<LaidItem> chosen = d.kept;
+        chosen.removeIf([](const LaidItem& i) { return i.isMainBlock(); });
+        for (const LaidItem& item : m_board->items())
+            if (!item.isMainBlock() && item.bounds.intersects(band) && !chosen.contains(item))
+                chosen.append(item);
+        selectMany(chosen);
+        return;
+    }
+    if (!d.members.isEmpty()) {
+        QList<ItemChanges::Change> changes;
+        for (qsizetype i = 0; i < d.now.size() && i < d.members.size(); ++i)
+            changes.append({ d.members[i].before, d.now[i] });
+        bool changed = false;
+        for (const auto& c : changes)
+            changed = changed || c.first != c.second;
+        if (!changed || !ItemChanges::change(m_editing, changes, ItemChangeCommand::What::Move)) {
+            m_board->endLive();
+            for (const Member& m : d.members)
+                m_editing->group(m.item.kind)->showLive(m.before);
+        }
+        return;
+    }
     bool written = false;
     // One write for the whole drag; the board is then drawn again from the store.
     if (d.page && d.nowPage && *d.nowPage != *d.page)
         written
             = m_editing->basicProperties()->change(*d.page, *d.nowPage, int(TemplateChangeCommand::What::MoveBlock));
     else if (d.before && d.nowItem && *d.nowItem != *d.before)
-        written = m_editing->group(d.item.kind)
-                      ->change(*d.before, *d.nowItem,
-                          int(d.handle ? ItemChangeCommand::What::Resize : ItemChangeCommand::What::Move));
+        written = m_editing->group(d.item.kind)->change(*d.before, *d.nowItem, int(ItemChangeCommand::What::Resize));
     if (!written) {
         m_board->endLive();
         if (d.before && d.nowItem)
@@ -292,8 +474,23 @@ void BoardInteraction::release(QMouseEvent* event)
     }
 }
 
+void BoardInteraction::startDrawing(ItemKind kind)
+{
+    if (kind == ItemKind::MainText || m_board->layout().page.isEmpty())
+        return;
+    m_drawing = kind;
+    m_board->clearSelection();
+    m_board->setCursor(Qt::CrossCursor);
+    m_board->setFocus(Qt::OtherFocusReason);
+    Q_EMIT drawingChanged();
+}
+
 void BoardInteraction::hover(const QPointF& boardPos)
 {
+    if (m_drawing) {
+        m_board->setCursor(Qt::CrossCursor);
+        return;
+    }
     const DesignBoard::Handles h = m_board->handleAt(boardPos);
     Qt::CursorShape shape = Qt::ArrowCursor;
     if (h == (DesignBoard::Left | DesignBoard::Top) || h == (DesignBoard::Right | DesignBoard::Bottom))
@@ -312,6 +509,14 @@ void BoardInteraction::hover(const QPointF& boardPos)
 bool BoardInteraction::key(QKeyEvent* event)
 {
     const bool fine = event->modifiers() & Qt::ShiftModifier;
+    if (m_drawing && event->key() == Qt::Key_Escape) {
+        m_drawing.reset();
+        m_drag.reset();
+        m_board->showFrame({});
+        m_board->setCursor(Qt::ArrowCursor);
+        Q_EMIT drawingChanged();
+        return true;
+    }
     switch (event->key()) {
     case Qt::Key_Left:
         nudge(-1, 0, fine);
@@ -341,6 +546,28 @@ void BoardInteraction::nudge(double dx, double dy, bool fine)
     const std::optional<LaidItem> item = m_board->selection();
     if (!item || m_drag)
         return;
+    const QList<LaidItem> selected = m_board->selectedItems();
+    if (selected.size() > 1) {
+        // Every selected item that is not held in place, by the same distance, as one step.
+        QList<Member> members;
+        bool decimal = true;
+        for (const LaidItem& each : selected)
+            if (const std::optional<Member> m = member(each)) {
+                members.append(*m);
+                decimal = decimal && ItemRecords::decimalPosition(each.kind);
+            }
+        const double distance = fine && decimal ? FineNudgeStep : NudgeStep;
+        QList<ItemChanges::Change> changes;
+        for (const Member& m : members) {
+            Drag d;
+            d.item = m.item;
+            d.frame = m.frame;
+            const QRectF f = moved(d, QPointF(dx * distance, dy * distance), decimal ? FreeStep : 1.0, decimal);
+            changes.append({ m.before, ItemRecords::withFrame(m.before, f) });
+        }
+        ItemChanges::change(m_editing, changes, ItemChangeCommand::What::Nudge);
+        return;
+    }
     Drag d;
     d.item = *item;
     const bool decimal = !item->isMainBlock() && ItemRecords::decimalPosition(item->kind);
@@ -358,7 +585,7 @@ void BoardInteraction::nudge(double dx, double dy, bool fine)
     }
     ItemGroup* group = m_editing->group(item->kind);
     const Result<ItemRecord> before = group->item(item->id);
-    if (!before)
+    if (!before || ItemRecords::locked(*before))
         return;
     d.frame = ItemRecords::frame(*before);
     // A nudge moves by exactly its distance; only the page's edges hold it back.

@@ -26,6 +26,10 @@ QString ItemChangeCommand::text(What what, const ItemRecord& item)
         return QStringLiteral("调整大小 ") + name;
     case What::Edit:
         return QStringLiteral("修改 ") + name;
+    case What::Arrange:
+        return QStringLiteral("调整层次 ") + name;
+    case What::Lock:
+        return (ItemRecords::locked(item) ? QStringLiteral("锁定 ") : QStringLiteral("解锁 ")) + name;
     }
     return name;
 }

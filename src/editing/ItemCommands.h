@@ -13,7 +13,8 @@ class ItemGroup;
 // A changed row: moved or resized on the board, or saved from the editor panel.
 class ItemChangeCommand : public QUndoCommand {
 public:
-    enum class What { Move, Nudge, Resize, Edit };
+    // Arrange: 置于顶层/置于底层; Lock: 锁定位置 ticked or cleared.
+    enum class What { Move, Nudge, Resize, Edit, Arrange, Lock };
 
     ItemChangeCommand(ItemGroup* group, ItemRecord before, ItemRecord after, What what);
 

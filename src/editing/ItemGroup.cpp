@@ -129,6 +129,11 @@ void ItemGroup::refill(const QString& selectId)
 
 void ItemGroup::add()
 {
+    addDrawn(std::nullopt);
+}
+
+void ItemGroup::addDrawn(const std::optional<QRectF>& frame)
+{
     Prompter& prompter = Prompter::instance();
     if (m_templateId.isEmpty()) {
         prompter.message(m_window, EditingMessages::selectTemplateFirst());
@@ -140,7 +145,7 @@ void ItemGroup::add()
         prompter.message(m_window, EditingMessages::readFailed());
         return;
     }
-    if (!m_kind->addThroughDialog(m_window, m_store, m_templateId, m_templateName, *id))
+    if (!m_kind->addThroughDialog(m_window, m_store, m_templateId, m_templateName, *id, frame))
         return;
     if (const Result<ItemRecord> added = m_kind->read(m_store, *id); added && m_undo)
         m_undo->push(new ItemPresenceCommand(this, *added, ItemPresenceCommand::What::Add));
@@ -223,7 +228,9 @@ bool ItemGroup::saveEdits()
         prompter.message(m_window, EditingMessages::saveFailed());
         return false;
     }
-    const ItemRecord after = m_kind->formItem(m_form);
+    // The panel shows neither 层次 nor 锁定位置: what the board last stored stands.
+    const ItemRecord after = ItemRecords::withLocked(
+        ItemRecords::withLayer(m_kind->formItem(m_form), ItemRecords::layer(*before)), ItemRecords::locked(*before));
     if (after != *before && !change(*before, after, int(ItemChangeCommand::What::Edit)))
         return false;
     prompter.message(m_window, m_kind->controls().panelSavedMessage);
@@ -263,6 +270,15 @@ void ItemGroup::remove()
         return;
     if (apply(*item, Erase, false) && m_undo)
         m_undo->push(new ItemPresenceCommand(this, *item, ItemPresenceCommand::What::Delete));
+}
+
+bool ItemGroup::erase(const ItemRecord& item)
+{
+    if (!apply(item, Erase, false))
+        return false;
+    if (m_undo)
+        m_undo->push(new ItemPresenceCommand(this, item, ItemPresenceCommand::What::Delete));
+    return true;
 }
 
 QString ItemGroup::deleteQuestion(const ItemRecord& item) const

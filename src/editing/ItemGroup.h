@@ -59,6 +59,11 @@ public:
     QString addCopy(const ItemRecord& item);
     // Deletes the grid's current item as the delete button does, after the same question.
     void removeCurrent() { remove(); }
+    // The add dialog as the add button opens it, its place and size boxes filled from a frame
+    // drawn on the page (mm).
+    void addDrawn(const std::optional<QRectF>& frame);
+    // Deletes an item without asking (the caller asked), as one undo step.
+    bool erase(const ItemRecord& item);
     // The editor panel is open on an item and shows values that were not saved.
     bool hasUnsavedEdits() const;
     // Saves the panel as its save button does; false when nothing was written.

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QRectF>
+#include <optional>
+
 #include "base/Status.h"
 #include "store/ItemRecord.h"
 #include "store/Records.h"
@@ -48,9 +51,10 @@ public:
     virtual const ItemGroupControls& controls() const = 0;
     // A fresh form for the editor panel.
     virtual ItemForm* createForm(QWidget* parent) const = 0;
-    // Runs the modal add dialog for a new item; true when its row was written.
+    // Runs the modal add dialog for a new item; true when its row was written. A frame drawn
+    // on the page (mm) fills the dialog's place and size boxes.
     virtual bool addThroughDialog(QWidget* parent, TemplateStore& store, const QString& templateId,
-        const QString& templateName, const QString& newId)
+        const QString& templateName, const QString& newId, const std::optional<QRectF>& frame)
         = 0;
     // Reads a stored item into a form this adapter made.
     virtual Status load(ItemForm* form, TemplateStore& store, const QString& id) = 0;
@@ -69,4 +73,9 @@ public:
     // The panel's item was written (only its place and size, with placeOnly): the saved state
     // that unsaved edits are measured against follows.
     virtual void followWritten(const ItemForm* form, const ItemRecord& item, bool placeOnly) = 0;
+
+    // Puts a frame drawn on the page into a form's place and size boxes, each value as its
+    // column holds it: a QR code's whole millimetres and the square that fits the frame, a
+    // positioned text's width only.
+    static void fillFrame(ItemForm* form, const ItemGroupControls& controls, ItemKind kind, const QRectF& frame);
 };

@@ -6,6 +6,11 @@
 #include "editing/PositionedTextForm.h"
 #include "editing/QrForm.h"
 #include "editing/TypedItemKind.h"
+#include "editing/NumberInput.h"
+
+#include <QLineEdit>
+#include <algorithm>
+#include <cmath>
 
 std::unique_ptr<ItemKindAdapter> ItemKinds::mainText()
 {
@@ -124,4 +129,26 @@ std::vector<std::unique_ptr<ItemKindAdapter>> ItemKinds::available()
     kinds.push_back(qrCode());
     kinds.push_back(barcode());
     return kinds;
+}
+
+void ItemKindAdapter::fillFrame(ItemForm* form, const ItemGroupControls& c, ItemKind kind, const QRectF& frame)
+{
+    const auto hundredths = [](double v) { return std::round(v * 100) / 100; };
+    double x = hundredths(frame.x()), y = hundredths(frame.y());
+    double w = hundredths(frame.width()), h = hundredths(frame.height());
+    if (kind == ItemKind::Qr) {
+        x = std::round(frame.x());
+        y = std::round(frame.y());
+        w = hundredths(std::min(frame.width(), frame.height()));
+    }
+    const std::pair<const QString*, double> boxes[] = {
+        { &c.xBox, x },
+        { &c.yBox, y },
+        { &c.widthBox, w },
+        { &c.heightBox, h },
+    };
+    for (const auto& [name, value] : boxes)
+        if (!name->isEmpty())
+            if (auto* box = form->findChild<QLineEdit*>(*name))
+                box->setText(NumberInput::show(value));
 }

@@ -27,10 +27,12 @@ public:
     ItemForm* createForm(QWidget* parent) const override { return new Form(parent); }
 
     bool addThroughDialog(QWidget* parent, TemplateStore& store, const QString& templateId, const QString& templateName,
-        const QString& newId) override
+        const QString& newId, const std::optional<QRectF>& frame) override
     {
         Form* form = newDialogForm();
         form->startNew(newId, templateId);
+        if (frame)
+            ItemKindAdapter::fillFrame(form, m_controls, kind(), *frame);
         ItemAddDialog dialog(
             parent, m_dialog, form, templateName, [form, &store] { return store.addItem(form->item()); });
         return dialog.exec() == QDialog::Accepted;

@@ -57,3 +57,15 @@ bool UndoStacks::hasHistory() const
             return true;
     return false;
 }
+
+void UndoStacks::beginStep(const QString& text)
+{
+    if (QUndoStack* stack = active())
+        stack->beginMacro(text);
+}
+
+void UndoStacks::endStep()
+{
+    if (QUndoStack* stack = active())
+        stack->endMacro();
+}

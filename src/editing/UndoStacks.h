@@ -23,6 +23,9 @@ public:
     QUndoStack* stack(const QString& templateId) const { return m_stacks.value(templateId); }
     // Pushes onto the active stack; without one the change is not undoable and is dropped.
     void push(QUndoCommand* command);
+    // What is pushed between these is one step named `text` (a change to several items).
+    void beginStep(const QString& text);
+    void endStep();
     // Some template has a step to undo or redo: work that quitting would lose.
     bool hasHistory() const;
 

@@ -334,5 +334,14 @@ PageLayout CertificateLayout::lay(const Certificate& certificate, const ContentR
     placeTexts(layout, certificate, resolve, pass);
     if (pass == Pass::Whole)
         markLinks(layout, certificate);
+    const auto stack = [&layout](const auto& items) {
+        for (const auto& item : items)
+            if (item.layer != 0)
+                layout.layers.insert(item.id, item.layer);
+    };
+    stack(certificate.pictures);
+    stack(certificate.positionedTexts);
+    stack(certificate.qrCodes);
+    stack(certificate.barcodes);
     return layout;
 }

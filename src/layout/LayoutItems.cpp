@@ -2,6 +2,8 @@
 
 #include "layout/CertificateLayout.h"
 
+#include <algorithm>
+
 namespace {
 
 template <class List, class Pred> auto findIn(List& list, Pred pred) -> decltype(&list[0])
@@ -36,6 +38,10 @@ QList<LaidItem> LayoutItems::items(const PageLayout& layout)
         list.append({ ItemKind::Qr, q.itemId, q.rect });
     for (const BarcodeBox& b : layout.barcodes)
         list.append({ ItemKind::Barcode, b.itemId, b.rect });
+    if (!layout.layers.isEmpty())
+        std::stable_sort(list.begin(), list.end(), [&layout](const LaidItem& a, const LaidItem& b) {
+            return layout.layers.value(a.id, 0) < layout.layers.value(b.id, 0);
+        });
     return list;
 }
 

@@ -23,8 +23,8 @@ struct LaidItem {
 // without laying out the rest again.
 namespace LayoutItems {
 
-// Every drawn item, bottom to top in the painter's order: pictures, the main text block,
-// positioned texts, QR codes, barcodes.
+// Every drawn item, bottom to top in the painter's order: by 层次, and within one 层次 pictures,
+// the main text block, positioned texts, QR codes, barcodes.
 QList<LaidItem> items(const PageLayout& layout);
 // The topmost item whose area holds the point; none on empty paper.
 std::optional<LaidItem> itemAt(const PageLayout& layout, const QPointF& mm);

@@ -6,6 +6,7 @@
 #include "layout/QrEncoder.h"
 
 #include <QColor>
+#include <QHash>
 #include <QImage>
 #include <QList>
 #include <QPainterPath>
@@ -118,4 +119,7 @@ struct PageLayout {
     QList<Omission> omissions;
     // Where an omitted item would lie on the page, by its identifier (for the board's marks).
     QList<std::pair<QString, QRectF>> omittedAreas;
+    // Each item's 层次 by its identifier, where it is not 0: the painter and the board's
+    // pointing go by it.
+    QHash<QString, int> layers;
 };

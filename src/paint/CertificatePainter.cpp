@@ -1,5 +1,9 @@
 #include "paint/CertificatePainter.h"
 
+#include <algorithm>
+#include <functional>
+#include <vector>
+
 #include "paint/GlyphMasks.h"
 #include "layout/GlyphSource.h"
 #include "paint/PdfGlyphLog.h"
@@ -395,14 +399,23 @@ void CertificatePainter::paint(QPainter& painter, const PageLayout& layout, cons
         if (options.drawBackground && !layout.background.isNull())
             paintPicture(painter, page, layout.background, raster, nullptr, false);
     }
+    // Items go on from the lowest 层次 up; equal ones (all of them, unless the user stacked
+    // them) in the kinds' order: pictures, the main text, positioned texts, QR codes, barcodes.
+    std::vector<std::pair<int, std::function<void()>>> steps;
+    const auto layer = [&layout](const QString& id) { return layout.layers.value(id, 0); };
     for (const PictureBox& picture : layout.pictures)
-        paintPicture(painter, picture.drawn(), picture.picture, raster, canvas, !picture.keepProportions);
-    paintText(painter, layout.mainText, outlines, raster, canvas);
+        steps.emplace_back(layer(picture.itemId), [&] {
+            paintPicture(painter, picture.drawn(), picture.picture, raster, canvas, !picture.keepProportions);
+        });
+    steps.emplace_back(0, [&] { paintText(painter, layout.mainText, outlines, raster, canvas); });
     for (const TextBlock& block : layout.positionedTexts)
-        paintText(painter, block, outlines, raster, canvas);
+        steps.emplace_back(layer(block.itemId), [&] { paintText(painter, block, outlines, raster, canvas); });
     for (const QrBox& qr : layout.qrCodes)
-        paintQr(painter, qr, raster, canvas);
+        steps.emplace_back(layer(qr.itemId), [&] { paintQr(painter, qr, raster, canvas); });
     for (const BarcodeBox& barcode : layout.barcodes)
-        paintBarcode(painter, barcode, outlines, raster, canvas);
+        steps.emplace_back(layer(barcode.itemId), [&] { paintBarcode(painter, barcode, outlines, raster, canvas); });
+    std::stable_sort(steps.begin(), steps.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& step : steps)
+        step.second();
     painter.restore();
 }

@@ -24,6 +24,9 @@ struct BarcodeItem {
     bool transparent = false;       // 是否背景透明
     bool visible = true;            // 是否显示
     qint64 rowId = 0;               // ID
+    // On the board (columns added later; the defaults keep an older database drawing as it did).
+    int layer = 0;                  // 层次: items are drawn from the lowest up; equal ones in kind order
+    bool locked = false;            // 锁定位置: the board neither drags nor nudges the item
 
     bool operator==(const BarcodeItem&) const = default;
 };

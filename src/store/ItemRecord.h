@@ -44,3 +44,43 @@ QRectF frame(const ItemRecord& r);
 ItemRecord withFrame(const ItemRecord& r, const QRectF& frame);
 
 } // namespace ItemRecords
+
+namespace ItemRecords {
+
+// 层次 and 锁定位置: a main text item has neither (its block is the template's).
+inline int layer(const ItemRecord& r)
+{
+    return std::visit([](const auto& item) {
+        if constexpr (requires { item.layer; })
+            return item.layer;
+        else
+            return 0;
+    }, r);
+}
+inline bool locked(const ItemRecord& r)
+{
+    return std::visit([](const auto& item) {
+        if constexpr (requires { item.locked; })
+            return item.locked;
+        else
+            return false;
+    }, r);
+}
+inline ItemRecord withLayer(ItemRecord r, int layer)
+{
+    std::visit([layer](auto& item) {
+        if constexpr (requires { item.layer; })
+            item.layer = layer;
+    }, r);
+    return r;
+}
+inline ItemRecord withLocked(ItemRecord r, bool locked)
+{
+    std::visit([locked](auto& item) {
+        if constexpr (requires { item.locked; })
+            item.locked = locked;
+    }, r);
+    return r;
+}
+
+} // namespace ItemRecords

@@ -40,6 +40,16 @@ template <class R> QList<Column<R>> fitting()
     return columns;
 }
 
+// Where an item stands among the others on the board and whether it is held in place: columns
+// added later, as the fitting ones.
+template <class R> QList<Column<R>> placement()
+{
+    return {
+        { u"层次", &R::layer },
+        { u"锁定位置", &R::locked },
+    };
+}
+
 } // namespace
 
 template <> const QList<Column<TemplateRecord>>& of<TemplateRecord>()
@@ -102,7 +112,7 @@ template <> const QList<Column<PositionedTextItem>>& of<PositionedTextItem>()
             { u"是否竖排", &R::vertical },
             { u"字母数字翻转90度", &R::rotateLatin },
             { u"是否居中", &R::centred },
-        } + typeFace<R>() + fitting<R>());
+        } + typeFace<R>() + fitting<R>() + placement<R>());
     return columns;
 }
 
@@ -118,7 +128,7 @@ template <> const QList<Column<PictureItem>>& of<PictureItem>()
             { u"纵坐标", &R::y },
             { u"宽度", &R::width },
             { u"高度", &R::height },
-        });
+        } + placement<R>());
     return columns;
 }
 
@@ -137,7 +147,7 @@ template <> const QList<Column<QrItem>>& of<QrItem>()
             { u"二维码版本", &R::version },
             { u"纠错级别", &R::level },
             { u"是否背景透明", &R::transparent },
-        });
+        } + placement<R>());
     return columns;
 }
 
@@ -160,7 +170,7 @@ template <> const QList<Column<BarcodeItem>>& of<BarcodeItem>()
             { u"文字字号", &R::textSize },
             { u"旋转角度", &R::rotation },
             { u"是否背景透明", &R::transparent },
-        });
+        } + placement<R>());
     return columns;
 }
 

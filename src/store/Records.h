@@ -85,6 +85,9 @@ struct PositionedTextItem {
     double minFontSize = 0;         // 最小字号 pt
     int maxLines = 0;               // 最多行数
     double height = 0;              // 文本高度 mm: the column length vertical text shrinks to; 0 = 文本宽度
+    // On the board (columns added later; the defaults keep an older database drawing as it did).
+    int layer = 0;                  // 层次: items are drawn from the lowest up; equal ones in kind order
+    bool locked = false;            // 锁定位置: the board neither drags nor nudges the item
 
     bool operator==(const PositionedTextItem&) const = default;
 };
@@ -101,6 +104,9 @@ struct PictureItem {
     double height = 0;              // 高度 mm
     bool visible = true;            // 是否显示
     qint64 rowId = 0;               // ID
+    // On the board (columns added later; the defaults keep an older database drawing as it did).
+    int layer = 0;                  // 层次: items are drawn from the lowest up; equal ones in kind order
+    bool locked = false;            // 锁定位置: the board neither drags nor nudges the item
 
     bool operator==(const PictureItem&) const = default;
 };
@@ -120,6 +126,9 @@ struct QrItem {
     bool transparent = false;       // 是否背景透明
     bool visible = true;            // 是否显示
     qint64 rowId = 0;               // ID
+    // On the board (columns added later; the defaults keep an older database drawing as it did).
+    int layer = 0;                  // 层次: items are drawn from the lowest up; equal ones in kind order
+    bool locked = false;            // 锁定位置: the board neither drags nor nudges the item
 
     bool operator==(const QrItem&) const = default;
 };

@@ -101,9 +101,14 @@ private Q_SLOTS:
         QContextMenuEvent event(QContextMenuEvent::Mouse, f.at(195, 35), f.board()->mapToGlobal(f.at(195, 35)));
         QApplication::sendEvent(f.board(), &event);
         QCOMPARE(texts,
-            (QStringList { QStringLiteral("编辑属性"), QStringLiteral("复制"), QStringLiteral("粘贴"),
-                QStringLiteral("复制一份"), QStringLiteral("删除"), QStringLiteral("对齐到页面") }));
-        QCOMPARE(keys, (QStringList { QString(), QStringLiteral("Ctrl+C"), QStringLiteral("Ctrl+V"), QStringLiteral("Ctrl+D"), QStringLiteral("Del"), QString() }));
+            (QStringList { QStringLiteral("编辑属性"), QStringLiteral("新建"), QStringLiteral("复制"),
+                QStringLiteral("粘贴"), QStringLiteral("复制一份"), QStringLiteral("删除"), QStringLiteral("置于顶层"),
+                QStringLiteral("置于底层"), QStringLiteral("对齐到页面"), QStringLiteral("对齐到选中项"),
+                QStringLiteral("水平等距分布"), QStringLiteral("垂直等距分布"), QStringLiteral("锁定位置") }));
+        QCOMPARE(keys,
+            (QStringList { QString(), QString(), QStringLiteral("Ctrl+C"), QStringLiteral("Ctrl+V"),
+                QStringLiteral("Ctrl+D"), QStringLiteral("Del"), QString(), QString(), QString(), QString(), QString(),
+                QString(), QString() }));
         QVERIFY(f.board()->selection() && f.board()->selection()->id == f.qrId);
         QVERIFY(f.window->isVisible());
         QVERIFY(f.prompter.shown.isEmpty());
@@ -122,6 +127,8 @@ private Q_SLOTS:
         QTest::newRow("bottom") << QStringLiteral("对齐到页面/底端对齐") << QList<QPoint> { { 180, 140 } };
         QTest::newRow("duplicate") << QStringLiteral("复制一份") << QList<QPoint> { { 180, 20 }, { 185, 25 } };
         QTest::newRow("delete") << QStringLiteral("删除") << QList<QPoint> {};
+        QTest::newRow("to the back") << QStringLiteral("置于底层") << QList<QPoint> { { 180, 20 } };
+        QTest::newRow("lock") << QStringLiteral("锁定位置") << QList<QPoint> { { 180, 20 } };
     }
     void eachActionIsOneUndoStep()
     {

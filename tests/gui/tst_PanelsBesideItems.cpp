@@ -68,18 +68,18 @@ private:
         }
         // A press, moves and a release where the user points, delivered to whatever widget is
         // there (as the window system does), not to the board.
-        void dragAt(QPoint from, QPoint by)
+        void dragAt(QPoint from, QPoint by, Qt::KeyboardModifiers mods = {})
         {
             QWidget* target = central()->childAt(from);
             QVERIFY(target);
             const QPoint local = target->mapFrom(central(), from);
-            QTest::mousePress(target, Qt::LeftButton, {}, local);
+            QTest::mousePress(target, Qt::LeftButton, mods, local);
             for (int i = 1; i <= 4; ++i) {
                 const QPointF p = local + QPointF(by) * i / 4;
-                QMouseEvent move(QEvent::MouseMove, p, target->mapToGlobal(p), Qt::NoButton, Qt::LeftButton, {});
+                QMouseEvent move(QEvent::MouseMove, p, target->mapToGlobal(p), Qt::NoButton, Qt::LeftButton, mods);
                 QApplication::sendEvent(target, &move);
             }
-            QTest::mouseRelease(target, Qt::LeftButton, {}, local + by);
+            QTest::mouseRelease(target, Qt::LeftButton, mods, local + by);
         }
         void clickAt(QPoint at) { dragAt(at, QPoint()); }
     };
@@ -153,8 +153,11 @@ private Q_SLOTS:
         const QString id = f.board()->selection()->id;
         const double before = f.storedX(ItemKind(kind), id);
         QCOMPARE(f.central()->childAt(at), f.board());
-        f.dragAt(at, f.board()->toBoard(QPointF(15, 0)).toPoint());
-        QCOMPARE(f.storedX(ItemKind(kind), id), before + 15);
+        // Alt: placed freely, where the pointer leaves it, not on a guide of the other items.
+        f.dragAt(at, f.board()->toBoard(QPointF(15, 0)).toPoint(), Qt::AltModifier);
+        const double pixel = 1 / f.board()->pixelsPerMm();
+        QVERIFY2(std::abs(f.storedX(ItemKind(kind), id) - (before + 15)) <= pixel,
+            qPrintable(QString::number(f.storedX(ItemKind(kind), id))));
         // Moved where the panel is not: the item is still clear of it.
         QVERIFY(!panel->geometry().intersects(f.selectedOnScreen()));
     }

@@ -67,8 +67,18 @@ void DesignBoard::render(const Certificate& certificate, const ContentResolver& 
     m_pixelsPerMm = board.pixelsPerMm;
     // The picture is at board pixels, one per device-independent pixel.
     m_picture.setDevicePixelRatio(1.0);
-    if (m_selection && LayoutItems::bounds(m_shown, m_selection->kind, m_selection->id).isNull())
-        clearSelection();
+    m_guides.clear();
+    m_frame = QRectF();
+    m_others.removeIf([this](const LaidItem& item) { return LayoutItems::bounds(m_shown, item.kind, item.id).isNull(); });
+    if (m_selection && LayoutItems::bounds(m_shown, m_selection->kind, m_selection->id).isNull()) {
+        // The first selected item is gone (deleted, hidden): the next one leads.
+        if (m_others.isEmpty()) {
+            clearSelection();
+        } else {
+            m_selection = m_others.takeFirst();
+            m_grips = Grips::None;
+        }
+    }
     setFixedSize(m_picture.size());
     updateGeometry();
     update();
@@ -152,6 +162,9 @@ void DesignBoard::clear()
     m_live = false;
     m_liveText.reset();
     m_selection.reset();
+    m_others.clear();
+    m_frame = QRectF();
+    m_guides.clear();
     update();
     Q_EMIT changed();
 }
@@ -159,7 +172,24 @@ void DesignBoard::clear()
 void DesignBoard::select(ItemKind kind, const QString& id, Grips grips)
 {
     m_selection = LaidItem { kind, id, LayoutItems::bounds(m_shown, kind, id) };
+    m_others.clear();
     m_grips = grips;
+    update();
+}
+
+void DesignBoard::selectAll(const QList<LaidItem>& items)
+{
+    m_others.clear();
+    m_selection.reset();
+    for (const LaidItem& item : items) {
+        if (item == m_selection || m_others.contains(item))
+            continue;
+        if (!m_selection)
+            m_selection = item;
+        else
+            m_others.append(item);
+    }
+    m_grips = Grips::None;
     update();
 }
 
@@ -168,8 +198,47 @@ void DesignBoard::clearSelection()
     if (!m_selection)
         return;
     m_selection.reset();
+    m_others.clear();
     m_grips = Grips::None;
     update();
+}
+
+QList<LaidItem> DesignBoard::selectedItems() const
+{
+    QList<LaidItem> all;
+    if (!m_selection)
+        return all;
+    all.append(*m_selection);
+    all.append(m_others);
+    for (LaidItem& item : all)
+        item.bounds = LayoutItems::bounds(m_shown, item.kind, item.id);
+    return all;
+}
+
+bool DesignBoard::isSelected(ItemKind kind, const QString& id) const
+{
+    const LaidItem item { kind, id, {} };
+    return (m_selection && *m_selection == item) || m_others.contains(item);
+}
+
+bool DesignBoard::isLocked(ItemKind kind, const QString& id) const
+{
+    const auto lockedIn = [&id](const auto& list) {
+        return std::any_of(list.cbegin(), list.cend(), [&id](const auto& item) { return item.id == id && item.locked; });
+    };
+    switch (kind) {
+    case ItemKind::PositionedText:
+        return lockedIn(m_certificate.positionedTexts);
+    case ItemKind::Picture:
+        return lockedIn(m_certificate.pictures);
+    case ItemKind::Qr:
+        return lockedIn(m_certificate.qrCodes);
+    case ItemKind::Barcode:
+        return lockedIn(m_certificate.barcodes);
+    case ItemKind::MainText:
+        break;
+    }
+    return false;
 }
 
 std::optional<LaidItem> DesignBoard::selection() const
@@ -244,6 +313,30 @@ void DesignBoard::showItem(const ItemRecord& item)
     update();
 }
 
+void DesignBoard::showItems(const QList<ItemRecord>& items)
+{
+    m_live = true;
+    m_liveText.reset();
+    m_shown = m_layout;
+    for (const ItemRecord& item : items)
+        LayoutItems::replaceItem(m_shown, m_layout, m_certificate, item, m_resolve);
+    update();
+}
+
+void DesignBoard::showFrame(const QRectF& mm)
+{
+    m_frame = mm;
+    update();
+}
+
+void DesignBoard::showGuides(const QList<QLineF>& mm)
+{
+    if (mm == m_guides)
+        return;
+    m_guides = mm;
+    update();
+}
+
 void DesignBoard::showMainBlock(const TemplateRecord& page)
 {
     m_live = true;
@@ -259,6 +352,7 @@ void DesignBoard::endLive()
     m_live = false;
     m_liveText.reset();
     m_shown = m_layout;
+    m_guides.clear();
     update();
 }
 
@@ -282,7 +376,47 @@ void DesignBoard::paintEvent(QPaintEvent* event)
         painter.restore();
     }
     paintOmissions(painter);
+    paintLocks(painter);
     paintSelection(painter);
+    paintHelpers(painter);
+}
+
+void DesignBoard::paintLocks(QPainter& painter) const
+{
+    // An item held in place carries a small padlock at its top right corner, on the screen only.
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor grey(0x60, 0x60, 0x60);
+    for (const LaidItem& item : LayoutItems::items(m_shown)) {
+        if (item.isMainBlock() || !isLocked(item.kind, item.id))
+            continue;
+        const QPointF corner = toBoard(item.bounds.topRight());
+        const QRectF body(corner.x() - 11, corner.y() + 6, 9, 7);
+        painter.setPen(QPen(grey, 1.5));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawArc(QRectF(body.left() + 1.5, body.top() - 5, 6, 9), 0, 180 * 16);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(grey);
+        painter.drawRect(body);
+    }
+    painter.restore();
+}
+
+void DesignBoard::paintHelpers(QPainter& painter) const
+{
+    if (m_frame.isNull() && m_guides.isEmpty())
+        return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    if (!m_frame.isNull()) {
+        painter.setPen(QPen(kOutline, 1, Qt::DashLine));
+        painter.setBrush(QColor(kOutline.red(), kOutline.green(), kOutline.blue(), 30));
+        painter.drawRect(QRectF(toBoard(m_frame.topLeft()), toBoard(m_frame.bottomRight())));
+    }
+    painter.setPen(QPen(QColor(0xE0, 0x20, 0xA0), 1));
+    for (const QLineF& line : m_guides)
+        painter.drawLine(QLineF(toBoard(line.p1()), toBoard(line.p2())));
+    painter.restore();
 }
 
 void DesignBoard::paintOmissions(QPainter& painter) const
@@ -321,6 +455,11 @@ void DesignBoard::paintSelection(QPainter& painter) const
     painter.setPen(QPen(kOutline, 1));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(r);
+    for (const LaidItem& other : m_others) {
+        const QRectF b = LayoutItems::bounds(m_shown, other.kind, other.id);
+        if (!b.isNull())
+            painter.drawRect(QRectF(toBoard(b.topLeft()), toBoard(b.bottomRight())).adjusted(-0.5, -0.5, 0.5, 0.5));
+    }
     painter.setBrush(Qt::white);
     for (const auto& [handle, rect] : handleRects())
         painter.drawRect(rect);

@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QLineF>
 #include <QSize>
 #include <QWidget>
 #include <optional>
@@ -14,8 +15,9 @@
 // uncovering the window repaints from that picture; only render() draws anew.
 //
 // On top of the picture the board shows what the user works with, never part of the picture:
-// the selected item's outline and handles, and while an item is dragged, the page with that
-// item where it is going. It also knows its zoom: the page fits the preview frame until the
+// the selected items' outlines and handles, a mark on items held in place, the frame the
+// pointer draws, the guides a dragged item snaps to, and while items are dragged, the page
+// with them where they are going. It also knows its zoom: the page fits the preview frame until the
 // user zooms, then it is drawn at that share of its printed size.
 class DesignBoard : public QWidget {
     Q_OBJECT
@@ -69,9 +71,18 @@ public:
     enum Handle { NoHandle = 0, Left = 1, Right = 2, Top = 4, Bottom = 8 };
     Q_DECLARE_FLAGS(Handles, Handle)
     enum class Grips { None, Sides, Corners, All };
+    // Selects one item alone.
     void select(ItemKind kind, const QString& id, Grips grips);
+    // Several items at once: the first is the one the panel shows; none offers handles.
+    void selectAll(const QList<LaidItem>& items);
     void clearSelection();
+    // The item the panel shows (the first selected).
     std::optional<LaidItem> selection() const;
+    // Every selected item, the first one first, each with its area as shown now.
+    QList<LaidItem> selectedItems() const;
+    bool isSelected(ItemKind kind, const QString& id) const;
+    // Whether the item's 锁定位置 is ticked in the certificate last drawn.
+    bool isLocked(ItemKind kind, const QString& id) const;
     // The outline drawn around the selection, in millimetres.
     QRectF selectionOutline() const;
     // The handle under a point of the board, if the selection offers one there.
@@ -79,6 +90,12 @@ public:
 
     // While an item is dragged: the page with the item as given, laid out for this alone.
     void showItem(const ItemRecord& item);
+    void showItems(const QList<ItemRecord>& items);
+    // While the pointer draws a frame (selecting, or drawing a new item): its rectangle in mm.
+    void showFrame(const QRectF& mm);
+    // While a dragged item meets a guide: the lines it snapped to, in mm.
+    void showGuides(const QList<QLineF>& mm);
+    QList<QLineF> guides() const { return m_guides; }
     void showMainBlock(const TemplateRecord& page);
     // Back to the page as last rendered.
     void endLive();
@@ -101,6 +118,8 @@ private:
     void applyScale();
     void paintSelection(QPainter& painter) const;
     void paintOmissions(QPainter& painter) const;
+    void paintLocks(QPainter& painter) const;
+    void paintHelpers(QPainter& painter) const;
     QList<std::pair<Handles, QRectF>> handleRects() const;
 
     QImage m_picture;
@@ -117,7 +136,10 @@ private:
 
     std::optional<PositionedTextItem> m_liveText;
     std::optional<LaidItem> m_selection;
+    QList<LaidItem> m_others; // selected besides m_selection
     Grips m_grips = Grips::None;
+    QRectF m_frame;
+    QList<QLineF> m_guides;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(DesignBoard::Handles)
