@@ -359,6 +359,21 @@ int BatchCommand::exportPictures()
     return 0;
 }
 
+Result<QString> BatchCommand::pdfTarget()
+{
+    // "-": the PDF is made whole in a private folder, then copied to standard output.
+    QString target = QFileInfo(m_args.out).absoluteFilePath();
+    if (BatchArguments::isStandardStream(m_args.out)) {
+        const Result<QString> file = m_streams.outputFile();
+        if (!file)
+            return file;
+        target = *file;
+    }
+    if (QFileInfo(target).isDir() || !OutputFiles::writableFolder(QFileInfo(target).absolutePath()))
+        return Result<QString>::failure(kPdfWriteFailed);
+    return target;
+}
+
 int BatchCommand::pdf()
 {
     std::unique_ptr<StoreOutputSource> output = prepare(kNoPrintData);
@@ -370,17 +385,10 @@ int BatchCommand::pdf()
         rows.append(BatchRow { -1, 0 });
     if (!keepComplete(*output, &rows, m_args.background))
         return 1;
-    // "-": the PDF is made whole in a private folder, then copied to standard output.
     const bool toOutput = BatchArguments::isStandardStream(m_args.out);
-    QString target = QFileInfo(m_args.out).absoluteFilePath();
-    if (toOutput) {
-        const Result<QString> file = m_streams.outputFile();
-        if (!file)
-            return fail(file.error());
-        target = *file;
-    }
-    if (QFileInfo(target).isDir() || !OutputFiles::writableFolder(QFileInfo(target).absolutePath()))
-        return fail(kPdfWriteFailed);
+    const Result<QString> target = pdfTarget();
+    if (!target)
+        return fail(target.error());
     Result<PaintCertificate> paint = output->painter(m_args.background);
     if (!paint)
         return fail(kPaintFailed);
@@ -408,22 +416,18 @@ int BatchCommand::pdf()
     if (m_args.perRow && (linked || sheets)) {
         // The window's path for a batch printed to PDF files: a few rows to a document, cut
         // into one file per row on a worker while the next rows are printed.
-        const Status made = PdfFile::print(target, [&](QPrinter& printer) {
+        const Status made = PdfFile::print(*target, [&](QPrinter& printer) {
             outcome = PrintJob::printBatch(printer, page, *paint, rows, &progress);
             return outcome.status;
         });
         if (!made && outcome.status)
             outcome.status = made;
         for (int i = 0; i < outcome.done; ++i)
-            written << PrintJob::batchFileName(target, rows.at(i).sheetRow);
+            written << PrintJob::batchFileName(*target, rows.at(i).sheetRow);
     } else {
-        outcome.total = int(rows.size());
-        const Status made = PdfFile::print(target, [&](QPrinter& printer) {
-            outcome = PrintJob::printDocument(printer, page, *paint, rows, &progress);
-            return outcome.complete() ? Status::success() : Status::failure(outcome.status.error());
-        });
-        if (made)
-            written << target;
+        outcome = PrintJob::writeDocument(*target, page, *paint, rows, &progress);
+        if (outcome.complete())
+            written << *target;
     }
     if (!outcome.complete()) {
         const QString why = PdfTextLayer::message(outcome.status, DiskRoom::message(outcome.status, kPdf, kPdfWriteFailed));
@@ -433,7 +437,7 @@ int BatchCommand::pdf()
         return fail(why + stoppedAfter(outcome.done, QStringLiteral("输出")));
     }
     if (toOutput)
-        return StandardStreams::copyToOutput(target) ? 0 : fail(kPdfWriteFailed);
+        return StandardStreams::copyToOutput(*target) ? 0 : fail(kPdfWriteFailed);
     Console::out(QDir::toNativeSeparators(written.join(QLatin1Char('\n'))) + QLatin1Char('\n'));
     return 0;
 }
@@ -448,9 +452,9 @@ int BatchCommand::proof()
     QList<BatchRow> rows = m_rows;
     if (rows.isEmpty())
         rows.append(BatchRow { -1, 0 });
-    const QString target = QFileInfo(m_args.out).absoluteFilePath();
-    if (QFileInfo(target).isDir() || !OutputFiles::writableFolder(QFileInfo(target).absolutePath()))
-        return fail(kPdfWriteFailed);
+    const Result<QString> target = pdfTarget();
+    if (!target)
+        return fail(target.error());
     const Result<ProofSheet::LayRow> lay = output->layRows();
     if (!lay)
         return fail(kPaintFailed);
@@ -459,15 +463,12 @@ int BatchCommand::proof()
     const QList<BatchRow> pages = ProofSheet::pages(rows, grid);
     const PaintCertificate paint = ProofSheet::painter(rows, grid, *lay, m_args.background);
     ConsoleProgress progress(QStringLiteral("校对单页"));
-    BatchOutcome outcome;
-    outcome.total = int(pages.size());
-    const Status made = PdfFile::print(target, [&](QPrinter& printer) {
-        outcome = PrintJob::printDocument(printer, ProofSheet::paper(), paint, pages, &progress);
-        return outcome.complete() ? Status::success() : Status::failure(outcome.status.error());
-    });
-    if (!made || !outcome.complete())
-        return fail(DiskRoom::message(made ? outcome.status : made, kPdf, kPdfWriteFailed) + kNothingWritten);
-    Console::out(QDir::toNativeSeparators(target) + QLatin1Char('\n'));
+    const BatchOutcome outcome = PrintJob::writeDocument(*target, ProofSheet::paper(), paint, pages, &progress);
+    if (!outcome.complete())
+        return fail(DiskRoom::message(outcome.status, kPdf, kPdfWriteFailed) + kNothingWritten);
+    if (BatchArguments::isStandardStream(m_args.out))
+        return StandardStreams::copyToOutput(*target) ? 0 : fail(kPdfWriteFailed);
+    Console::out(QDir::toNativeSeparators(*target) + QLatin1Char('\n'));
     return 0;
 }
 

@@ -22,6 +22,8 @@ private:
     int sheet();
     int exportPictures();
     int pdf();
+    // The file a PDF is written to: --out, or a private file for "-" (standard output).
+    Result<QString> pdfTarget();
     int print();
     int proof();
 

@@ -108,6 +108,20 @@ BatchOutcome PrintJob::printDocument(QPrinter& printer, const OutputPage& page, 
     return outcome;
 }
 
+BatchOutcome PrintJob::writeDocument(const QString& file, const OutputPage& page, const PaintCertificate& paint,
+    const QList<BatchRow>& rows, BatchProgress* progress)
+{
+    BatchOutcome outcome;
+    outcome.total = int(rows.size());
+    const Status written = PdfFile::print(file, [&](QPrinter& printer) {
+        outcome = printDocument(printer, page, paint, rows, progress);
+        return outcome.complete() ? Status::success() : Status::failure(outcome.status.error());
+    });
+    if (!written && outcome.status)
+        outcome.status = written;
+    return outcome;
+}
+
 BatchOutcome PrintJob::printPages(QPrinter& printer, const OutputPage& page, const PaintCertificate& paint,
     const QList<BatchRow>& rows, BatchProgress* progress)
 {

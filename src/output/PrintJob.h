@@ -34,6 +34,11 @@ public:
     static BatchOutcome printDocument(QPrinter& printer, const OutputPage& page, const PaintCertificate& paint,
         const QList<BatchRow>& rows, BatchProgress* progress);
 
+    // One PDF file whose pages are the rows, written whole under `file` or not at all. The
+    // outcome's status is the first failure: of painting a page, or of writing the file.
+    static BatchOutcome writeDocument(const QString& file, const OutputPage& page, const PaintCertificate& paint,
+        const QList<BatchRow>& rows, BatchProgress* progress);
+
     // The file a batch job writes when the printer prints to file.
     static QString batchFileName(const QString& chosen, int sheetRow);
 

@@ -218,6 +218,18 @@ private slots:
         QCOMPARE(pdfInfo(pdf).pages, 3);
         QVERIFY(pdfText(pdf).contains(QStringLiteral("王五")));
         QVERIFY(!QFileInfo::exists(scratch(QStringLiteral("-"))));
+        // The proof sheet goes to standard output the same way.
+        const QString proof = scratch(QStringLiteral("校对单.pdf"));
+        const Run proofRun = batchRun({ QStringLiteral("proof"), QStringLiteral("--template"), QStringLiteral("MB01"),
+                                          QStringLiteral("--sheet"), fixture("output_three_rows.xlsx"),
+                                          QStringLiteral("--header-row"), QStringLiteral("1"), QStringLiteral("--out"),
+                                          QStringLiteral("-") },
+            {}, proof);
+        QVERIFY2(proofRun.status == 0, qPrintable(proofRun.err));
+        QCOMPARE(pdfInfo(proof).pages, 1);
+        QVERIFY(pdfText(proof).contains(QStringLiteral("王五")));
+        QVERIFY(!QFileInfo::exists(scratch(QStringLiteral("-"))));
+        QVERIFY(!QFileInfo::exists(QStringLiteral("-")));
         // Nothing of the workbook or the PDF is left in the temporary folder.
         const QStringList left = QDir::temp().entryList({ QStringLiteral("mojian-batch-*") }, QDir::Dirs);
         QVERIFY2(left.isEmpty(), qPrintable(left.join(QLatin1Char(' '))));

@@ -431,20 +431,9 @@ void OutputActions::exportPdf()
     // The document is what a print shop prints: the page as laid out, never a printer's
     // correction.
     BatchProgressWindow progress(m_window, QStringLiteral("导出"));
-    m_outcome = BatchOutcome();
-    m_outcome.total = int(rows.size());
-    const Status written = PdfFile::print(file, [&](QPrinter& pdf) {
-        m_outcome = PrintJob::printDocument(pdf, page, *paint, rows, &progress);
-        return m_outcome.complete() ? Status::success() : Status::failure(m_outcome.status.error());
-    });
-    if (m_outcome.cancelled)
+    m_outcome = PrintJob::writeDocument(file, page, *paint, rows, &progress);
+    if (saidPdfFailure())
         return;
-    if (!written || !m_outcome.complete()) {
-        if (m_outcome.status)
-            m_outcome.status = written;
-        say(PdfTextLayer::message(m_outcome.status, DiskRoom::message(m_outcome.status, kPdf, kPdfWriteFailed)));
-        return;
-    }
     say(kExportDone);
 }
 
@@ -528,21 +517,20 @@ void OutputActions::exportProof()
     const QList<BatchRow> pages = ProofSheet::pages(rows, grid);
     const PaintCertificate paint = ProofSheet::painter(rows, grid, *lay, background);
     BatchProgressWindow progress(m_window, QStringLiteral("生成校对单"));
-    m_outcome = BatchOutcome();
-    m_outcome.total = int(pages.size());
-    const Status written = PdfFile::print(file, [&](QPrinter& pdf) {
-        m_outcome = PrintJob::printDocument(pdf, ProofSheet::paper(), paint, pages, &progress);
-        return m_outcome.complete() ? Status::success() : Status::failure(m_outcome.status.error());
-    });
-    if (m_outcome.cancelled)
+    m_outcome = PrintJob::writeDocument(file, ProofSheet::paper(), paint, pages, &progress);
+    if (saidPdfFailure())
         return;
-    if (!written || !m_outcome.complete()) {
-        if (m_outcome.status)
-            m_outcome.status = written;
-        say(PdfTextLayer::message(m_outcome.status, DiskRoom::message(m_outcome.status, kPdf, kPdfWriteFailed)));
-        return;
-    }
     say(QStringLiteral("校对单已生成，共 %1 页。").arg(pages.size()));
+}
+
+bool OutputActions::saidPdfFailure()
+{
+    if (m_outcome.cancelled)
+        return true; // the user stopped it: nothing to say
+    if (m_outcome.complete())
+        return false;
+    say(PdfTextLayer::message(m_outcome.status, DiskRoom::message(m_outcome.status, kPdf, kPdfWriteFailed)));
+    return true;
 }
 
 void OutputActions::calibrate()

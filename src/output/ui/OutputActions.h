@@ -76,6 +76,9 @@ private:
     std::optional<PaintCertificate> paintOrPrintSheets(
         const QList<BatchRow>& rows, bool background, bool* printedOnSheets);
     void say(const QString& text);
+    // After a PDF document: true when it was not written whole, the reason said (nothing is
+    // said when the user stopped it).
+    bool saidPdfFailure();
 
     QPointer<QWidget> m_window;
     std::unique_ptr<OutputSource> m_ownedSource;
