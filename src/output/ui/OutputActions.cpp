@@ -399,16 +399,13 @@ void OutputActions::exportPdf()
     if (!checkPage(&page))
         return;
     const bool background = backgroundTicked();
-    // Without a sheet the document is the certificate the board shows, one page.
-    QList<BatchRow> rows = m_source.dataRows();
     const Result<std::optional<SheetSetup>> setup = m_source.sheets(background);
     std::function<QString(int)> question = &pdfQuestion;
     if (setup && setup->has_value())
         question = [&setup](int count) { return sheetPdfQuestion(count, **setup); };
-    if (!rows.isEmpty() && !chooseRows(&rows, question, true))
+    QList<BatchRow> rows;
+    if (!documentRows(&rows, question))
         return;
-    if (rows.isEmpty())
-        rows.append(BatchRow { -1, 0 });
     if (!keepComplete(&rows, background))
         return;
     std::optional<PaintCertificate> paint = painter(background);
@@ -498,11 +495,9 @@ void OutputActions::exportProof()
     if (!checkPage(&page))
         return;
     const bool background = backgroundTicked();
-    QList<BatchRow> rows = m_source.dataRows();
-    if (!rows.isEmpty() && !chooseRows(&rows, &proofQuestion, true))
+    QList<BatchRow> rows;
+    if (!documentRows(&rows, &proofQuestion))
         return;
-    if (rows.isEmpty())
-        rows.append(BatchRow { -1, 0 });
     // Nothing is asked about rows that overflow or lack an item: the proof is where they are seen.
     const QString file = Prompter::instance().saveFile(m_window, QStringLiteral("打印校对单"),
         QStringLiteral("校对单.pdf"), QStringLiteral("PDF文件|*.pdf"), QStringLiteral("pdf"));
@@ -521,6 +516,17 @@ void OutputActions::exportProof()
     if (saidPdfFailure())
         return;
     say(QStringLiteral("校对单已生成，共 %1 页。").arg(pages.size()));
+}
+
+bool OutputActions::documentRows(QList<BatchRow>* rows, const std::function<QString(int)>& question)
+{
+    // Without a sheet the document is the certificate the board shows, one page.
+    *rows = m_source.dataRows();
+    if (!rows->isEmpty() && !chooseRows(rows, question, true))
+        return false;
+    if (rows->isEmpty())
+        rows->append(BatchRow { -1, 0 });
+    return true;
 }
 
 bool OutputActions::saidPdfFailure()

@@ -76,6 +76,9 @@ private:
     std::optional<PaintCertificate> paintOrPrintSheets(
         const QList<BatchRow>& rows, bool background, bool* printedOnSheets);
     void say(const QString& text);
+    // The rows of a PDF document, chosen by the user from the sheet's rows (asked with
+    // `question`); without a sheet, the certificate the board shows. False when cancelled.
+    bool documentRows(QList<BatchRow>* rows, const std::function<QString(int)>& question);
     // After a PDF document: true when it was not written whole, the reason said (nothing is
     // said when the user stopped it).
     bool saidPdfFailure();
