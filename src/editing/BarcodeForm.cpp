@@ -22,8 +22,8 @@
 
 namespace {
 
-const QStringList kRotations { QStringLiteral("0|0°"), QStringLiteral("90|90°"), QStringLiteral("180|180°"),
-    QStringLiteral("270|270°") };
+// The quarter turns a symbol can take, in degrees: the list shows "90°", the item keeps 90.
+const int kRotations[] = { 0, 90, 180, 270 };
 
 } // namespace
 
@@ -43,7 +43,9 @@ BarcodeForm::BarcodeForm(QWidget* parent)
     m_symbology = f.comboBox("组合框_条形码码制", BarcodeSymbology::names(), 58, 98, 120);
     connect(m_symbology, &QComboBox::activated, this, &BarcodeForm::followSymbology);
     f.label(QStringLiteral("旋转"), 184, 98, 30);
-    m_rotation = f.comboBox("组合框_条形码旋转", kRotations, 214, 98, 58);
+    m_rotation = f.comboBox("组合框_条形码旋转", {}, 214, 98, 58);
+    for (const int degrees : kRotations)
+        m_rotation->addItem(QStringLiteral("%1°").arg(degrees), degrees);
 
     const auto numberRow = [&f](int y, const QString& first, QLineEdit* firstBox, const QString& second,
                                QLineEdit* secondBox, const QString& unit) {
@@ -119,8 +121,7 @@ void BarcodeForm::setItem(const BarcodeItem& item)
     m_width->setText(NumberInput::show(item.width));
     m_height->setText(NumberInput::show(item.height));
     m_symbolSize->setText(QString::number(item.symbolSize));
-    const int turn = kRotations.indexOf(QStringLiteral("%1|%1°").arg(item.rotation));
-    m_rotation->setCurrentIndex(turn < 0 ? 0 : turn);
+    m_rotation->setCurrentIndex(std::max(0, m_rotation->findData(item.rotation)));
     m_quietZone->setChecked(item.quietZone);
     m_showText->setChecked(item.showText);
     m_font->setFontName(item.textFont);
@@ -143,7 +144,7 @@ BarcodeItem BarcodeForm::item() const
     item.width = NumberInput::readDouble(m_width->text());
     item.height = NumberInput::readDouble(m_height->text());
     item.symbolSize = NumberInput::readInt(m_symbolSize->text());
-    item.rotation = NumberInput::readInt(m_rotation->currentText().section(QLatin1Char('|'), 0, 0));
+    item.rotation = m_rotation->currentData().toInt();
     item.quietZone = m_quietZone->isChecked();
     item.showText = m_showText->isChecked();
     item.textFont = m_font->fontName();

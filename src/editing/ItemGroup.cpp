@@ -1,6 +1,7 @@
 #include "editing/ItemGroup.h"
 
 #include "widgets/Prompter.h"
+#include "widgets/UnsavedQuestion.h"
 #include "editing/EditingHost.h"
 #include "editing/EditingMessages.h"
 #include "editing/ItemCommands.h"
@@ -231,17 +232,7 @@ bool ItemGroup::saveEdits()
 
 bool ItemGroup::settlePanelEdits()
 {
-    if (!hasUnsavedEdits())
-        return true;
-    switch (Prompter::instance().askSave(m_window, QStringLiteral("当前修改尚未保存，是否保存？"))) {
-    case Prompter::SaveChoice::Cancel:
-        return false;
-    case Prompter::SaveChoice::Discard:
-        return true;
-    case Prompter::SaveChoice::Save:
-        break;
-    }
-    return saveEdits();
+    return !hasUnsavedEdits() || settleUnsaved(m_window, [this] { return saveEdits(); });
 }
 
 void ItemGroup::closePanel()

@@ -19,17 +19,17 @@ MainTextForm::MainTextForm(QWidget* parent)
     m_text = f.textItemRows(
         "编辑框_主体项目编号", "编辑框_主体项目名称", "编辑框_主体项目内容", "组合框_主体项目字体", 46, 148);
     f.label(QStringLiteral("字号"), 4, 154, 40);
-    m_size = f.decimalEdit("编辑框_主体项目字号", 46, 154, 50);
+    m_style.size = f.decimalEdit("编辑框_主体项目字号", 46, 154, 50);
     f.label(QStringLiteral("磅"), 98, 154, 16);
     f.label(QStringLiteral("字色"), 118, 154, 28);
-    m_colour = f.colourPicker("颜色选择器_主体项目字色", 148, 154, 46);
+    m_style.colour = f.colourPicker("颜色选择器_主体项目字色", 148, 154, 46);
     f.label(QStringLiteral("角度"), 4, 178, 40);
-    m_angle = f.decimalEdit("编辑框_主体项目角度", 46, 178, 50);
-    m_bold = f.checkBox("选择框_主体项目加粗", QStringLiteral("加粗"), 4, 204, 58);
-    m_italic = f.checkBox("选择框_主体项目倾斜", QStringLiteral("倾斜"), 66, 204, 58);
-    m_strikeOut = f.checkBox("选择框_主体项目删除线", QStringLiteral("删除线"), 128, 204, 68);
-    m_underline = f.checkBox("选择框_主体项目下划线", QStringLiteral("下划线"), 4, 228, 68);
-    m_visible = f.checkBox("选择框_主体项目是否显示", QStringLiteral("是否显示"), 4, 252, 100);
+    m_style.angle = f.decimalEdit("编辑框_主体项目角度", 46, 178, 50);
+    m_style.bold = f.checkBox("选择框_主体项目加粗", QStringLiteral("加粗"), 4, 204, 58);
+    m_style.italic = f.checkBox("选择框_主体项目倾斜", QStringLiteral("倾斜"), 66, 204, 58);
+    m_style.strikeOut = f.checkBox("选择框_主体项目删除线", QStringLiteral("删除线"), 128, 204, 68);
+    m_style.underline = f.checkBox("选择框_主体项目下划线", QStringLiteral("下划线"), 4, 228, 68);
+    m_style.visible = f.checkBox("选择框_主体项目是否显示", QStringLiteral("是否显示"), 4, 252, 100);
     m_fit = FitRows::make(f, QStringLiteral("主体项目"), 276, 200);
 }
 
@@ -40,22 +40,15 @@ void MainTextForm::startNew(const QString& id, const QString& templateId)
     item.templateId = templateId;
     setItem(item);
     // A new item's size and angle boxes start empty rather than showing 0.
-    m_size->clear();
-    m_angle->clear();
+    m_style.size->clear();
+    m_style.angle->clear();
 }
 
 void MainTextForm::setItem(const MainTextItem& item)
 {
     m_item = item;
     m_text.show(item);
-    m_size->setText(NumberInput::show(item.fontSize));
-    m_colour->setColour(Units::colourFromNumber(item.colour));
-    m_angle->setText(NumberInput::show(item.angle));
-    m_bold->setChecked(item.bold);
-    m_italic->setChecked(item.italic);
-    m_strikeOut->setChecked(item.strikeOut);
-    m_underline->setChecked(item.underline);
-    m_visible->setChecked(item.visible);
+    m_style.show(item);
     m_fit.show(item);
 }
 
@@ -63,15 +56,7 @@ MainTextItem MainTextForm::item() const
 {
     MainTextItem item = m_item;
     m_text.read(item);
-    // Decimals both ways, as positioned text takes them: a typed 10.5 is stored as 10.5.
-    item.fontSize = NumberInput::readDouble(m_size->text());
-    item.colour = Units::numberFromColour(m_colour->colour());
-    item.angle = NumberInput::readDouble(m_angle->text());
-    item.bold = m_bold->isChecked();
-    item.italic = m_italic->isChecked();
-    item.strikeOut = m_strikeOut->isChecked();
-    item.underline = m_underline->isChecked();
-    item.visible = m_visible->isChecked();
+    m_style.read(item);
     m_fit.read(item);
     return item;
 }

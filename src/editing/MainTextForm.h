@@ -5,10 +5,6 @@
 #include "editing/ItemForm.h"
 #include "store/Records.h"
 
-class ColourPicker;
-class QCheckBox;
-class QLineEdit;
-
 // The fields of a main text item, in the add dialog "添加主体项目" and in the editor panel.
 class MainTextForm : public ItemForm {
     Q_OBJECT
@@ -23,13 +19,6 @@ public:
 private:
     MainTextItem m_item;
     TextItemRows m_text;
-    QLineEdit* m_size;
-    ColourPicker* m_colour;
-    QLineEdit* m_angle;
-    QCheckBox* m_bold;
-    QCheckBox* m_italic;
-    QCheckBox* m_strikeOut;
-    QCheckBox* m_underline;
-    QCheckBox* m_visible;
+    TextStyleRows m_style;
     FitRows m_fit;
 };

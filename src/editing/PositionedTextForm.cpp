@@ -18,12 +18,12 @@ PositionedTextForm::PositionedTextForm(QWidget* parent)
     m_text = f.textItemRows(
         "编辑框_其他文本编号", "编辑框_其他文本名称", "编辑框_其他文本内容", "组合框_其他文本字体", 42, 200);
     f.label(QStringLiteral("字号"), 4, 154, 36);
-    m_size = f.decimalEdit("编辑框_其他文本字号", 42, 154, 50);
+    m_style.size = f.decimalEdit("编辑框_其他文本字号", 42, 154, 50);
     f.label(QStringLiteral("磅"), 94, 154, 16);
     f.label(QStringLiteral("字色"), 124, 154, 30);
-    m_colour = f.colourPicker("颜色选择器_其他文本字色", 160, 154, 46);
+    m_style.colour = f.colourPicker("颜色选择器_其他文本字色", 160, 154, 46);
     f.label(QStringLiteral("角度"), 4, 178, 36);
-    m_angle = f.decimalEdit("编辑框_其他文本角度", 42, 178, 50);
+    m_style.angle = f.decimalEdit("编辑框_其他文本角度", 42, 178, 50);
     m_rotateWhole = f.checkBox("选择框_横排整体角度偏转", QStringLiteral("横排整体角度偏转"), 100, 178, 144);
     f.label(QStringLiteral("横位"), 4, 202, 36);
     m_x = f.decimalEdit("编辑框_其他文本横位", 42, 202, 50);
@@ -48,17 +48,17 @@ PositionedTextForm::PositionedTextForm(QWidget* parent)
     m_vertical = f.checkBox("选择框_其他文本竖排", QStringLiteral("竖排"), 4, 276, 62);
     m_rotateLatin = f.checkBox("选择框_其他文本字母数字翻转90度", QStringLiteral("字母数字翻转90度"), 70, 276, 170);
     m_centred = f.checkBox("选择框_其他文本居中", QStringLiteral("居中"), 4, 300, 62);
-    m_bold = f.checkBox("选择框_其他文本加粗", QStringLiteral("加粗"), 70, 300, 58);
-    m_italic = f.checkBox("选择框_其他文本倾斜", QStringLiteral("倾斜"), 132, 300, 58);
-    m_strikeOut = f.checkBox("选择框_其他文本删除线", QStringLiteral("删除线"), 4, 324, 62);
-    m_underline = f.checkBox("选择框_其他文本下划线", QStringLiteral("下划线"), 70, 324, 70);
-    m_visible = f.checkBox("选择框_其他文本是否显示", QStringLiteral("文本是否显示"), 4, 348, 120);
+    m_style.bold = f.checkBox("选择框_其他文本加粗", QStringLiteral("加粗"), 70, 300, 58);
+    m_style.italic = f.checkBox("选择框_其他文本倾斜", QStringLiteral("倾斜"), 132, 300, 58);
+    m_style.strikeOut = f.checkBox("选择框_其他文本删除线", QStringLiteral("删除线"), 4, 324, 62);
+    m_style.underline = f.checkBox("选择框_其他文本下划线", QStringLiteral("下划线"), 70, 324, 70);
+    m_style.visible = f.checkBox("选择框_其他文本是否显示", QStringLiteral("文本是否显示"), 4, 348, 120);
     m_fit = FitRows::make(f, QStringLiteral("其他文本"), 372, 248);
 }
 
 QList<QLineEdit*> PositionedTextForm::numberBoxes() const
 {
-    return { m_size, m_angle, m_x, m_y, m_width, m_letterSpacing, m_lineSpacing, m_height };
+    return { m_x, m_y, m_width, m_letterSpacing, m_lineSpacing, m_height };
 }
 
 void PositionedTextForm::startNew(const QString& id, const QString& templateId)
@@ -67,7 +67,8 @@ void PositionedTextForm::startNew(const QString& id, const QString& templateId)
     item.id = id;
     item.templateId = templateId;
     setItem(item);
-    for (QLineEdit* box : numberBoxes())
+    // A new item's number boxes start empty rather than showing 0.
+    for (QLineEdit* box : numberBoxes() + QList<QLineEdit*> { m_style.size, m_style.angle })
         box->clear();
 }
 
@@ -75,9 +76,8 @@ void PositionedTextForm::setItem(const PositionedTextItem& item)
 {
     m_item = item;
     m_text.show(item);
-    m_colour->setColour(Units::colourFromNumber(item.colour));
-    const double numbers[] = { item.fontSize, item.angle, item.x, item.y, item.width, item.letterSpacing,
-        item.lineSpacing, item.height };
+    m_style.show(item);
+    const double numbers[] = { item.x, item.y, item.width, item.letterSpacing, item.lineSpacing, item.height };
     const QList<QLineEdit*> boxes = numberBoxes();
     for (int i = 0; i < boxes.size(); ++i)
         boxes[i]->setText(NumberInput::show(numbers[i]));
@@ -87,11 +87,6 @@ void PositionedTextForm::setItem(const PositionedTextItem& item)
     m_vertical->setChecked(item.vertical);
     m_rotateLatin->setChecked(item.rotateLatin);
     m_centred->setChecked(item.centred);
-    m_bold->setChecked(item.bold);
-    m_italic->setChecked(item.italic);
-    m_strikeOut->setChecked(item.strikeOut);
-    m_underline->setChecked(item.underline);
-    m_visible->setChecked(item.visible);
     m_fit.show(item);
 }
 
@@ -99,9 +94,7 @@ PositionedTextItem PositionedTextForm::item() const
 {
     PositionedTextItem item = m_item;
     m_text.read(item);
-    item.colour = Units::numberFromColour(m_colour->colour());
-    item.fontSize = NumberInput::readDouble(m_size->text());
-    item.angle = NumberInput::readDouble(m_angle->text());
+    m_style.read(item);
     item.x = NumberInput::readDouble(m_x->text());
     item.y = NumberInput::readDouble(m_y->text());
     item.width = NumberInput::readDouble(m_width->text());
@@ -111,11 +104,6 @@ PositionedTextItem PositionedTextForm::item() const
     item.vertical = m_vertical->isChecked();
     item.rotateLatin = m_rotateLatin->isChecked();
     item.centred = m_centred->isChecked();
-    item.bold = m_bold->isChecked();
-    item.italic = m_italic->isChecked();
-    item.strikeOut = m_strikeOut->isChecked();
-    item.underline = m_underline->isChecked();
-    item.visible = m_visible->isChecked();
     item.height = NumberInput::readDouble(m_height->text());
     m_fit.read(item);
     return item;

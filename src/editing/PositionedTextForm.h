@@ -5,7 +5,6 @@
 #include "editing/ItemForm.h"
 #include "store/Records.h"
 
-class ColourPicker;
 class QCheckBox;
 class QLineEdit;
 
@@ -25,9 +24,7 @@ private:
 
     PositionedTextItem m_item;
     TextItemRows m_text;
-    QLineEdit* m_size;
-    ColourPicker* m_colour;
-    QLineEdit* m_angle;
+    TextStyleRows m_style;
     QCheckBox* m_rotateWhole;
     QLineEdit* m_x;
     QLineEdit* m_y;
@@ -38,10 +35,5 @@ private:
     QCheckBox* m_vertical;
     QCheckBox* m_rotateLatin;
     QCheckBox* m_centred;
-    QCheckBox* m_bold;
-    QCheckBox* m_italic;
-    QCheckBox* m_strikeOut;
-    QCheckBox* m_underline;
-    QCheckBox* m_visible;
     FitRows m_fit;
 };

@@ -9,6 +9,7 @@
 #include "editing/UndoStacks.h"
 
 #include "widgets/Prompter.h"
+#include "widgets/UnsavedQuestion.h"
 
 #include <QWidget>
 
@@ -80,22 +81,16 @@ bool TemplateEditing::settleUnsavedEdits()
 {
     if (!hasUnsavedEdits())
         return true;
-    switch (Prompter::instance().askSave(m_window, QStringLiteral("当前修改尚未保存，是否保存？"))) {
-    case Prompter::SaveChoice::Cancel:
-        return false;
-    case Prompter::SaveChoice::Discard:
-        return true;
-    case Prompter::SaveChoice::Save:
-        break;
-    }
     // Each panel saves as its own save button does; one that refuses (a required field empty,
     // the database rejecting the row) keeps the user where the edits are.
-    if (m_basic->hasUnsavedEdits() && !m_basic->save())
-        return false;
-    for (ItemGroup* g : m_groups)
-        if (g->hasUnsavedEdits() && !g->saveEdits())
+    return settleUnsaved(m_window, [this] {
+        if (m_basic->hasUnsavedEdits() && !m_basic->save())
             return false;
-    return true;
+        for (ItemGroup* g : m_groups)
+            if (g->hasUnsavedEdits() && !g->saveEdits())
+                return false;
+        return true;
+    });
 }
 
 TemplateEditing::~TemplateEditing() = default;

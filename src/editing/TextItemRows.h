@@ -1,7 +1,11 @@
 #pragma once
 
 #include "editing/FontCombo.h"
+#include "editing/NumberInput.h"
+#include "layout/Units.h"
+#include "widgets/ColourPicker.h"
 
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QString>
@@ -35,5 +39,41 @@ struct TextItemRows {
         if (content->toPlainText().isEmpty())
             return contentMissing;
         return QString();
+    }
+};
+
+// The style rows both text item forms have, each form placing them where it has room: 字号,
+// 字色, 角度, 加粗, 倾斜, 删除线, 下划线 and 是否显示. Sizes and angles take decimals both ways.
+struct TextStyleRows {
+    QLineEdit* size = nullptr;
+    ColourPicker* colour = nullptr;
+    QLineEdit* angle = nullptr;
+    QCheckBox* bold = nullptr;
+    QCheckBox* italic = nullptr;
+    QCheckBox* strikeOut = nullptr;
+    QCheckBox* underline = nullptr;
+    QCheckBox* visible = nullptr;
+
+    template <class Item> void show(const Item& item) const
+    {
+        size->setText(NumberInput::show(item.fontSize));
+        colour->setColour(Units::colourFromNumber(item.colour));
+        angle->setText(NumberInput::show(item.angle));
+        bold->setChecked(item.bold);
+        italic->setChecked(item.italic);
+        strikeOut->setChecked(item.strikeOut);
+        underline->setChecked(item.underline);
+        visible->setChecked(item.visible);
+    }
+    template <class Item> void read(Item& item) const
+    {
+        item.fontSize = NumberInput::readDouble(size->text());
+        item.colour = Units::numberFromColour(colour->colour());
+        item.angle = NumberInput::readDouble(angle->text());
+        item.bold = bold->isChecked();
+        item.italic = italic->isChecked();
+        item.strikeOut = strikeOut->isChecked();
+        item.underline = underline->isChecked();
+        item.visible = visible->isChecked();
     }
 };

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 
 #include "base/AppPaths.h"
+#include "widgets/ChineseFileColumns.h"
 #include "widgets/RowsQuestionDialog.h"
 
 #include <QDir>
@@ -134,6 +135,7 @@ QString QtPrompter::qtFilter(const QString& filter)
 QString QtPrompter::openFile(QWidget* parent, const QString& title, const QString& filter, const QString& defaultSuffix)
 {
     QFileDialog dialog(parent, title, lastFolder(filter), qtFilter(filter));
+    dialog.setProxyModel(new ChineseFileColumns(&dialog));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setDefaultSuffix(QString(defaultSuffix).remove(QStringLiteral("*.")).remove(QLatin1Char('.')));
@@ -149,6 +151,7 @@ QString QtPrompter::saveFile(QWidget* parent, const QString& title, const QStrin
         ? QDir(lastFolder(filter)).filePath(suggestedName)
         : suggestedName;
     QFileDialog dialog(parent, title, start, qtFilter(filter));
+    dialog.setProxyModel(new ChineseFileColumns(&dialog));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(QString(defaultSuffix).remove(QStringLiteral("*.")).remove(QLatin1Char('.')));
@@ -158,7 +161,12 @@ QString QtPrompter::saveFile(QWidget* parent, const QString& title, const QStrin
 
 QString QtPrompter::chooseFolder(QWidget* parent, const QString& title)
 {
-    return remember(title, QFileDialog::getExistingDirectory(parent, title, lastFolder(title)), true);
+    QFileDialog dialog(parent, title, lastFolder(title));
+    dialog.setProxyModel(new ChineseFileColumns(&dialog));
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    const bool chosen = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
+    return remember(title, chosen ? dialog.selectedFiles().first() : QString(), true);
 }
 
 std::optional<QString> QtPrompter::askRows(QWidget* parent, const RowsQuestion& question)

@@ -81,7 +81,12 @@ private Q_SLOTS:
             EditingFixture::click(d, "按钮_生成条形码预览");
             previews << previewText(d);
             symbology->setCurrentText(QStringLiteral("EAN-13"));
-            in<QComboBox>(d, "组合框_条形码旋转")->setCurrentIndex(1);
+            auto* turn = in<QComboBox>(d, "组合框_条形码旋转");
+            QStringList turns;
+            for (int i = 0; i < turn->count(); ++i)
+                turns << turn->itemText(i);
+            QCOMPARE(turns, (QStringList { QStringLiteral("0°"), QStringLiteral("90°"), QStringLiteral("180°"), QStringLiteral("270°") }));
+            turn->setCurrentIndex(1);
             EditingFixture::click(d, "按钮_保存条形码");
             QVERIFY(!d->isVisible());
         });

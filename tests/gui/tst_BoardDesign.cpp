@@ -301,6 +301,61 @@ private Q_SLOTS:
         QCOMPARE(f.store.loadPositionedText(f.name.id)->width, 47.5);
     }
 
+    // Barcodes are placed like the other items: moved, resized (a 2-D symbol from its corners,
+    // keeping its proportions; a linear one freely), and every step undone to the stored row.
+    void barcodesOnTheBoard()
+    {
+        Fixture f;
+        const auto barcode = [&](const QString& id, const QString& name, const QString& symbology, QRectF box) {
+            BarcodeItem b;
+            b.id = id;
+            b.templateId = f.templateId;
+            b.name = name;
+            b.content = QStringLiteral("MJ-2025-0042");
+            b.symbology = symbology;
+            b.x = box.x();
+            b.y = box.y();
+            b.width = box.width();
+            b.height = box.height();
+            b.showText = symbology == QStringLiteral("Code 128");
+            if (!f.store.addItem(b))
+                return BarcodeItem();
+            return f.store.loadBarcode(id).value();
+        };
+        const BarcodeItem linear = barcode(QStringLiteral("TM000001"), QStringLiteral("工号"), QStringLiteral("Code 128"),
+            QRectF(20, 125, 60, 20));
+        const BarcodeItem matrix = barcode(QStringLiteral("TM000002"), QStringLiteral("证件码"),
+            QStringLiteral("Data Matrix"), QRectF(180, 20, 30, 30));
+        QVERIFY(!linear.id.isEmpty() && !matrix.id.isEmpty());
+        f.controllers->editing()->group(ItemKind::Barcode)->refill(linear.id);
+        Q_EMIT f.controllers->editing()->certificateChanged(f.templateId);
+
+        f.drag(QPointF(50, 135), QPointF(10, 5));
+        BarcodeItem moved = f.store.loadBarcode(linear.id).value();
+        QCOMPARE(QRectF(moved.x, moved.y, moved.width, moved.height), QRectF(30, 130, 60, 20));
+        QCOMPARE(f.action("撤销")->text(), QStringLiteral("撤销 移动 工号"));
+        f.action("撤销")->trigger();
+        QVERIFY(f.store.loadBarcode(linear.id).value() == linear);
+
+        // A linear code's right-hand side handle makes it longer, its height as it was.
+        f.click(50, 135);
+        QCOMPARE(f.board()->selectionOutline(), QRectF(20, 125, 60, 20));
+        f.drag(QPointF(80, 135), QPointF(15, 0));
+        moved = f.store.loadBarcode(linear.id).value();
+        QCOMPARE(QRectF(moved.x, moved.y, moved.width, moved.height), QRectF(20, 125, 75, 20));
+        QCOMPARE(f.action("撤销")->text(), QStringLiteral("撤销 调整大小 工号"));
+
+        // The Data Matrix's bottom-right corner pulled 10 mm right and 4 mm down: still square.
+        f.click(195, 35);
+        f.drag(QPointF(210, 50), QPointF(10, 4));
+        moved = f.store.loadBarcode(matrix.id).value();
+        QCOMPARE(QRectF(moved.x, moved.y, moved.width, moved.height), QRectF(180, 20, 40, 40));
+        f.action("撤销")->trigger();
+        QVERIFY(f.store.loadBarcode(matrix.id).value() == matrix);
+        f.action("撤销")->trigger();
+        QVERIFY(f.store.loadBarcode(linear.id).value() == linear);
+    }
+
     void undoAndRedoRestoreRowsExactly()
     {
         Fixture f;

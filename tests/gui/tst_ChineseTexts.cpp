@@ -1,6 +1,7 @@
 #include "DialogDriver.h"
 #include "TempProgramFolder.h"
 #include "TestRegistry.h"
+#include "widgets/ChineseFileColumns.h"
 #include "widgets/ChineseTranslations.h"
 #include "widgets/Prompter.h"
 
@@ -12,7 +13,9 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QTest>
+#include <QRegularExpression>
 #include <QTimer>
+#include <QTreeView>
 #include <algorithm>
 #include <functional>
 
@@ -72,6 +75,23 @@ private Q_SLOTS:
 
     // Qt's file dialog in Chinese; it opens in the program folder, then where the last file of
     // its kind was chosen.
+    void fileSizesInChinese_data()
+    {
+        QTest::addColumn<qint64>("bytes");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("empty") << qint64(0) << QStringLiteral("0 字节");
+        QTest::newRow("under a KB") << qint64(1023) << QStringLiteral("1023 字节");
+        QTest::newRow("one KB") << qint64(1024) << QStringLiteral("1.0 KB");
+        QTest::newRow("megabytes") << qint64(5) * 1024 * 1024 << QStringLiteral("5.0 MB");
+        QTest::newRow("gigabytes") << qint64(3) * 1024 * 1024 * 1024 + qint64(300) * 1024 * 1024 << QStringLiteral("3.3 GB");
+    }
+    void fileSizesInChinese()
+    {
+        QFETCH(qint64, bytes);
+        QFETCH(QString, shown);
+        QCOMPARE(ChineseFileColumns::size(bytes), shown);
+    }
+
     void fileDialogsSpeakChineseAndRememberTheFolder()
     {
         TempProgramFolder folder;
@@ -80,15 +100,35 @@ private Q_SLOTS:
         QFile file(picture);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.close();
+        QFile sample(folder.file(QStringLiteral("样张.jpg")));
+        QVERIFY(sample.open(QIODevice::WriteOnly) && sample.write(QByteArray(2560, 'x')) == 2560);
+        sample.close();
         QtPrompter prompter;
         const QString filter = QStringLiteral("JPG图片|*.jpg|所有文件|*.*");
 
         QStringList labels;
         QString startedIn;
+        QStringList headers, folderRow, fileRow;
         onNextFileDialog(
             [&](QFileDialog* d) {
                 for (const char* name : { "lookInLabel", "fileNameLabel", "fileTypeLabel" })
                     labels << d->findChild<QLabel*>(QString::fromLatin1(name))->text();
+                // The list's columns: sizes, types and dates as the program writes them.
+                auto* view = d->findChild<QTreeView*>(QStringLiteral("treeView"));
+                QAbstractItemModel* model = view->model();
+                const auto row = [&](const QString& name) {
+                    QStringList cells;
+                    for (int r = 0; r < model->rowCount(view->rootIndex()); ++r)
+                        if (model->index(r, 0, view->rootIndex()).data().toString() == name)
+                            for (int c = 0; c < 4; ++c)
+                                cells << model->index(r, c, view->rootIndex()).data().toString();
+                    return cells;
+                };
+                QTRY_VERIFY(!row(QStringLiteral("样张.jpg")).isEmpty() && !row(QStringLiteral("backgrounds")).isEmpty());
+                for (int c = 0; c < 4; ++c)
+                    headers << model->headerData(c, Qt::Horizontal).toString();
+                folderRow = row(QStringLiteral("backgrounds"));
+                fileRow = row(QStringLiteral("样张.jpg"));
                 startedIn = d->directory().absolutePath();
                 d->selectFile(picture);
             },
@@ -97,6 +137,12 @@ private Q_SLOTS:
         QCOMPARE(labels,
             (QStringList { QStringLiteral("查找范围："), QStringLiteral("文件名称(&N)："), QStringLiteral("文件类型：") }));
         QCOMPARE(startedIn, folder.path());
+        QCOMPARE(headers, (QStringList { QStringLiteral("名称"), QStringLiteral("大小"), QStringLiteral("类型"), QStringLiteral("修改日期") }));
+        static const QRegularExpression date(QStringLiteral("^\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}$"));
+        QCOMPARE(folderRow.mid(1, 2), (QStringList { QString(), QStringLiteral("文件夹") }));
+        QCOMPARE(fileRow.mid(1, 2), (QStringList { QStringLiteral("2.5 KB"), QStringLiteral("jpg 文件") }));
+        QVERIFY2(date.match(fileRow.value(3)).hasMatch() && date.match(folderRow.value(3)).hasMatch(),
+            qPrintable(fileRow.join(QLatin1Char('|'))));
 
         onNextFileDialog([&](QFileDialog* d) { startedIn = d->directory().absolutePath(); }, false);
         QVERIFY(prompter.openFile(nullptr, QStringLiteral("选择图片"), filter, QStringLiteral("jpg")).isEmpty());

@@ -123,29 +123,45 @@ class TestBarcodes : public QObject {
         return QString::fromUtf8(text.data(), qsizetype(text.size()));
     }
 
-    // Han Xin: zxing-cpp cannot read it, so every module of the drawn symbol is compared with
-    // zint's own encoding of the same text. The symbol's four corner finder patterns make its
-    // dark bounds the symbol itself.
-    static QString hanXinMismatch(const QImage& image, const QString& value)
+    // What zxing-cpp cannot read (Han Xin; Aztec holding Chinese text, which zxing-cpp 1.4 does
+    // not find in every row) is compared module by module with zint's own encoding of the same
+    // text, made as the program asks for it (UTF-8 under ECI 26 for Aztec beyond ASCII). The
+    // symbol's dark modules on the page are matched with the dark modules zint lays out.
+    static QString zintMismatch(const QImage& image, const QString& value, int symbology, int eci)
     {
         std::unique_ptr<zint_symbol, void (*)(zint_symbol*)> z(ZBarcode_Create(), ZBarcode_Delete);
-        z->symbology = BARCODE_HANXIN;
+        z->symbology = symbology;
         z->input_mode = UNICODE_MODE;
+        z->eci = eci;
         const QByteArray bytes = value.toUtf8();
         if (ZBarcode_Encode(z.get(), reinterpret_cast<const unsigned char*>(bytes.constData()), int(bytes.size()))
             >= ZINT_ERROR)
             return QStringLiteral("zint cannot encode ") + value;
-        const QRect symbol = darkBounds(image, image.rect());
         const int n = z->width;
-        if (z->rows != n || symbol.width() < n * 3)
+        if (z->rows != n)
+            return QStringLiteral("zint made %1 × %2 modules").arg(n).arg(z->rows);
+        const auto set = [&](int row, int column) { return ((z->encoded_data[row][column >> 3] >> (column & 7)) & 1) != 0; };
+        int first = n, last = -1, top = n, bottom = -1;
+        for (int row = 0; row < n; ++row)
+            for (int column = 0; column < n; ++column)
+                if (set(row, column)) {
+                    first = std::min(first, column);
+                    last = std::max(last, column);
+                    top = std::min(top, row);
+                    bottom = std::max(bottom, row);
+                }
+        const QRect symbol = darkBounds(image, image.rect());
+        if (symbol.width() < (last - first + 1) * 3)
             return QStringLiteral("symbol of %1 modules in %2 × %3 pixels").arg(n).arg(symbol.width()).arg(symbol.height());
-        const double m = double(symbol.width()) / n;
+        const double mx = double(symbol.width()) / (last - first + 1);
+        const double my = double(symbol.height()) / (bottom - top + 1);
         for (int row = 0; row < n; ++row)
             for (int column = 0; column < n; ++column) {
-                const bool expected = (z->encoded_data[row][column >> 3] >> (column & 7)) & 1;
-                const QPoint at(symbol.left() + int((column + 0.5) * m), symbol.top() + int((row + 0.5) * symbol.height() / double(n)));
+                const QPoint at(symbol.left() + int((column - first + 0.5) * mx), symbol.top() + int((row - top + 0.5) * my));
+                if (!image.rect().contains(at))
+                    continue; // a light module outside the dark bounds is paper either way
                 const bool dark = qGray(image.pixel(at)) < 128;
-                if (dark != expected)
+                if (dark != set(row, column))
                     return QStringLiteral("module %1, %2 of %3").arg(row).arg(column).arg(value);
             }
         return {};
@@ -169,7 +185,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("symbology");
         QTest::addColumn<QStringList>("values");
         QTest::addColumn<QStringList>("expected");
-        QTest::addColumn<ZXing::BarcodeFormat>("format"); // None: Han Xin, compared with zint
+        QTest::addColumn<ZXing::BarcodeFormat>("format"); // None: compared with zint
         QTest::addColumn<double>("width");
         QTest::addColumn<double>("height");
 
@@ -204,16 +220,17 @@ private Q_SLOTS:
             return i % 2 ? withCheckDigit(bare) : bare;
         });
         const QStringList itfRead = rows([](int i) { return withCheckDigit(QStringLiteral("1540014128%1").arg(i, 3, 10, QLatin1Char('0'))); });
-        // ITF-14 is left out of this table: zxing-cpp 1.4 does not read zint's bearer-boxed
-        // ITF-14 (the drawing itself is whole); its check digits are tested in tst_render.
-        Q_UNUSED(itf);
-        Q_UNUSED(itfRead);
+        // In its bearer box, as GS1 has it.
+        QTest::newRow("ITF-14") << QStringLiteral("ITF-14") << itf << itfRead << ZXing::BarcodeFormat::ITF << 80.0 << 30.0;
         const QStringList words = rows([](int i) { return QStringLiteral("学员 %1 号 MJ%2").arg(i + 1).arg(9000 + i); });
         QTest::newRow("Data Matrix") << QStringLiteral("Data Matrix") << words << words
                                      << ZXing::BarcodeFormat::DataMatrix << 40.0 << 40.0;
         QTest::newRow("PDF417") << QStringLiteral("PDF417") << words << words << ZXing::BarcodeFormat::PDF417 << 75.0
                                 << 35.0;
-        // Aztec: zxing-cpp 1.4 misreads some rows of Chinese text with ECI; ASCII rows.
+        // Aztec: zxing-cpp 1.4 finds no symbol in some rows of Chinese text (under ECI 26), so
+        // those are compared with zint; ASCII rows are read.
+        QTest::newRow("Aztec（中文）") << QStringLiteral("Aztec") << words << words << ZXing::BarcodeFormat::None << 40.0
+                                   << 40.0;
         const QStringList ascii = rows([](int i) { return QStringLiteral("AZ-%1 MJ%2").arg(i + 1).arg(9000 + i); });
         QTest::newRow("Aztec") << QStringLiteral("Aztec") << ascii << ascii << ZXing::BarcodeFormat::Aztec << 40.0
                                << 40.0;
@@ -244,8 +261,9 @@ private Q_SLOTS:
                               .toRect();
         const auto judge = [&](const QImage& page, int i, const QString& where) {
             const QImage picture = page.copy(box.intersected(page.rect()));
-            const QString said = format == ZXing::BarcodeFormat::None ? hanXinMismatch(picture, values[i])
-                                                                      : decode(picture, format);
+            const QString said = format != ZXing::BarcodeFormat::None ? decode(picture, format)
+                : symbology == QStringLiteral("Aztec")                ? zintMismatch(picture, values[i], BARCODE_AZTEC, 26)
+                                                                      : zintMismatch(picture, values[i], BARCODE_HANXIN, 0);
             const QString wanted = format == ZXing::BarcodeFormat::None ? QString() : expected[i];
             if (said != wanted && qEnvironmentVariableIsSet("MOJIAN_KEEP_FAILED"))
                 picture.save(qEnvironmentVariable("MOJIAN_KEEP_FAILED"));

@@ -261,6 +261,61 @@ private Q_SLOTS:
         checkMarksLandOnTheirLabels(pdf, dir.path());
     }
 
+    // The instructions are laid out for the paper: whole, and over none of the five crosses,
+    // on a card as on a certificate.
+    void instructionsKeepClearOfTheCrosses_data()
+    {
+        QTest::addColumn<double>("width");
+        QTest::addColumn<double>("height");
+        QTest::newRow("100 × 70 card") << 100.0 << 70.0;
+        QTest::newRow("86 × 54 ID card") << 86.0 << 54.0;
+        QTest::newRow("238 × 170") << 238.0 << 170.0;
+        QTest::newRow("A4 upright") << 210.0 << 297.0;
+    }
+    void instructionsKeepClearOfTheCrosses()
+    {
+        QFETCH(double, width);
+        QFETCH(double, height);
+        TempProgramFolder folder;
+        ScriptedPrompter prompter;
+        QTemporaryDir dir;
+        TestSource source;
+        source.pageValue = OutputPage { width, height, true };
+        CalibrationWindow window(source);
+        window.findChild<QComboBox*>(QStringLiteral("组合框_打印机"))->setCurrentText(QStringLiteral("打印到文件/PDF"));
+        const QString pdf = dir.filePath(QStringLiteral("校准页.pdf"));
+        prompter.files.enqueue(pdf);
+        window.findChild<QPushButton*>(QStringLiteral("按钮_打印校准页"))->click();
+        QVERIFY2(QFileInfo::exists(pdf), qPrintable(prompter.shown.join(QLatin1Char('\n'))));
+
+        const QString html = run(QStringLiteral("pdftotext"), { QStringLiteral("-bbox"), pdf, QStringLiteral("-") });
+        static const QRegularExpression word(QStringLiteral(
+            "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>"));
+        static const QRegularExpression markOrNumber(QStringLiteral("^(\\([0-9.]+,[0-9.]+\\)|[0-9]+)$"));
+        const double mmPerPt = 25.4 / 72;
+        // The crosses, 20 mm in from each corner and in the centre, with arms of 6 mm.
+        const QList<QPointF> crosses { QPointF(20, 20), QPointF(width - 20, 20), QPointF(20, height - 20),
+            QPointF(width - 20, height - 20), QPointF(width / 2, height / 2) };
+        QString said;
+        for (auto it = word.globalMatch(html); it.hasNext();) {
+            const QRegularExpressionMatch w = it.next();
+            if (markOrNumber.match(w.captured(5)).hasMatch())
+                continue; // the crosses' labels and the rulers' numbers
+            said += w.captured(5);
+            const QRectF box(QPointF(w.captured(1).toDouble() * mmPerPt, w.captured(2).toDouble() * mmPerPt),
+                QPointF(w.captured(3).toDouble() * mmPerPt, w.captured(4).toDouble() * mmPerPt));
+            QVERIFY2(QRectF(0, 0, width, height).contains(box), qPrintable(w.captured(5)));
+            for (const QPointF& c : crosses)
+                QVERIFY2(!box.intersects(QRectF(c - QPointF(6, 6), QSizeF(12, 12))),
+                    qPrintable(QStringLiteral("“%1” over the cross at %2, %3").arg(w.captured(5)).arg(c.x()).arg(c.y())));
+        }
+        // (Parts without 页, 米, 文, 方, 用, 子 and 十: drawn as plain text, they come back from
+        // this PDF as look-alike radicals.)
+        for (const QString& part : { QStringLiteral("打印校准"), QStringLiteral("打印机：打印到"),
+                 QStringLiteral("按未校准"), QStringLiteral("上边的距离"), QStringLiteral("精确到0.1。") })
+            QVERIFY2(said.contains(part), qPrintable(said));
+    }
+
 private:
     // Every label "(x,y)" names the cross nearest below it, found in the picture poppler makes.
     static void checkMarksLandOnTheirLabels(const QString& pdf, const QString& scratch)

@@ -5,6 +5,7 @@
 #include "output/PdfFile.h"
 #include "output/PrintJob.h"
 #include "widgets/Prompter.h"
+#include "widgets/UnsavedQuestion.h"
 #include "widgets/WindowPlacement.h"
 
 #include <QComboBox>
@@ -229,17 +230,7 @@ bool CalibrationWindow::save()
 
 void CalibrationWindow::reject()
 {
-    if (values() != m_kept) {
-        switch (Prompter::instance().askSave(this, QStringLiteral("当前修改尚未保存，是否保存？"))) {
-        case Prompter::SaveChoice::Cancel:
-            return;
-        case Prompter::SaveChoice::Save:
-            if (!save())
-                return;
-            break;
-        case Prompter::SaveChoice::Discard:
-            break;
-        }
-    }
+    if (values() != m_kept && !settleUnsaved(this, [this] { return save(); }))
+        return;
     QDialog::reject();
 }
