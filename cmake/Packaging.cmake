@@ -66,6 +66,9 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # libgsf, which is loaded only when an .xls workbook is read, and Qt's TIFF and WebP plugins
 # (pictures and backgrounds may be either).
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-noto-cjk, qt6-translations-l10n, libgsf-1-114, qt6-image-formats-plugins")
+# libpq5 comes through the shared-library dependencies; the server's own backup tools
+# (pg_dump, pg_restore) serve an office's shared template store when they are installed.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "postgresql-client")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${MOJIAN_DESKTOP_DIR}/postinst)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # Each generator's own prefix and components are set in PackagingPerGenerator.cmake.

@@ -7,6 +7,7 @@ packages=(
   build-essential cmake pkg-config ninja-build
   qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-image-formats-plugins qt6-translations-l10n libgl-dev
   libsqlcipher-dev sqlcipher
+  libpq-dev postgresql postgresql-client
   libqrencode-dev libzint-dev libzip-dev libexpat1-dev libfreexl-dev libgsf-1-dev libturbojpeg0-dev libjpeg62-turbo-dev zlib1g-dev libicu-dev libcsv-dev libqpdf-dev
   fonts-noto-cjk
   libzxing-dev poppler-utils xvfb xauth time

@@ -16,7 +16,11 @@ public:
     static bool run(MainWindow& window, TemplateStore& store);
 
     // Opens the program folder's database; false after telling the user it could not be opened.
+    // With the shared store set (SharedStoreSettings) it connects to the server, asking once
+    // for the password when ~/.pgpass has none; a server that cannot be reached is named with
+    // the reason and the local store is offered, never taken silently.
     static bool openStore(TemplateStore& store, MainWindow& window);
+    static bool openSharedStore(TemplateStore& store, MainWindow& window);
     // The screen's logical resolution, measured once and kept in ScreenResolution.
     static int measureDpi();
     // The scale of this screen against the 96 dots per inch at which the windows are drawn,

@@ -112,7 +112,8 @@ bool BasicPropertiesPanel::apply(const TemplateRecord& row, bool placeOnly)
     const Status written = m_store.updateTemplate(row);
     if (!written) {
         qWarning("template %s not written: %s", qUtf8Printable(row.id), qUtf8Printable(written.error()));
-        Prompter::instance().message(m_window, EditingMessages::saveFailed());
+        Prompter::instance().message(
+            m_window, TemplateStore::isStaleSave(written) ? written.error() : EditingMessages::saveFailed());
         return false;
     }
     if (row.id == m_record.id) {

@@ -84,10 +84,21 @@ void TemplateDialog::save()
     TemplateRecord record = m_record;
     record.name = m_name->text();
     m_form->applyTo(record);
-    const Status written = m_isNew ? m_store.addTemplate(record) : m_store.updateTemplate(record);
+    // A new template takes its identifier in the same transaction as its row: another
+    // workstation may have taken the one shown meanwhile.
+    Status written = Status::success();
+    if (m_isNew) {
+        const Result<QString> id = m_store.addTemplateWithNewId(record);
+        written = id.status();
+        if (id)
+            record.id = *id;
+    } else {
+        written = m_store.updateTemplate(record);
+    }
     if (!written) {
         qWarning("template %s not written: %s", qUtf8Printable(record.id), qUtf8Printable(written.error()));
-        prompter.message(this, EditingMessages::saveFailed());
+        prompter.message(
+            this, TemplateStore::isStaleSave(written) ? written.error() : EditingMessages::saveFailed());
         return;
     }
     m_record = record;

@@ -102,7 +102,7 @@ Status SheetLayoutStore::save(const SheetLayoutRecord& record)
         return notOpen();
     if (record.templateId.isEmpty())
         return Status::failure(QStringLiteral("a sheet layout needs its template"));
-    SqlStatement st(m_store.connection(), SqlCatalogue::saveSheetLayout());
+    SqlStatement st(m_store.connection(), SqlCatalogue::saveSheetLayout(m_store.connection().dialect()));
     bindRecord(st, record);
     return st.run();
 }
@@ -118,7 +118,7 @@ Status SheetLayoutStore::remove(const QString& templateId)
 
 Status SheetLayoutStore::ensureTable(SqlConnection& connection)
 {
-    return connection.exec(SqlCatalogue::createSheetLayouts());
+    return connection.exec(SqlCatalogue::createSheetLayouts(connection.dialect()));
 }
 
 Status SheetLayoutStore::forgetTemplate(SqlConnection& connection, const QString& templateId)
@@ -158,7 +158,7 @@ Status SheetLayoutStore::copy(SqlConnection& from, SqlConnection& to)
         const SheetLayoutRecord record = readRecord(read);
         if (!read.status())
             return read.status();
-        SqlStatement write(to, SqlCatalogue::saveSheetLayout());
+        SqlStatement write(to, SqlCatalogue::saveSheetLayout(to.dialect()));
         bindRecord(write, record);
         if (Status done = write.run(); !done)
             return done;

@@ -10,10 +10,17 @@
 
 class SqlConnection;
 struct sqlite3_stmt;
+struct pg_result;
 
 // One prepared statement with bound parameters. Columns are read by name (or alias), as the
 // catalogue's texts name them. A mistake in preparing, binding or naming a column makes the
 // statement fail instead of yielding a default value unnoticed.
+//
+// On a shared store (PostgreSQL) the same texts run with their "?" and ":column" parameters
+// numbered for the server ($1, $2, …), every value sent apart from the text. The server
+// answers a statement whole: a statement with parameters is sent at the first next(), one
+// without is a read and is sent at once, so that its columns and errors are known at once
+// as a prepared one's are.
 class SqlStatement {
 public:
     SqlStatement(SqlConnection& connection, const QString& sql);
@@ -50,6 +57,18 @@ public:
     QByteArray blob(const QString& column);
 
 private:
+    // A value as a column holds it, to be bound into a statement of either engine.
+    struct Stored {
+        enum class Type { Null, Integer, Real, Text, Blob } type = Type::Null;
+        QByteArray bytes; // decimal digits, UTF-8 text or raw bytes
+    };
+    Stored stored(int column) const;
+    void bindStored(int index, const Stored& value);
+    bool shared() const { return m_shared; }
+    void prepareShared(const QString& sql);
+    Status runShared();
+    void clearResult();
+
     int parameter(const QString& name);
     void bound(int index, int rc);
     int column(const QString& name);
@@ -61,4 +80,14 @@ private:
     QList<bool> m_bound;
     QString m_error;
     bool m_atRow = false;
+
+    // The shared store's side: the numbered text, the values and how each is sent, the answer.
+    bool m_shared = false;
+    QByteArray m_sharedSql;
+    QHash<QString, int> m_names;
+    QList<QByteArray> m_values;
+    QList<bool> m_binary;
+    QList<bool> m_null;
+    pg_result* m_result = nullptr;
+    int m_row = -1;
 };

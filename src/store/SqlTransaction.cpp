@@ -5,7 +5,7 @@
 
 SqlTransaction::SqlTransaction(SqlConnection& connection)
     : m_connection(connection)
-    , m_begun(connection.exec(SqlCatalogue::beginTransaction()))
+    , m_begun(connection.exec(SqlCatalogue::beginTransaction(connection.dialect())))
     , m_open(m_begun.ok())
 {
 }

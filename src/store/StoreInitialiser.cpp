@@ -79,6 +79,11 @@ Report StoreInitialiser::initialise(TemplateStore& store, const ProgressFn& prog
             return { Outcome::EmptyingFailed, st, StoreSchema::tables().last().name };
     }
     step(7);
+    // A shared store has no file to compact: its server reclaims the space of deleted rows.
+    if (store.isShared()) {
+        step(kSteps);
+        return {};
+    }
     if (Status st = compact(store, progress, 8); !st)
         return { Outcome::CompactionFailed, st, QString() };
     return {};

@@ -91,7 +91,9 @@ Report StoreRestore::restore(
         return failed(Outcome::SourceIsTarget, QStringLiteral("the source is the template database itself"));
 
     SqlConnection from;
-    if (Status st = openSource(from, source, password, target.password()); !st)
+    // A shared store's password is the server's; a workstation's backup has the database password.
+    const QString ownPassword = target.isShared() ? TemplateStore::defaultPassword() : target.password();
+    if (Status st = openSource(from, source, password, ownPassword); !st)
         return failed(Outcome::SourceNotOpened, st.error());
     if (Status st = StoreSchema::verify(from, true); !st)
         return failed(Outcome::SourceIncomplete, st.error());

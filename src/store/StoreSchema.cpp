@@ -64,10 +64,21 @@ template <class R> TableDef laterTable(const QString& name, const QString& code)
     return t;
 }
 
+// The template table with the store's bookkeeping appended: added after the first version,
+// so they carry defaults (StoreSchema::addLaterColumns gives them to an older file).
+TableDef templateTable()
+{
+    TableDef t = table<TemplateRecord>(QStringLiteral("证书模板主表"), QStringLiteral("MB"));
+    t.columns.append({ StoreSchema::versionColumn(), QStringLiteral("INTEGER NOT NULL DEFAULT 0"), true });
+    t.columns.append({ StoreSchema::savedByColumn(), QStringLiteral("TEXT NOT NULL DEFAULT ''"), true });
+    t.columns.append({ StoreSchema::savedAtColumn(), QStringLiteral("TEXT NOT NULL DEFAULT ''"), true });
+    return t;
+}
+
 QList<TableDef> makeTables()
 {
     return {
-        table<TemplateRecord>(QStringLiteral("证书模板主表"), QStringLiteral("MB")),
+        templateTable(),
         table<MainTextItem>(QStringLiteral("主体内容表"), QStringLiteral("ZT")),
         table<PositionedTextItem>(QStringLiteral("其他文本表"), QStringLiteral("QT")),
         table<PictureItem>(QStringLiteral("印章图片表"), QStringLiteral("YZ")),
@@ -82,7 +93,7 @@ QStringList TableDef::writableColumns() const
 {
     QStringList names;
     for (const ColumnDef& c : columns)
-        if (c.name != StoreSchema::counterColumn())
+        if (c.name != StoreSchema::counterColumn() && !c.bookkeeping)
             names << c.name;
     return names;
 }
@@ -108,6 +119,21 @@ QString StoreSchema::counterColumn()
     return QStringLiteral("ID");
 }
 
+QString StoreSchema::versionColumn()
+{
+    return QStringLiteral("版本");
+}
+
+QString StoreSchema::savedByColumn()
+{
+    return QStringLiteral("修改者");
+}
+
+QString StoreSchema::savedAtColumn()
+{
+    return QStringLiteral("修改时间");
+}
+
 Status StoreSchema::verify(SqlConnection& connection, bool defaultsMayBeMissing)
 {
     for (const TableDef& table : tables()) {
@@ -130,7 +156,7 @@ Status StoreSchema::verify(SqlConnection& connection, bool defaultsMayBeMissing)
 
 bool StoreSchema::holds(SqlConnection& connection, const TableDef& table)
 {
-    SqlStatement probe(connection, SqlCatalogue::tableProbe());
+    SqlStatement probe(connection, SqlCatalogue::tableProbe(connection.dialect()));
     probe.bind(1, table.name);
     const Result<bool> row = probe.next();
     return row && *row;
@@ -148,7 +174,7 @@ Status StoreSchema::addLaterTables(SqlConnection& connection)
     if (!transaction.status())
         return transaction.status();
     for (const TableDef* table : missing)
-        for (const QString& sql : SqlCatalogue::createTable(*table))
+        for (const QString& sql : SqlCatalogue::createTable(*table, connection.dialect()))
             if (Status st = connection.exec(sql); !st)
                 return st;
     return transaction.commit();
@@ -172,8 +198,28 @@ Status StoreSchema::addLaterColumns(SqlConnection& connection)
     if (!transaction.status())
         return transaction.status();
     for (const auto& [table, column] : missing)
-        if (Status st = connection.exec(SqlCatalogue::addColumn(table, column)); !st)
+        if (Status st = connection.exec(SqlCatalogue::addColumn(table, column, connection.dialect())); !st)
             return st;
+    return transaction.commit();
+}
+
+Status StoreSchema::createMissingTables(SqlConnection& connection)
+{
+    SqlTransaction transaction(connection);
+    if (!transaction.status())
+        return transaction.status();
+    // Two workstations starting on an empty server would otherwise both create the tables.
+    if (Status st = connection.exec(SqlCatalogue::lockSchema()); !st)
+        return st;
+    for (const TableDef& table : tables()) {
+        if (holds(connection, table))
+            continue;
+        for (const QString& sql : SqlCatalogue::createTable(table, connection.dialect()))
+            if (Status st = connection.exec(sql); !st)
+                return st;
+    }
+    if (Status st = SheetLayoutStore::ensureTable(connection); !st)
+        return st;
     return transaction.commit();
 }
 
@@ -197,7 +243,7 @@ Status StoreSchema::createDatabase(const QString& file, const QString& password)
         if (!transaction.status())
             return transaction.status();
         for (const TableDef& table : tables()) {
-            for (const QString& sql : SqlCatalogue::createTable(table)) {
+            for (const QString& sql : SqlCatalogue::createTable(table, SqlDialect::SQLite)) {
                 st = connection.exec(sql);
                 if (!st)
                     return st;

@@ -12,6 +12,9 @@ class SqlConnection;
 struct ColumnDef {
     QString name;
     QString type;
+    // Kept by the store itself, not by a record: the version of a template and who saved it
+    // when. Records neither write nor copy them; they take their defaults on insert.
+    bool bookkeeping = false;
 };
 
 // One of the five tables: its name, the two-letter code of its identifiers, the column that
@@ -26,7 +29,8 @@ struct TableDef {
     // then created empty when the database is opened (StoreSchema::addLaterTables).
     bool addedLater = false;
 
-    // The columns a program writes: all but the counter `ID`, which the database assigns.
+    // The columns a program writes: all but the counter `ID`, which the database assigns, and
+    // the store's bookkeeping.
     QStringList writableColumns() const;
 };
 
@@ -39,6 +43,10 @@ public:
     static const TableDef& templates();
     static const TableDef& items(ItemKind kind);
     static QString counterColumn(); // ID
+    // The bookkeeping of 证书模板主表: the version each save raises, who saved, and when.
+    static QString versionColumn(); // 版本
+    static QString savedByColumn(); // 修改者
+    static QString savedAtColumn(); // 修改时间
 
     // Checks that the connection's file holds the five tables with all their columns
     // (`ID` excepted, which nobody copies); names the first table or column missing. A table
@@ -58,4 +66,7 @@ public:
     // Creates a new encrypted database file with the five empty tables. Never replaces an
     // existing file: the file appears complete under its name, or not at all.
     static Status createDatabase(const QString& file, const QString& password);
+    // Gives a shared store on a server the tables it lacks (all of them on first connection),
+    // in one transaction that workstations starting together take in turn.
+    static Status createMissingTables(SqlConnection& connection);
 };

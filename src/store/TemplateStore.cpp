@@ -3,6 +3,7 @@
 #include "base/AppPaths.h"
 #include "store/IdentifierRule.h"
 #include "store/RecordCodec.h"
+#include "store/SharedStoreSettings.h"
 #include "store/SheetLayoutStore.h"
 #include "store/SqlCatalogue.h"
 #include "store/SqlConnection.h"
@@ -10,11 +11,16 @@
 #include "store/SqlTransaction.h"
 #include "store/StoreSchema.h"
 
+#include <QDateTime>
+#include <QHash>
+#include <QSysInfo>
 #include <QtGlobal>
 
 struct TemplateStore::Impl {
     SqlConnection db;
     QString password;
+    // The version of each template as this store last read or wrote it.
+    QHash<QString, qint64> versions;
 };
 
 namespace {
@@ -22,6 +28,22 @@ namespace {
 Status notOpen()
 {
     return Status::failure(QStringLiteral("the template database is not open"));
+}
+
+// A new identifier is tried again this often when other workstations keep taking it first.
+constexpr int IdentifierAttempts = 64;
+
+// Who saves, as the message to another workstation names them.
+QString thisWorkstation()
+{
+    const QString user = qEnvironmentVariable("USER", qEnvironmentVariable("USERNAME"));
+    const QString host = QSysInfo::machineHostName();
+    return user.isEmpty() ? host : user + QLatin1Char('@') + host;
+}
+
+QString staleMarker()
+{
+    return QStringLiteral("已被其他工作站修改");
 }
 
 template <class T> constexpr ItemKind kindOf();
@@ -118,8 +140,50 @@ Status TemplateStore::open(const QString& file, const QString& password)
     return st;
 }
 
+Status TemplateStore::openShared(const SharedLocation& where, const QString& password)
+{
+    close();
+    Status st = d->db.openShared(where, password);
+    if (st)
+        st = StoreSchema::createMissingTables(d->db);
+    if (st)
+        st = StoreSchema::addLaterColumns(d->db);
+    if (st)
+        st = StoreSchema::verify(d->db);
+    if (!st && d->db.isOpen())
+        d->db.close();
+    d->password = st ? password : QString();
+    return st;
+}
+
+bool TemplateStore::passwordWanted() const
+{
+    return d->db.needsPassword();
+}
+
+bool TemplateStore::isShared() const
+{
+    return d->db.dialect() == SqlDialect::PostgreSQL && d->db.isOpen();
+}
+
+QString TemplateStore::sharedFailureText(const SharedLocation& where, const Status& failure)
+{
+    return QStringLiteral("无法连接到共享模板库（服务器%1，端口%2，数据库%3）：%4")
+        .arg(where.host)
+        .arg(where.port)
+        .arg(where.database, failure.error());
+}
+
+bool TemplateStore::isStaleSave(const Status& failure)
+{
+    return !failure && failure.error().contains(staleMarker());
+}
+
 Status TemplateStore::openDefault()
 {
+    const SharedStoreSettings settings = SharedStoreSettings::read();
+    if (settings.shared)
+        return openShared(settings.location, SharedStoreSettings::sessionPassword());
     return open(AppPaths::database(), defaultPassword());
 }
 
@@ -138,6 +202,7 @@ void TemplateStore::close()
 {
     d->db.close();
     d->password.clear();
+    d->versions.clear();
 }
 
 bool TemplateStore::isOpen() const
@@ -164,7 +229,7 @@ Result<QList<TemplateListEntry>> TemplateStore::listTemplates()
 {
     if (!isOpen())
         return notOpen();
-    SqlStatement st(d->db, SqlCatalogue::listTemplates());
+    SqlStatement st(d->db, SqlCatalogue::listTemplates(d->db.dialect()));
     QList<TemplateListEntry> list;
     for (;;) {
         Result<bool> row = st.next();
@@ -181,7 +246,22 @@ Result<QList<TemplateListEntry>> TemplateStore::listTemplates()
 
 Result<TemplateRecord> TemplateStore::loadTemplate(const QString& id)
 {
-    return loadOne<TemplateRecord>(d->db, SqlCatalogue::loadTemplate(), id, QStringLiteral("template"));
+    if (!isOpen())
+        return notOpen();
+    SqlStatement st(d->db, SqlCatalogue::loadTemplate());
+    st.bind(1, id);
+    Result<bool> row = st.next();
+    if (!row)
+        return row.status();
+    if (!*row)
+        return Result<TemplateRecord>::failure(QStringLiteral("no template with identifier %1").arg(id));
+    TemplateRecord record;
+    RecordCodec::read(st, record);
+    const qint64 version = st.integer(StoreSchema::versionColumn());
+    if (!st.status())
+        return st.status();
+    d->versions.insert(id, version);
+    return record;
 }
 
 Result<QString> TemplateStore::templateName(const QString& id)
@@ -224,13 +304,111 @@ Result<QString> TemplateStore::newTemplateId()
 
 Status TemplateStore::addTemplate(const TemplateRecord& record)
 {
-    return write(d->db, SqlCatalogue::insertRow(StoreSchema::templates()), record, false);
+    Status added = write(d->db, SqlCatalogue::insertRow(StoreSchema::templates()), record, false);
+    if (added)
+        d->versions.insert(record.id, 0);
+    return added;
 }
 
 Status TemplateStore::updateTemplate(const TemplateRecord& record)
 {
-    return write(d->db, SqlCatalogue::updateRow(StoreSchema::templates()), record, true);
+    if (!isOpen())
+        return notOpen();
+    if (record.id.isEmpty())
+        return Status::failure(QStringLiteral("a record needs its identifier"));
+    SqlTransaction transaction(d->db);
+    if (!transaction.status())
+        return transaction.status();
+    // A template this store never read is saved over the version it finds now.
+    qint64 read = d->versions.value(record.id, -1);
+    if (read < 0) {
+        SqlStatement current(d->db, SqlCatalogue::templateVersion());
+        current.bind(1, record.id);
+        const Result<bool> row = current.next();
+        if (!row)
+            return row.status();
+        if (!*row)
+            return Status::failure(QStringLiteral("no row with identifier %1 to change").arg(record.id));
+        read = current.integer(StoreSchema::versionColumn());
+    }
+    SqlStatement st(d->db, SqlCatalogue::updateTemplateChecked());
+    RecordCodec::bind(st, record);
+    st.bind(StoreSchema::versionColumn(), read);
+    st.bind(StoreSchema::savedByColumn(), thisWorkstation());
+    st.bind(StoreSchema::savedAtColumn(), QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    if (Status done = st.run(); !done)
+        return done;
+    if (d->db.changes() != 1)
+        return staleSave(record.id);
+    if (Status done = transaction.commit(); !done)
+        return done;
+    d->versions.insert(record.id, read + 1);
+    return Status::success();
 }
+
+// The save changed no row: the template is gone, or another save came first.
+Status TemplateStore::staleSave(const QString& id)
+{
+    SqlStatement st(d->db, SqlCatalogue::templateVersion());
+    st.bind(1, id);
+    const Result<bool> row = st.next();
+    if (!row)
+        return row.status();
+    if (!*row)
+        return Status::failure(QStringLiteral("no row with identifier %1 to change").arg(id));
+    const QString name = st.text(QStringLiteral("模板名称"));
+    const QString by = st.text(StoreSchema::savedByColumn());
+    const QString at = st.text(StoreSchema::savedAtColumn());
+    QString who;
+    if (!by.isEmpty() || !at.isEmpty())
+        who = QStringLiteral("（%1于%2保存）").arg(by.isEmpty() ? QStringLiteral("另一工作站") : by, at);
+    return Status::failure(QStringLiteral("模板“%1”%2%3，本次修改未保存。请重新选择该模板，在最新内容上再修改。")
+                               .arg(name, staleMarker(), who));
+}
+
+template <class Insert> Result<QString> TemplateStore::addWithNewId(const TableDef& table, const Insert& insert)
+{
+    if (!isOpen())
+        return notOpen();
+    for (int attempt = 0; attempt < IdentifierAttempts; ++attempt) {
+        SqlTransaction transaction(d->db);
+        // Another program writing the same file for longer than the wait: its turn first.
+        if (!transaction.status() && d->db.lastFailureWasBusy())
+            continue;
+        if (!transaction.status())
+            return transaction.status();
+        const Result<QString> id = newIdentifier(table);
+        if (!id)
+            return id.status();
+        if (Status added = insert(*id); !added) {
+            // Another workstation took the identifier since it was read: rolled back, read again.
+            if (d->db.lastFailureWasConflict())
+                continue;
+            return added;
+        }
+        if (Status done = transaction.commit(); !done)
+            return done;
+        return *id;
+    }
+    return Result<QString>::failure(QStringLiteral("no free identifier in %1 after %2 tries").arg(table.name).arg(IdentifierAttempts));
+}
+
+Result<QString> TemplateStore::addTemplateWithNewId(TemplateRecord record)
+{
+    return addWithNewId(StoreSchema::templates(), [&](const QString& id) {
+        record.id = id;
+        return addTemplate(record);
+    });
+}
+
+template <class T> Result<QString> TemplateStore::addItemWithNewId(T item)
+{
+    return addWithNewId(StoreSchema::items(kindOf<T>()), [&](const QString& id) {
+        item.id = id;
+        return insertItem(item);
+    });
+}
+
 
 Status TemplateStore::deleteTemplate(const QString& id)
 {
@@ -412,3 +590,9 @@ Status TemplateStore::restoreItem(const BarcodeItem& item)
 {
     return reinsertItem(item);
 }
+
+template Result<QString> TemplateStore::addItemWithNewId(MainTextItem);
+template Result<QString> TemplateStore::addItemWithNewId(PositionedTextItem);
+template Result<QString> TemplateStore::addItemWithNewId(PictureItem);
+template Result<QString> TemplateStore::addItemWithNewId(QrItem);
+template Result<QString> TemplateStore::addItemWithNewId(BarcodeItem);

@@ -2,6 +2,7 @@
 
 #include "base/Status.h"
 #include "store/Records.h"
+#include "store/SharedLocation.h"
 
 #include <QList>
 #include <QString>
@@ -11,8 +12,15 @@ class SqlConnection;
 struct TableDef;
 
 // The one connection to the template database (SQLCipher, encrypted with the database
-// password) and every record operation on it. All SQL of the program lives in store/.
-// Every operation reports failure honestly; a rejected operation leaves the rows as they were.
+// password, or an office's shared store on a PostgreSQL server) and every record operation
+// on it. All SQL of the program lives in store/. Every operation reports failure honestly; a
+// rejected operation leaves the rows as they were.
+//
+// Several workstations may work on one shared store. A template's save is checked against the
+// version this store last read or wrote of it, in the same statement, so a save over another
+// workstation's newer one is refused (staleSaveText), never silently written over. A new
+// identifier is taken and used in one transaction, tried again when another workstation took
+// it first (the identifiers' unique index tells).
 class TemplateStore {
 public:
     TemplateStore();
@@ -28,8 +36,17 @@ public:
     // damaged or wrongly keyed file fails and leaves the store closed. An empty password
     // opens a file without one.
     Status open(const QString& file, const QString& password);
-    // Opens the program folder's data/mb.mdb with the database password.
+    // Opens the store the settings name (SharedStoreSettings): the program folder's data/mb.mdb
+    // with the database password, or the shared store with the password of this run.
     Status openDefault();
+    // Connects to a shared store, creating its tables on the first connection. An empty password
+    // lets libpq take it from ~/.pgpass; passwordWanted() tells after a failure whether the
+    // server asked for one. The password is held in memory only.
+    Status openShared(const SharedLocation& where, const QString& password);
+    bool passwordWanted() const;
+    bool isShared() const;
+    // What the user is told when the shared store cannot be reached, naming the server and the reason.
+    static QString sharedFailureText(const SharedLocation& where, const Status& failure);
     void close();
     bool isOpen() const;
     // What the user is told when opening failed: the file is in use by another program, or it
@@ -44,9 +61,17 @@ public:
     // A new identifier, unique in its table and after all earlier ones in text order
     // (IdentifierRule). An item's template must exist.
     Result<QString> newTemplateId();
-    // Adding fails on an identifier already present; changing fails when no row has it.
+    // Adding fails on an identifier already present; changing fails when no row has it, and
+    // when another program saved the template since this store read it (isStaleSave).
     Status addTemplate(const TemplateRecord& record);
     Status updateTemplate(const TemplateRecord& record);
+    // Adds the record under a new identifier taken in the same transaction, trying again when
+    // another workstation took it meanwhile; the identifier used.
+    Result<QString> addTemplateWithNewId(TemplateRecord record);
+    template <class T> Result<QString> addItemWithNewId(T item);
+    // Whether a failed save was refused because the template changed elsewhere; its error text
+    // is then the message for the user: 模板“…”已被其他工作站修改…
+    static bool isStaleSave(const Status& failure);
     // Deletes the items of every kind and then the row, in one transaction.
     Status deleteTemplate(const QString& id);
 
@@ -94,6 +119,8 @@ private:
     QString password() const;
 
     Result<QString> newIdentifier(const TableDef& table);
+    template <class Insert> Result<QString> addWithNewId(const TableDef& table, const Insert& insert);
+    Status staleSave(const QString& id);
     template <class T> Result<T> loadItem(const QString& id);
     template <class T> Status insertItem(const T& item);
     template <class T> Status changeItem(const T& item);

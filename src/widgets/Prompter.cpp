@@ -1,5 +1,8 @@
 #include "widgets/Prompter.h"
 
+#include <QInputDialog>
+#include <QLineEdit>
+
 #include "base/AppPaths.h"
 #include "widgets/ChineseFileColumns.h"
 #include "widgets/RowsQuestionDialog.h"
@@ -172,4 +175,14 @@ std::optional<QString> QtPrompter::askRows(QWidget* parent, const RowsQuestion& 
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog.rows();
+}
+
+std::optional<QString> QtPrompter::askPassword(QWidget* parent, const QString& text)
+{
+    bool ok = false;
+    const QString typed
+        = QInputDialog::getText(parent, QStringLiteral("墨笺"), text, QLineEdit::Password, QString(), &ok);
+    if (!ok)
+        return std::nullopt;
+    return typed;
 }

@@ -46,6 +46,9 @@ public:
     virtual QString chooseFolder(QWidget* parent, const QString& title) = 0;
     // The rows as typed once the user agrees; nothing when declined.
     virtual std::optional<QString> askRows(QWidget* parent, const RowsQuestion& question) = 0;
+    // A password typed into a field that shows dots; nothing when cancelled. The text is
+    // handed back in memory only.
+    virtual std::optional<QString> askPassword(QWidget* parent, const QString& text) = 0;
 
     // The prompter in force; QtPrompter unless another was installed.
     static Prompter& instance();
@@ -67,6 +70,7 @@ public:
         const QString& defaultSuffix) override;
     QString chooseFolder(QWidget* parent, const QString& title) override;
     std::optional<QString> askRows(QWidget* parent, const RowsQuestion& question) override;
+    std::optional<QString> askPassword(QWidget* parent, const QString& text) override;
 
     // "JPG图片|*.jpg|所有文件|*.*" → "JPG图片 (*.jpg);;所有文件 (*.*)".
     static QString qtFilter(const QString& filter);

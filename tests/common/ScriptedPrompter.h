@@ -19,6 +19,7 @@ public:
     QList<QStringList> offered;    // the buttons of each askChoice
     QQueue<QString> files;         // for openFile / saveFile / chooseFolder
     QQueue<QString> rows;          // typed into a rows question (none: all rows); answered from answers
+    QQueue<QString> passwords;     // typed into a password question; none means cancelled
     QStringList dialogTitles;      // titles of file and folder dialogs
     QStringList filters;           // filters of file dialogs
     QStringList suggestedNames;    // names proposed by save dialogs
@@ -69,6 +70,12 @@ public:
             return std::nullopt;
         }
         return ask(question.text(*count)) ? std::optional<QString>(typed) : std::nullopt;
+    }
+
+    std::optional<QString> askPassword(QWidget*, const QString& text) override
+    {
+        shown << text;
+        return passwords.isEmpty() ? std::nullopt : std::optional<QString>(passwords.dequeue());
     }
 
 private:

@@ -445,7 +445,8 @@ private Q_SLOTS:
         const QList<QPair<QString, QStringList>> expected {
             { QStringLiteral("程序功能"),
                 { QStringLiteral("模板数据备份"), QStringLiteral("模板数据恢复"), QStringLiteral("系统初始化"),
-                    QStringLiteral("打印校准"), QStringLiteral("拼版设置"), QStringLiteral("退出程序") } },
+                    QStringLiteral("打印校准"), QStringLiteral("拼版设置"), QStringLiteral("系统维护"),
+                QStringLiteral("退出程序") } },
             { QStringLiteral("导出图片"),
                 { QStringLiteral("当前图片导出"), QStringLiteral("批量图片导出"), QStringLiteral("导出PDF"),
                     QStringLiteral("打印校对单") } },

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "TempProgramFolder.h"
+#include "store/SharedStoreSettings.h"
+#include "store/SqlCatalogue.h"
 #include "store/SqlConnection.h"
 #include "store/StoreSchema.h"
 #include "store/TemplateStore.h"
@@ -8,9 +10,50 @@
 #include <QDir>
 #include <QFile>
 #include <QTest>
+#include <optional>
+
+// The shared server the suite runs against when tests/store/pg-server.sh started one (its
+// password comes from the file PGPASSFILE names); nothing when the suite runs on the local file.
+inline std::optional<SharedLocation> sharedServer()
+{
+    const QString host = qEnvironmentVariable("MOJIAN_TEST_PG_HOST");
+    if (host.isEmpty())
+        return std::nullopt;
+    return SharedLocation { host, qEnvironmentVariableIntValue("MOJIAN_TEST_PG_PORT"),
+        qEnvironmentVariable("MOJIAN_TEST_PG_DATABASE"), qEnvironmentVariable("MOJIAN_TEST_PG_USER") };
+}
+
+// For what only the local encrypted file has (its bytes, its journal, its compaction).
+#define LOCAL_FILE_ONLY()                                                                                  \
+    do {                                                                                                   \
+        if (sharedServer())                                                                                \
+            QSKIP("a property of the local database file");                                                \
+    } while (false)
+
+// Runs SQL on the shared server through a connection of its own, as another workstation would.
+inline Status runSharedSql(const QString& sql)
+{
+    SqlConnection raw;
+    Status st = raw.openShared(*sharedServer(), QString());
+    return st ? raw.exec(sql) : st;
+}
+
+// Drops every table of the store from the shared server: the next connection creates them anew.
+inline Status emptySharedServer()
+{
+    QStringList names { QStringLiteral("拼版表") };
+    for (const TableDef& table : StoreSchema::tables())
+        names << table.name;
+    QString sql = QStringLiteral("drop function if exists 拒绝() cascade;");
+    for (const QString& name : names)
+        sql += QStringLiteral("drop table if exists \"%1\" cascade;").arg(name);
+    return runSharedSql(sql);
+}
 
 // A program folder (blank and Chinese characters in its path) with a fresh data/mb.mdb made
-// the way the build makes it, and a store opened on it with the database password.
+// the way the build makes it, and a store opened on it with the database password. Under
+// pg-server.sh the folder's settings point at the shared server instead, whose tables are
+// made anew, so that the same tests try both stores.
 struct StoreFixture {
     TempProgramFolder folder;
     TemplateStore store;
@@ -18,6 +61,11 @@ struct StoreFixture {
     StoreFixture()
     {
         created = StoreSchema::createDatabase(AppPaths::database(), TemplateStore::defaultPassword());
+        if (created && sharedServer()) {
+            created = emptySharedServer();
+            if (created)
+                created = SharedStoreSettings { true, *sharedServer() }.write();
+        }
         if (created)
             opened = store.openDefault();
     }
@@ -39,6 +87,11 @@ inline Status runSql(
 // Makes the engine refuse every deletion from a table, as a failing disk or lock would.
 inline Status refuseDeletes(const QString& table)
 {
+    if (sharedServer())
+        return runSharedSql(QStringLiteral("create function 拒绝() returns trigger language plpgsql as "
+                                           "$$begin raise exception 'refused'; end$$;"
+                                           "create trigger 拒绝 before delete on %1 for each row execute function 拒绝()")
+                                .arg(table));
     return runSql(AppPaths::database(),
         QStringLiteral("create trigger 拒绝 before delete on %1 "
                        "begin select raise(abort, 'refused'); end")

@@ -13,6 +13,7 @@ class TestBackupRestore : public QObject {
 private Q_SLOTS:
     void backupOpensWithThePasswordAndHoldsEveryRow()
     {
+        LOCAL_FILE_ONLY(); // a backup of the server is pg_dump's (tst_SharedStoreUse)
         StoreFixture f;
         QVERIFY(f.ready());
         fillSample(f.store);
@@ -63,6 +64,7 @@ private Q_SLOTS:
     }
     void restoreReproducesABackup()
     {
+        LOCAL_FILE_ONLY(); // a backup of the server is pg_dump's (tst_SharedStoreUse)
         QFETCH(QString, typed);
         StoreFixture f;
         QVERIFY(f.ready());
@@ -153,6 +155,7 @@ private Q_SLOTS:
     }
     void failedRestoresLeaveTheDatabaseAsItWas()
     {
+        LOCAL_FILE_ONLY(); // a backup of the server is pg_dump's (tst_SharedStoreUse)
         QFETCH(QString, source);
         QFETCH(QString, typed);
         QFETCH(int, outcome);
@@ -209,6 +212,7 @@ private Q_SLOTS:
 
     void restoreNeedsAnOpenDatabase()
     {
+        LOCAL_FILE_ONLY(); // a backup of the server is pg_dump's (tst_SharedStoreUse)
         StoreFixture f;
         QVERIFY(f.ready());
         const QString backup = f.folder.file(QStringLiteral("备份.mdb"));

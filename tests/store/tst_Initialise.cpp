@@ -20,6 +20,7 @@ private Q_SLOTS:
     }
     void initialiseEmptiesAndCompacts()
     {
+        LOCAL_FILE_ONLY(); // the server has no file to compact
         QFETCH(QString, stale);
         StoreFixture f;
         QVERIFY(f.ready());
@@ -89,6 +90,7 @@ private Q_SLOTS:
 
     void aFailedCompactionKeepsTheDatabase()
     {
+        LOCAL_FILE_ONLY(); // the server has no file to compact
         StoreFixture f;
         QVERIFY(f.ready());
         fillSample(f.store);

@@ -19,7 +19,8 @@ private Q_SLOTS:
                                                      "打印高度 INTEGER, 纸张方向 TEXT, 排版方式 TEXT, 对齐方式 TEXT, "
                                                      "内容宽度 INTEGER, 内容行距 REAL, 内容字距 REAL, 横坐标 INTEGER, "
                                                      "纵坐标 INTEGER, 纵排时字母数字旋转90度 INTEGER, 证书背景 TEXT, "
-                                                     "预置画板宽度 REAL, 预置画板高度 REAL");
+                                                     "预置画板宽度 REAL, 预置画板高度 REAL, 版本 INTEGER, 修改者 TEXT, "
+                                                     "修改时间 TEXT");
         QTest::newRow("main text") << QStringLiteral("主体内容表")
                                    << QStringLiteral("主体编号 TEXT, 模板编号 TEXT, 项目名称 TEXT, 主体内容 TEXT, "
                                                      "主体字体 TEXT, 主体字号 REAL, 主体字色 INTEGER, 主体角度 REAL, "

@@ -116,6 +116,7 @@ private Q_SLOTS:
 
     void restoreBringsTheBackupsLayoutsAndInitialiseEmptiesThem()
     {
+        LOCAL_FILE_ONLY(); // a backup of the server is pg_dump's (tst_SharedStoreUse)
         StoreFixture f;
         QVERIFY(f.ready());
         SheetLayoutStore layouts(f.store);

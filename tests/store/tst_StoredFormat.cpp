@@ -183,6 +183,10 @@ private Q_SLOTS:
         const QStringList fitting { QStringLiteral("超出宽度时"), QStringLiteral("最小字号"), QStringLiteral("最多行数") };
         QVERIFY(!columns(QStringLiteral("其他文本表")).contains(fitting.first()));
         const QStringList oldTexts = columns(QStringLiteral("其他文本表"));
+        // Nor the version a save is checked against, nor who saved when.
+        const QStringList bookkeeping { QStringLiteral("版本"), QStringLiteral("修改者"), QStringLiteral("修改时间") };
+        QVERIFY(!columns(QStringLiteral("证书模板主表")).contains(bookkeeping.first()));
+        const QStringList oldTemplates = columns(QStringLiteral("证书模板主表"));
 
         {
             TemplateStore store;
@@ -207,7 +211,13 @@ private Q_SLOTS:
             shrinking.height = 42.5;
             QVERIFY(store.updateItem(shrinking).ok());
             QCOMPARE(*store.loadPositionedText(QStringLiteral("QT000001")), shrinking);
+            // A template of the old file saves, its version checked like any other's.
+            TemplateRecord renamed = *store.loadTemplate(store.listTemplates()->first().id);
+            renamed.name = QStringLiteral("改名后");
+            QVERIFY(store.updateTemplate(renamed).ok());
+            QCOMPARE(store.loadTemplate(renamed.id)->name, QStringLiteral("改名后"));
         }
+        QCOMPARE(columns(QStringLiteral("证书模板主表")), oldTemplates + bookkeeping);
         // The old columns keep their places; the new ones follow them. Opening again adds nothing.
         const QStringList texts = columns(QStringLiteral("其他文本表"));
         QCOMPARE(texts, oldTexts + fitting + QStringList { QStringLiteral("文本高度") });
