@@ -210,6 +210,14 @@ struct Container {
 
 } // namespace
 
+bool XlsCellRecords::containerOpens(const QString& file)
+{
+    if (!gsf().loaded)
+        return true;
+    Container container;
+    return container.open(file, "Workbook");
+}
+
 bool XlsCellRecords::isEncrypted(const QString& file)
 {
     if (!gsf().loaded)

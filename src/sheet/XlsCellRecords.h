@@ -14,4 +14,8 @@ public:
     // True when the workbook's globals hold a FILEPASS record: it is really encrypted, as
     // opposed to damaged in a way that a reader takes for encryption.
     static bool isEncrypted(const QString& file);
+    // False when the file is an OLE container that libgsf finds inconsistent (its allocation
+    // table or directory): such a file is damaged, and is refused before FreeXL, which trusts
+    // the directory's name lengths, reads it. True when libgsf is not there to judge.
+    static bool containerOpens(const QString& file);
 };

@@ -67,6 +67,11 @@ QString textOf(const FreeXL_CellValue& v)
 Status XlsReader::readFirstSheet(const QString& file, CellSink& sink)
 {
     const QByteArray path = QFile::encodeName(file);
+    // FreeXL copies a directory entry's name by the length the file gives it: an OLE container
+    // whose tables libgsf finds inconsistent is damaged, and FreeXL never sees it.
+    if (QFile in(file); in.open(QIODevice::ReadOnly) && in.read(8) == QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8)
+        && !XlsCellRecords::containerOpens(file))
+        return Status::failure(SheetMessages::damaged());
     Handle handle;
     // The full open sizes its cell table from the sheet's own claims; check those claims first
     // with the light open, which reads no cells.
