@@ -210,12 +210,18 @@ struct Container {
 
 } // namespace
 
-bool XlsCellRecords::containerOpens(const QString& file)
+XlsCellRecords::Ole XlsCellRecords::ole(const QString& file)
 {
     if (!gsf().loaded)
-        return true;
-    Container container;
-    return container.open(file, "Workbook");
+        return Ole::Sound;
+    for (const char* name : { "Workbook", "Book" }) {
+        Container opened;
+        if (!opened.open(file, name))
+            return Ole::Inconsistent;
+        if (opened.stream.p)
+            return Ole::Sound;
+    }
+    return Ole::NoWorkbook;
 }
 
 bool XlsCellRecords::isEncrypted(const QString& file)

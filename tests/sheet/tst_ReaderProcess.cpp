@@ -266,13 +266,20 @@ private Q_SLOTS:
     // included, still go to FreeXL.
     void anInconsistentContainerNeverReachesFreeXl()
     {
-        const QString finding = QStringLiteral(MOJIAN_SOURCE_DIR "/tests/fuzz/corpus/xls-freexl/freexl-iconv-overread.xls");
-        QVERIFY(!XlsCellRecords::containerOpens(finding));
-        QVERIFY(XlsCellRecords::containerOpens(fixture(QStringLiteral("basic.xls"))));
-        QVERIFY(XlsCellRecords::containerOpens(fixture(QStringLiteral("password.xls"))));
+        using C = XlsCellRecords::Ole;
+        const QString corpus = QStringLiteral(MOJIAN_SOURCE_DIR "/tests/fuzz/corpus/xls-freexl/");
+        const QString finding = corpus + QStringLiteral("freexl-iconv-overread.xls");
+        const QString noStream = corpus + QStringLiteral("freexl-overread-no-workbook.xls");
+        QCOMPARE(XlsCellRecords::ole(finding), C::Inconsistent);
+        QCOMPARE(XlsCellRecords::ole(noStream), C::NoWorkbook);
+        QCOMPARE(XlsCellRecords::ole(fixture(QStringLiteral("basic.xls"))), C::Sound);
+        QCOMPARE(XlsCellRecords::ole(fixture(QStringLiteral("password.xls"))), C::Sound);
         const Result<DataSheet> sheet = DataSheet::import(finding, 1);
         QVERIFY(!sheet.ok());
         QCOMPARE(sheet.error(), QStringLiteral("EXCEL表格已损坏或不完整，无法读取。请在EXCEL中打开并另存后再导入。"));
+        const Result<DataSheet> other = DataSheet::import(noStream, 1);
+        QVERIFY(!other.ok());
+        QVERIFY2(other.error().contains(QStringLiteral("不是EXCEL表格")), qPrintable(other.error()));
     }
 };
 
