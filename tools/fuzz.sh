@@ -6,14 +6,14 @@
 # tests/fuzz/corpus/<target>/ once it is mended, so that the normal tests replay it. One input may
 # take MOJIAN_FUZZ_TIMEOUT seconds (60: the sanitizers and the lowest priority on a busy machine
 # make the large fixtures slow) before it counts as a hang.
-#   tools/fuzz.sh [seconds per target] [target ...]     (default 1800; all five targets)
+#   tools/fuzz.sh [seconds per target] [target ...]     (default 1800; all six targets)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${MOJIAN_FUZZ_DIR:-$root/build-fuzz}
 seconds=${1:-1800}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(xlsx xls content-link picture qr)
+[ ${#targets[@]} -gt 0 ] || targets=(xlsx xls xls-freexl content-link picture qr)
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
   -DMOJIAN_FUZZ=ON -DBUILD_TESTING=OFF ${CMAKE_CXX_COMPILER_LAUNCHER:+-DCMAKE_CXX_COMPILER_LAUNCHER=$CMAKE_CXX_COMPILER_LAUNCHER} >/dev/null
@@ -23,7 +23,7 @@ fixtures=$root/tests/fixtures
 seeds() { # target → the fixture files that seed it
   case $1 in
     xlsx) ls "$fixtures"/*.xlsx "$root"/resources/*.xlsx ;;
-    xls) ls "$fixtures"/*.xls ;;
+    xls | xls-freexl) ls "$fixtures"/*.xls ;;
     picture) ls "$fixtures"/*.png "$root"/resources/*.jpg ;;
     content-link) printf '%s\n' "$root/tests/fuzz/seeds/content-link"/* ;;
     qr) printf '%s\n' "$root/tests/fuzz/seeds/qr"/* ;;

@@ -210,6 +210,20 @@ struct Container {
 
 } // namespace
 
+XlsCellRecords::Ole XlsCellRecords::ole(const QString& file)
+{
+    if (!gsf().loaded)
+        return Ole::Sound;
+    for (const char* name : { "Workbook", "Book" }) {
+        Container opened;
+        if (!opened.open(file, name))
+            return Ole::Inconsistent;
+        if (opened.stream.p)
+            return Ole::Sound;
+    }
+    return Ole::NoWorkbook;
+}
+
 bool XlsCellRecords::isEncrypted(const QString& file)
 {
     if (!gsf().loaded)

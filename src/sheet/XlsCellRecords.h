@@ -14,4 +14,9 @@ public:
     // True when the workbook's globals hold a FILEPASS record: it is really encrypted, as
     // opposed to damaged in a way that a reader takes for encryption.
     static bool isEncrypted(const QString& file);
+    // What libgsf finds in an OLE container, judged before FreeXL reads it: FreeXL trusts the
+    // directory's name lengths and reads past its stack on a directory libgsf refuses or finds
+    // no workbook stream in. Sound when libgsf is not there to judge.
+    enum class Ole { Sound, Inconsistent, NoWorkbook };
+    static Ole ole(const QString& file);
 };

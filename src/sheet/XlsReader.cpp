@@ -67,6 +67,16 @@ QString textOf(const FreeXL_CellValue& v)
 Status XlsReader::readFirstSheet(const QString& file, CellSink& sink)
 {
     const QByteArray path = QFile::encodeName(file);
+    // FreeXL copies a directory entry's name by the length the file gives it: an OLE container
+    // whose tables libgsf finds inconsistent is damaged, one without a workbook stream is not a
+    // workbook (or an encrypted .xlsx), and FreeXL never sees either.
+    if (QFile in(file); in.open(QIODevice::ReadOnly) && in.read(8) == QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8)) {
+        const XlsCellRecords::Ole container = XlsCellRecords::ole(file);
+        if (container == XlsCellRecords::Ole::Inconsistent)
+            return Status::failure(SheetMessages::damaged());
+        if (container == XlsCellRecords::Ole::NoWorkbook)
+            return Status::failure(failureFor(FREEXL_BIFF_WORKBOOK_NOT_FOUND, file));
+    }
     Handle handle;
     // The full open sizes its cell table from the sheet's own claims; check those claims first
     // with the light open, which reads no cells.

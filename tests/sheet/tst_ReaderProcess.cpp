@@ -3,6 +3,7 @@
 #include "sheet/NativePath.h"
 #include "sheet/SheetReaderProcess.h"
 #include "sheet/SheetWire.h"
+#include "sheet/XlsCellRecords.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -257,6 +258,28 @@ private Q_SLOTS:
         QVERIFY(!damaged.ok());
         QVERIFY2(!damaged.error().contains(QStringLiteral("密码")), qPrintable(damaged.error()));
         QVERIFY2(damaged.error().contains(QStringLiteral("损坏")), qPrintable(damaged.error()));
+    }
+
+    // FreeXL 1.0.6 copies a directory entry's name by the length the file claims, reading past
+    // its stack (found by the xls-freexl fuzzer): a container whose allocation table libgsf finds
+    // inconsistent is damaged and refused before FreeXL reads it; sound ones, encrypted ones
+    // included, still go to FreeXL.
+    void anInconsistentContainerNeverReachesFreeXl()
+    {
+        using C = XlsCellRecords::Ole;
+        const QString corpus = QStringLiteral(MOJIAN_SOURCE_DIR "/tests/fuzz/corpus/xls-freexl/");
+        const QString finding = corpus + QStringLiteral("freexl-iconv-overread.xls");
+        const QString noStream = corpus + QStringLiteral("freexl-overread-no-workbook.xls");
+        QCOMPARE(XlsCellRecords::ole(finding), C::Inconsistent);
+        QCOMPARE(XlsCellRecords::ole(noStream), C::NoWorkbook);
+        QCOMPARE(XlsCellRecords::ole(fixture(QStringLiteral("basic.xls"))), C::Sound);
+        QCOMPARE(XlsCellRecords::ole(fixture(QStringLiteral("password.xls"))), C::Sound);
+        const Result<DataSheet> sheet = DataSheet::import(finding, 1);
+        QVERIFY(!sheet.ok());
+        QCOMPARE(sheet.error(), QStringLiteral("EXCEL表格已损坏或不完整，无法读取。请在EXCEL中打开并另存后再导入。"));
+        const Result<DataSheet> other = DataSheet::import(noStream, 1);
+        QVERIFY(!other.ok());
+        QVERIFY2(other.error().contains(QStringLiteral("不是EXCEL表格")), qPrintable(other.error()));
     }
 };
 
