@@ -445,6 +445,11 @@ void BoardInteraction::release(QMouseEvent* event)
         return;
     }
     if (!d.members.isEmpty()) {
+        // A click without a drag on one of several selected items selects it alone.
+        if (!d.moved && m_board->selectedItems().size() > 1) {
+            choose(d.item.kind, d.item.id, true);
+            return;
+        }
         QList<ItemChanges::Change> changes;
         for (qsizetype i = 0; i < d.now.size() && i < d.members.size(); ++i)
             changes.append({ d.members[i].before, d.now[i] });

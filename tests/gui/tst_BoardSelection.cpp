@@ -149,7 +149,9 @@ private Q_SLOTS:
         QVERIFY(f.rows() == before);
         f.steps()->redo();
         QCOMPARE(f.code().x, 190);
-        // A click on empty paper clears the selection.
+        // A click without a drag on one of them selects it alone; one on empty paper, none.
+        f.click(60, 60);
+        QCOMPARE(f.selectedIds(), QStringList { "YZ000001" });
         f.click(5, 160);
         QVERIFY(f.selectedIds().isEmpty());
     }

@@ -224,12 +224,13 @@ private Q_SLOTS:
         QVERIFY(f.opened);
         // The page fits the width, so the desk shows above and below it, in the preview colour.
         auto* scroll = f.window->findChild<QScrollArea*>(QStringLiteral("滚动区_画板"));
-        QTRY_VERIFY(f.board()->y() > 4);
+        const auto page = [&] { return f.board()->mapTo(scroll->viewport(), QPoint(0, 0)); };
+        QTRY_VERIFY(page().y() > 4);
         const QImage shot = scroll->viewport()->grab().toImage();
         const QColor desk = f.find<ColourPicker>(QStringLiteral("颜色选择器_预览背景色"))->colour();
         QVERIFY(desk != QColor(Qt::white));
-        QCOMPARE(shot.pixelColor(shot.width() / 2, f.board()->y() / 2), desk);
-        QCOMPARE(shot.pixelColor(f.board()->x() + f.board()->width() / 2, f.board()->y() + 1), QColor(Qt::white));
+        QCOMPARE(shot.pixelColor(shot.width() / 2, page().y() / 2), desk);
+        QCOMPARE(shot.pixelColor(page().x() + f.board()->width() / 2, page().y() + 1), QColor(Qt::white));
     }
 };
 

@@ -69,7 +69,7 @@ private Q_SLOTS:
         area.board()->render(c);
         // The room beside the rulers and above the status line.
         const QWidget* room = area.scrollArea()->viewport();
-        const QRect placed = area.board()->geometry();
+        const QRect placed(area.board()->mapTo(room, QPoint(0, 0)), area.board()->size());
         QVERIFY(room->rect().contains(placed));
         QVERIFY(room->height() < 500 && room->width() < 600);
         QCOMPARE(placed.height(), room->height());

@@ -34,22 +34,22 @@ private Q_SLOTS:
                               "文本宽度 REAL, 横坐标 REAL, 纵坐标 REAL, 横排整体角度偏转 INTEGER, 是否竖排 INTEGER, "
                               "字母数字翻转90度 INTEGER, 是否居中 INTEGER, 是否下划线 INTEGER, 是否加粗 INTEGER, "
                               "是否删除线 INTEGER, 是否倾斜 INTEGER, 超出宽度时 TEXT, 最小字号 REAL, 最多行数 INTEGER, "
-                              "文本高度 REAL, 是否显示 INTEGER, ID INTEGER");
+                              "文本高度 REAL, 层次 INTEGER, 锁定位置 INTEGER, 是否显示 INTEGER, ID INTEGER");
         QTest::newRow("pictures") << QStringLiteral("印章图片表")
                                   << QStringLiteral("编号 TEXT, 模板编号 TEXT, 名称 TEXT, 路径 TEXT, 内容 BLOB, "
-                                                    "横坐标 REAL, 纵坐标 REAL, 宽度 REAL, 高度 REAL, 是否显示 INTEGER, "
-                                                    "ID INTEGER");
+                                                    "横坐标 REAL, 纵坐标 REAL, 宽度 REAL, 高度 REAL, 层次 INTEGER, "
+                                                    "锁定位置 INTEGER, 是否显示 INTEGER, ID INTEGER");
         QTest::newRow("QR codes") << QStringLiteral("二维码信息表")
                                   << QStringLiteral("编号 TEXT, 模板编号 TEXT, 项目名称 TEXT, 二维码内容 TEXT, "
                                                     "二维码图片 BLOB, 横坐标 INTEGER, 纵坐标 INTEGER, 显示尺寸 REAL, "
                                                     "二维码尺寸 INTEGER, 二维码版本 INTEGER, 纠错级别 INTEGER, "
-                                                    "是否背景透明 INTEGER, 是否显示 INTEGER, ID INTEGER");
+                                                    "是否背景透明 INTEGER, 层次 INTEGER, 锁定位置 INTEGER, 是否显示 INTEGER, ID INTEGER");
         QTest::newRow("barcodes") << QStringLiteral("条形码信息表")
                                   << QStringLiteral("编号 TEXT, 模板编号 TEXT, 项目名称 TEXT, 条形码内容 TEXT, 码制 TEXT, "
                                                     "横坐标 REAL, 纵坐标 REAL, 宽度 REAL, 高度 REAL, 符号尺寸 INTEGER, "
                                                     "是否留静区 INTEGER, 是否显示文字 INTEGER, 文字字体 TEXT, "
                                                     "文字字号 REAL, 旋转角度 INTEGER, 是否背景透明 INTEGER, "
-                                                    "是否显示 INTEGER, ID INTEGER");
+                                                    "层次 INTEGER, 锁定位置 INTEGER, 是否显示 INTEGER, ID INTEGER");
     }
 
     void newDatabaseDeclaresTheColumns()

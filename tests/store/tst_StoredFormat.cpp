@@ -216,11 +216,23 @@ private Q_SLOTS:
             renamed.name = QStringLiteral("改名后");
             QVERIFY(store.updateTemplate(renamed).ok());
             QCOMPARE(store.loadTemplate(renamed.id)->name, QStringLiteral("改名后"));
+            // Every item of the older database lies in its kind's order and stays movable.
+            const Result<QrItem> code = store.loadQr(QStringLiteral("EW000001"));
+            QVERIFY(code.ok());
+            QCOMPARE(code->layer, 0);
+            QCOMPARE(code->locked, false);
+            QrItem stacked = *code;
+            stacked.layer = -2;
+            stacked.locked = true;
+            QVERIFY(store.updateItem(stacked).ok());
+            QCOMPARE(*store.loadQr(QStringLiteral("EW000001")), stacked);
         }
         QCOMPARE(columns(QStringLiteral("证书模板主表")), oldTemplates + bookkeeping);
         // The old columns keep their places; the new ones follow them. Opening again adds nothing.
+        const QStringList placement { QStringLiteral("层次"), QStringLiteral("锁定位置") };
         const QStringList texts = columns(QStringLiteral("其他文本表"));
-        QCOMPARE(texts, oldTexts + fitting + QStringList { QStringLiteral("文本高度") });
+        QCOMPARE(texts, oldTexts + fitting + QStringList { QStringLiteral("文本高度") } + placement);
+        QCOMPARE(columns(QStringLiteral("二维码信息表")).mid(columns(QStringLiteral("二维码信息表")).size() - 2), placement);
         QCOMPARE(columns(QStringLiteral("主体内容表")).mid(columns(QStringLiteral("主体内容表")).size() - 3), fitting);
         TemplateStore again;
         QVERIFY(again.openDefault().ok());

@@ -9,8 +9,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QScrollArea>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QWheelEvent>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -40,8 +42,13 @@ PreviewArea::PreviewArea(QWidget* parent)
     m_scroll->setWidgetResizable(false);
     m_scroll->viewport()->setAutoFillBackground(true);
     m_scroll->viewport()->setPalette(palette);
-    m_board = new DesignBoard;
-    m_scroll->setWidget(m_board);
+    // The board lies on a desk of its own: the desk is the board's size (centred in the view)
+    // until a zoom about the pointer needs the page elsewhere than centred.
+    m_desk = new QWidget;
+    m_desk->setObjectName(QStringLiteral("画板_桌面"));
+    m_desk->resize(0, 0);
+    m_board = new DesignBoard(m_desk);
+    m_scroll->setWidget(m_desk);
 
     // The status line keeps the window's own colours, whatever colour the preview's desk has,
     // so that the red note stays readable.
@@ -80,12 +87,16 @@ PreviewArea::PreviewArea(QWidget* parent)
     connect(m_board, &DesignBoard::rendered, this, &PreviewArea::place);
     connect(m_board, &DesignBoard::changed, this, &PreviewArea::showNote);
     connect(m_board, &DesignBoard::scaled, this, [this] {
+        if (!m_zooming && (m_board->fitsPage() || m_board->size() != m_placedBoard))
+            placeBoard(m_board->size(), QPoint(0, 0));
         updateRulers();
         followPointer();
         showStatus();
     });
     for (QScrollBar* bar : { m_scroll->horizontalScrollBar(), m_scroll->verticalScrollBar() })
         connect(bar, &QScrollBar::valueChanged, this, [this] {
+            if (!m_zooming)
+                m_anchor.reset();
             updateRulers();
             followPointer();
         });
@@ -119,17 +130,38 @@ void PreviewArea::updateRulers()
     m_left->setScale(origin.y() - m_left->y(), scale);
 }
 
+void PreviewArea::placeBoard(const QSize& desk, const QPoint& boardAt)
+{
+    m_placedBoard = m_board->size();
+    m_desk->resize(desk);
+    m_board->move(boardAt);
+}
+
 void PreviewArea::zoomAt(const QPoint& viewportPos, double factor)
 {
     if (m_board->layout().page.isEmpty())
         return;
-    const QPointF mm = m_board->toPage(m_board->mapFrom(m_scroll->viewport(), viewportPos));
+    // Notch after notch at the same place zooms about the same page point: each one puts it
+    // back under the pointer to the pixel, and the pixels' rounding never adds up.
+    if (!m_anchor || m_anchor->first != viewportPos)
+        m_anchor = std::make_pair(viewportPos, m_board->toPage(QPointF(m_board->mapFrom(m_scroll->viewport(), viewportPos))));
+    const QPointF mm = m_anchor->second;
+    const QScopedValueRollback zooming(m_zooming, true);
     m_board->setZoom(m_board->zoom() * factor);
-    // The point that was under the pointer is brought back under it.
+    // Where the board must lie in the view for the point to be under the pointer; the desk is
+    // made large enough to hold it there and to scroll to every part of the page.
     const QPointF now = m_board->toBoard(mm);
-    m_scroll->horizontalScrollBar()->setValue(int(std::lround(now.x() - viewportPos.x())));
-    m_scroll->verticalScrollBar()->setValue(int(std::lround(now.y() - viewportPos.y())));
+    const QSize view = m_scroll->viewport()->size();
+    const QSize board = m_board->size();
+    const int bx = int(std::lround(viewportPos.x() - now.x()));
+    const int by = int(std::lround(viewportPos.y() - now.y()));
+    const QSize desk(std::max({ view.width(), board.width(), std::max(bx + board.width(), view.width()) - std::min(bx, 0) }),
+        std::max({ view.height(), board.height(), std::max(by + board.height(), view.height()) - std::min(by, 0) }));
+    placeBoard(desk, QPoint(std::max(bx, 0), std::max(by, 0)));
+    m_scroll->horizontalScrollBar()->setValue(std::max(0, -bx));
+    m_scroll->verticalScrollBar()->setValue(std::max(0, -by));
     updateRulers();
+    followPointer();
 }
 
 bool PreviewArea::eventFilter(QObject* watched, QEvent* event)

@@ -26,7 +26,8 @@ public:
     QScrollArea* scrollArea() const { return m_scroll; }
     QLabel* statusLine() const { return m_status; }
 
-    // Zooms by a factor keeping the page point under `viewportPos` where it is.
+    // Zooms by a factor keeping the page point under `viewportPos` where it is, also where the
+    // page is smaller than the view (it is then no longer centred).
     void zoomAt(const QPoint& viewportPos, double factor);
 
 protected:
@@ -41,7 +42,15 @@ private:
     void showStatus();
     void showNote();
 
+    // The desk the board lies on (the scroll area's widget) sized, and the board placed on it.
+    void placeBoard(const QSize& desk, const QPoint& boardAt);
+
+    QWidget* m_desk = nullptr;
     DesignBoard* m_board = nullptr;
+    QSize m_placedBoard;
+    bool m_zooming = false;
+    // The pointer's place in the view and the page point under it at the first of the notches.
+    std::optional<std::pair<QPoint, QPointF>> m_anchor;
     QLabel* m_note = nullptr;
     QScrollArea* m_scroll = nullptr;
     BoardRuler* m_top = nullptr;
