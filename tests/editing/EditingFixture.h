@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QComboBox>
+
 #include "DialogDriver.h"
 #include "FakeMainWindow.h"
 #include "StoreInProgramFolder.h"
@@ -68,3 +70,22 @@ struct EditingFixture : StoreInProgramFolder {
         return cells;
     }
 };
+
+// A form's control by its object name, as the editing tests look for them.
+template <class T> T* in(QWidget* parent, const char* name)
+{
+    return EditingFixture::in<T>(parent, name);
+}
+template <class T> T* in(QWidget* parent, const QString& name)
+{
+    return parent->findChild<T*>(name);
+}
+
+// A list box's entries, in order.
+inline QStringList entries(QComboBox* combo)
+{
+    QStringList list;
+    for (int i = 0; i < combo->count(); ++i)
+        list << combo->itemText(i);
+    return list;
+}

@@ -12,13 +12,9 @@
 
 namespace {
 
-template <class T> T* in(QWidget* parent, const char* name)
-{
-    return EditingFixture::in<T>(parent, name);
-}
 
 // What zxing-cpp reads in the form's preview picture, of any of the formats it knows.
-QString previewText(QWidget* form)
+QString barcodePreviewText(QWidget* form)
 {
     const QPixmap shown = in<QLabel>(form, "图片框_条形码预览")->pixmap();
     if (shown.isNull())
@@ -30,7 +26,7 @@ QString previewText(QWidget* form)
     return result.isValid() ? QString::fromStdString(result.text()) : QStringLiteral("(unreadable)");
 }
 
-void setContent(QWidget* form, const QString& text)
+void setBarcodeContent(QWidget* form, const QString& text)
 {
     in<QPlainTextEdit>(form, "编辑框_条形码文本")->setPlainText(text);
 }
@@ -67,7 +63,7 @@ private Q_SLOTS:
 
             EditingFixture::click(d, "按钮_保存条形码");
             symbology->setCurrentText(QStringLiteral("EAN-13"));
-            setContent(d, QStringLiteral("6901234567893"));
+            setBarcodeContent(d, QStringLiteral("6901234567893"));
             EditingFixture::click(d, "按钮_保存条形码");
             in<QLineEdit>(d, "编辑框_条形码项目名称")->setText(QStringLiteral("商品码"));
             EditingFixture::click(d, "按钮_保存条形码");
@@ -76,10 +72,10 @@ private Q_SLOTS:
             // Without its check digit the content is complete. (An EAN-13 of 113 modules in
             // the preview's 228 pixels is too fine for a reader; a QR symbol of the same
             // digits shows that the preview follows the controls.)
-            setContent(d, QStringLiteral("690123456789"));
+            setBarcodeContent(d, QStringLiteral("690123456789"));
             symbology->setCurrentText(QStringLiteral("QR Code"));
             EditingFixture::click(d, "按钮_生成条形码预览");
-            previews << previewText(d);
+            previews << barcodePreviewText(d);
             symbology->setCurrentText(QStringLiteral("EAN-13"));
             auto* turn = in<QComboBox>(d, "组合框_条形码旋转");
             QStringList turns;
@@ -133,10 +129,10 @@ private Q_SLOTS:
         QFrame* panel = f.window->panels[ItemKind::Barcode];
         QVERIFY(panel->isVisible());
         QCOMPARE(in<QComboBox>(panel, "组合框_条形码码制")->currentText(), QStringLiteral("Code 39"));
-        QCOMPARE(previewText(panel), QStringLiteral("42"));
+        QCOMPARE(barcodePreviewText(panel), QStringLiteral("42"));
 
         // The placeholder's braces are no Code 39 characters, and need not be.
-        setContent(panel, QStringLiteral("{工号}"));
+        setBarcodeContent(panel, QStringLiteral("{工号}"));
         in<QComboBox>(panel, "组合框_条形码码制")->setCurrentText(QStringLiteral("Data Matrix"));
         f.click("超级按钮_保存条形码信息");
         QCOMPARE(f.prompter.shown, QStringList { QStringLiteral("条形码信息保存完毕！") });

@@ -64,14 +64,6 @@ const Kind& kindOf(int index)
     return index == 0 ? kMainText : kPositionedText;
 }
 
-template <class T> T* in(QWidget* parent, const char* name)
-{
-    return EditingFixture::in<T>(parent, name);
-}
-template <class T> T* in(QWidget* parent, const QString& name)
-{
-    return parent->findChild<T*>(name);
-}
 
 // Adds an item of the kind through its add dialog; returns the identifier it showed.
 QString addThroughDialog(EditingFixture& f, const Kind& k, const QString& name, const QString& content)

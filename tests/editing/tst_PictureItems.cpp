@@ -11,10 +11,6 @@
 
 namespace {
 
-template <class T> T* in(QWidget* parent, const char* name)
-{
-    return EditingFixture::in<T>(parent, name);
-}
 
 QString fixture(const char* name)
 {

@@ -12,26 +12,15 @@
 
 namespace {
 
-template <class T> T* in(QWidget* parent, const char* name)
-{
-    return EditingFixture::in<T>(parent, name);
-}
 
-QStringList entries(QComboBox* combo)
-{
-    QStringList list;
-    for (int i = 0; i < combo->count(); ++i)
-        list << combo->itemText(i);
-    return list;
-}
 
-QString previewText(QWidget* form)
+QString qrPreviewText(QWidget* form)
 {
     const QPixmap shown = in<QLabel>(form, "图片框_二维码预览")->pixmap();
     return shown.isNull() ? QString() : RenderKit::decodeQr(shown.toImage());
 }
 
-void setContent(QWidget* form, const QString& text)
+void setQrContent(QWidget* form, const QString& text)
 {
     in<QPlainTextEdit>(form, "编辑框_二维码文本")->setPlainText(text);
 }
@@ -91,7 +80,7 @@ private Q_SLOTS:
         onNextDialog([&](QDialog* d) {
             id = in<QLineEdit>(d, "编辑框_二维码编号")->text();
             EditingFixture::click(d, "按钮_保存二维码");
-            setContent(d, longText);
+            setQrContent(d, longText);
             EditingFixture::click(d, "按钮_保存二维码");
             in<QLineEdit>(d, "编辑框_二维码项目名称")->setText(QStringLiteral("会员编号"));
             // Forty letters do not fit version 2 at level 一般.
@@ -99,7 +88,7 @@ private Q_SLOTS:
             EditingFixture::click(d, "按钮_保存二维码");
             QVERIFY(d->isVisible());
             messages = f.prompter.shown;
-            setContent(d, QStringLiteral("No.2024-017 张三"));
+            setQrContent(d, QStringLiteral("No.2024-017 张三"));
             EditingFixture::click(d, "按钮_保存二维码");
             QVERIFY(!d->isVisible());
         });
@@ -154,7 +143,7 @@ private Q_SLOTS:
         onNextDialog([&](QDialog* d) {
             id = in<QLineEdit>(d, "编辑框_二维码编号")->text();
             in<QLineEdit>(d, "编辑框_二维码项目名称")->setText(QStringLiteral("证书编号"));
-            setContent(d, content);
+            setQrContent(d, content);
             in<QComboBox>(d, "组合框_二维码版本")->setCurrentIndex(version);
             in<QComboBox>(d, "组合框_二维码纠错")->setCurrentIndex(3);
             EditingFixture::click(d, "按钮_保存二维码");
@@ -179,17 +168,17 @@ private Q_SLOTS:
         onNextDialog([&](QDialog* d) {
             EditingFixture::click(d, "按钮_生成二维码预览");
             messages = f.prompter.shown;
-            decodedTexts << previewText(d);
-            setContent(d, QStringLiteral("第一张证书"));
+            decodedTexts << qrPreviewText(d);
+            setQrContent(d, QStringLiteral("第一张证书"));
             EditingFixture::click(d, "按钮_生成二维码预览");
-            decodedTexts << previewText(d);
-            setContent(d, QStringLiteral("SECOND-0002"));
+            decodedTexts << qrPreviewText(d);
+            setQrContent(d, QStringLiteral("SECOND-0002"));
             EditingFixture::click(d, "按钮_生成二维码预览");
-            decodedTexts << previewText(d);
+            decodedTexts << qrPreviewText(d);
             // Emptied again: the message, and the last symbol stays.
-            setContent(d, QString());
+            setQrContent(d, QString());
             EditingFixture::click(d, "按钮_生成二维码预览");
-            decodedTexts << previewText(d);
+            decodedTexts << qrPreviewText(d);
         });
         f.click("超级按钮_添加二维码");
         QCOMPARE(messages, QStringList { QStringLiteral("二维码内容文本不能为空!") });
@@ -233,9 +222,9 @@ private Q_SLOTS:
         QVERIFY(in<QCheckBox>(panel, "选择框_二维码是否背景透明")->isChecked());
         // Stored without its picture (as the example template's is): the panel shows the symbol
         // its values make rather than an empty box.
-        QCOMPARE(previewText(panel), QStringLiteral("https://example.org/证书/17"));
+        QCOMPARE(qrPreviewText(panel), QStringLiteral("https://example.org/证书/17"));
 
-        setContent(panel, QStringLiteral("https://example.org/证书/18"));
+        setQrContent(panel, QStringLiteral("https://example.org/证书/18"));
         f.click("超级按钮_保存二维码信息");
         QCOMPARE(f.prompter.shown, QStringList { QStringLiteral("二维码信息保存完毕！") });
         const QrItem stored = f.store.loadQr(item.id).value();

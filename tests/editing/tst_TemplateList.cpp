@@ -12,13 +12,6 @@ const QString kFilter = QStringLiteral("图片文件|*.jpg;*.jpeg;*.png;*.bmp;*.
 const QString kSizeMessage = QStringLiteral("纸张的宽度和高度都应当大于0，请据实际设置！");
 const QString kBackgroundMessage = QStringLiteral("请选择证书背景！");
 
-QStringList entries(QComboBox* combo)
-{
-    QStringList texts;
-    for (int i = 0; i < combo->count(); ++i)
-        texts << combo->itemText(i);
-    return texts;
-}
 
 void choose(QComboBox* combo, const QString& text)
 {

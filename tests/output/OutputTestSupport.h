@@ -1,6 +1,7 @@
 #pragma once
 
 #define ZX_USE_UTF8
+#include "../render/RenderKit.h"
 #include "paint/OutputPage.h"
 #include "output/OutputSource.h"
 #include "output/ui/PrinterChooser.h"
@@ -188,14 +189,6 @@ inline QRect darkBounds(const QImage& image, const QRect& region)
     return bounds;
 }
 
-inline QString decodeQr(const QImage& image)
-{
-    const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
-    const ZXing::ImageView view(
-        grey.constBits(), grey.width(), grey.height(), ZXing::ImageFormat::Lum, int(grey.bytesPerLine()));
-    const ZXing::Result result
-        = ZXing::ReadBarcode(view, ZXing::DecodeHints().setFormats(ZXing::BarcodeFormat::QRCode));
-    return result.isValid() ? QString::fromStdString(result.text()) : QString();
-}
+using RenderKit::decodeQr;
 
 } // namespace OutputTest

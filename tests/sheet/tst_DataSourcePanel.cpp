@@ -1,3 +1,4 @@
+#include "SheetFixtures.h"
 #include "ScriptedPrompter.h"
 #include "DialogDriver.h"
 #include "TestRegistry.h"
@@ -20,10 +21,6 @@
 #include <QTimer>
 
 namespace {
-QString fixture(const QString& name)
-{
-    return QStringLiteral(MOJIAN_FIXTURES "/") + name;
-}
 
 // The data-source frame as the main window builds it.
 struct Frame {

@@ -7,7 +7,7 @@
 #include <QTest>
 
 namespace {
-QString fixture(const QString& name)
+QString displayFixture(const QString& name)
 {
     return QStringLiteral(MOJIAN_FIXTURES "/display/") + name;
 }
@@ -27,9 +27,9 @@ private Q_SLOTS:
     void asLibreOfficeShowsThem()
     {
         QFETCH(QString, file);
-        const Result<DataSheet> sheet = DataSheet::import(fixture(file), 1);
+        const Result<DataSheet> sheet = DataSheet::import(displayFixture(file), 1);
         QVERIFY2(sheet.ok(), qPrintable(sheet.error()));
-        const Result<DataSheet> shown = DataSheet::import(fixture(file + QStringLiteral(".csv")), 1);
+        const Result<DataSheet> shown = DataSheet::import(displayFixture(file + QStringLiteral(".csv")), 1);
         QVERIFY2(shown.ok(), qPrintable(shown.error()));
         QCOMPARE(sheet->columnNames(), shown->columnNames());
         QCOMPARE(sheet->rowCount(), 3);

@@ -1,3 +1,4 @@
+#include "SheetFixtures.h"
 #include "TestRegistry.h"
 #include "sheet/DataSheet.h"
 #include "sheet/NativePath.h"
@@ -15,10 +16,6 @@
 #include <unistd.h>
 
 namespace {
-QString fixture(const QString& name)
-{
-    return QStringLiteral(MOJIAN_FIXTURES "/") + name;
-}
 
 // Collects what the wire delivers, in order.
 class Collected : public CellSink {

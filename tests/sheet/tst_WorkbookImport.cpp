@@ -1,3 +1,4 @@
+#include "SheetFixtures.h"
 #include "TestRegistry.h"
 #include "sheet/CellFormat.h"
 #include "sheet/DataSheet.h"
@@ -5,13 +6,6 @@
 
 #include <QTest>
 #include <algorithm>
-
-namespace {
-QString fixture(const QString& name)
-{
-    return QStringLiteral(MOJIAN_FIXTURES "/") + name;
-}
-}
 
 class TestWorkbookImport : public QObject {
     Q_OBJECT
