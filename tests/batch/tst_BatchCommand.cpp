@@ -6,12 +6,14 @@
 #include "base/IniFile.h"
 #include "output/PrintCalibration.h"
 #include "output/PrintJob.h"
+#include "sheet/DataSheet.h"
 #include "store/StoreSchema.h"
 #include "store/TemplateStore.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
 #include <QProcess>
@@ -676,6 +678,48 @@ private slots:
 
     // Copies that a killed export left while replacing earlier pictures are removed by the next
     // export into that folder; anything else hidden there stays.
+    // An export killed in the middle leaves every picture under its final name whole: a file
+    // is named only once its data is on the disk.
+    void aKilledExportLeavesOnlyWholePictures()
+    {
+        const Result<DataSheet> three = DataSheet::import(fixture("output_three_rows.xlsx"), 1);
+        QVERIFY(three.ok());
+        QString csv = three->columnNames().join(QLatin1Char(',')) + QLatin1Char('\n');
+        for (int i = 0; i < 2000; ++i)
+            csv += three->rowValues(i % 3).join(QLatin1Char(',')) + QLatin1Char('\n');
+        const QString list = scratch(QStringLiteral("两千行.csv"));
+        QFile listFile(list);
+        QVERIFY(listFile.open(QIODevice::WriteOnly) && listFile.write(csv.toUtf8()) > 0);
+        listFile.close();
+
+        const QString out = scratch(QStringLiteral("被终止的导出"));
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        env.remove(QStringLiteral("DISPLAY"));
+        p.setProcessEnvironment(env);
+        p.start(program(), { QStringLiteral("--program-folder"), m_folder->path(), QStringLiteral("export"),
+                               QStringLiteral("--template"), QStringLiteral("MB01"), QStringLiteral("--out"), out,
+                               QStringLiteral("--sheet"), list, QStringLiteral("--header-row"), QStringLiteral("1"),
+                               QStringLiteral("--quiet") });
+        const auto named = [&] { return QDir(out).entryList({ QStringLiteral("*.jpg") }, QDir::Files); };
+        // Killed once the first pictures are there, with most of the rows still to come.
+        QTRY_VERIFY_WITH_TIMEOUT(named().size() >= 20, 60000);
+        p.kill();
+        QVERIFY(p.waitForFinished(10000));
+        QCOMPARE(p.exitStatus(), QProcess::CrashExit);
+        const QStringList pictures = named();
+        QVERIFY2(pictures.size() < 2000, "the export ended before it was killed");
+        for (const QString& name : pictures) {
+            QFile f(out + QLatin1Char('/') + name);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            const QByteArray bytes = f.readAll();
+            QVERIFY2(bytes.startsWith("\xFF\xD8") && bytes.endsWith("\xFF\xD9"), qPrintable(name));
+            QImageReader reader(f.fileName());
+            QVERIFY2(!reader.read().isNull(), qPrintable(name + QLatin1Char(' ') + reader.errorString()));
+        }
+    }
+
     void aKilledExportsCopiesAreRemovedNextTime()
     {
         const QString out = scratch(QStringLiteral("残留"));
