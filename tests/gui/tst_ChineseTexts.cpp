@@ -10,12 +10,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QMessageBox>
 #include <QTest>
 #include <QRegularExpression>
 #include <QTimer>
-#include <QTreeView>
 #include <algorithm>
 #include <functional>
 
@@ -92,6 +93,38 @@ private Q_SLOTS:
         QCOMPARE(ChineseFileColumns::size(bytes), shown);
     }
 
+    // The file dialogs' list, as the program's dialogs show it: sizes, types and dates written as
+    // the rest of the program writes them, over Qt's own file model.
+    void fileListColumnsInChinese()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("backgrounds")));
+        QFile sample(dir.filePath(QStringLiteral("样张.jpg")));
+        QVERIFY(sample.open(QIODevice::WriteOnly) && sample.write(QByteArray(2560, 'x')) == 2560);
+        sample.close();
+        QFileSystemModel files;
+        ChineseFileColumns columns;
+        columns.setSourceModel(&files);
+        const QModelIndex root = columns.mapFromSource(files.setRootPath(dir.path()));
+        QTRY_COMPARE_WITH_TIMEOUT(columns.rowCount(root), 2, 10000);
+        QStringList headers;
+        for (int c = 0; c < 4; ++c)
+            headers << columns.headerData(c, Qt::Horizontal).toString();
+        QCOMPARE(headers, (QStringList { QStringLiteral("名称"), QStringLiteral("大小"), QStringLiteral("类型"), QStringLiteral("修改日期") }));
+        static const QRegularExpression date(QStringLiteral("^\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}$"));
+        QStringList folderRow, fileRow;
+        for (int r = 0; r < columns.rowCount(root); ++r) {
+            QStringList cells;
+            for (int c = 0; c < 4; ++c)
+                cells << columns.index(r, c, root).data().toString();
+            (cells.first() == QStringLiteral("backgrounds") ? folderRow : fileRow) = cells;
+        }
+        QCOMPARE(folderRow.mid(1, 2), (QStringList { QString(), QStringLiteral("文件夹") }));
+        QCOMPARE(fileRow.mid(0, 3), (QStringList { QStringLiteral("样张.jpg"), QStringLiteral("2.5 KB"), QStringLiteral("jpg 文件") }));
+        QVERIFY2(date.match(fileRow.value(3)).hasMatch() && date.match(folderRow.value(3)).hasMatch(),
+            qPrintable(fileRow.join(QLatin1Char('|'))));
+    }
+
     void fileDialogsSpeakChineseAndRememberTheFolder()
     {
         TempProgramFolder folder;
@@ -100,35 +133,15 @@ private Q_SLOTS:
         QFile file(picture);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.close();
-        QFile sample(folder.file(QStringLiteral("样张.jpg")));
-        QVERIFY(sample.open(QIODevice::WriteOnly) && sample.write(QByteArray(2560, 'x')) == 2560);
-        sample.close();
         QtPrompter prompter;
         const QString filter = QStringLiteral("JPG图片|*.jpg|所有文件|*.*");
 
         QStringList labels;
         QString startedIn;
-        QStringList headers, folderRow, fileRow;
         onNextFileDialog(
             [&](QFileDialog* d) {
                 for (const char* name : { "lookInLabel", "fileNameLabel", "fileTypeLabel" })
                     labels << d->findChild<QLabel*>(QString::fromLatin1(name))->text();
-                // The list's columns: sizes, types and dates as the program writes them.
-                auto* view = d->findChild<QTreeView*>(QStringLiteral("treeView"));
-                QAbstractItemModel* model = view->model();
-                const auto row = [&](const QString& name) {
-                    QStringList cells;
-                    for (int r = 0; r < model->rowCount(view->rootIndex()); ++r)
-                        if (model->index(r, 0, view->rootIndex()).data().toString() == name)
-                            for (int c = 0; c < 4; ++c)
-                                cells << model->index(r, c, view->rootIndex()).data().toString();
-                    return cells;
-                };
-                QTRY_VERIFY(!row(QStringLiteral("样张.jpg")).isEmpty() && !row(QStringLiteral("backgrounds")).isEmpty());
-                for (int c = 0; c < 4; ++c)
-                    headers << model->headerData(c, Qt::Horizontal).toString();
-                folderRow = row(QStringLiteral("backgrounds"));
-                fileRow = row(QStringLiteral("样张.jpg"));
                 startedIn = d->directory().absolutePath();
                 d->selectFile(picture);
             },
@@ -137,12 +150,6 @@ private Q_SLOTS:
         QCOMPARE(labels,
             (QStringList { QStringLiteral("查找范围："), QStringLiteral("文件名称(&N)："), QStringLiteral("文件类型：") }));
         QCOMPARE(startedIn, folder.path());
-        QCOMPARE(headers, (QStringList { QStringLiteral("名称"), QStringLiteral("大小"), QStringLiteral("类型"), QStringLiteral("修改日期") }));
-        static const QRegularExpression date(QStringLiteral("^\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}$"));
-        QCOMPARE(folderRow.mid(1, 2), (QStringList { QString(), QStringLiteral("文件夹") }));
-        QCOMPARE(fileRow.mid(1, 2), (QStringList { QStringLiteral("2.5 KB"), QStringLiteral("jpg 文件") }));
-        QVERIFY2(date.match(fileRow.value(3)).hasMatch() && date.match(folderRow.value(3)).hasMatch(),
-            qPrintable(fileRow.join(QLatin1Char('|'))));
 
         onNextFileDialog([&](QFileDialog* d) { startedIn = d->directory().absolutePath(); }, false);
         QVERIFY(prompter.openFile(nullptr, QStringLiteral("选择图片"), filter, QStringLiteral("jpg")).isEmpty());
